@@ -1,0 +1,22 @@
+#include "app/application.h"
+
+#include "app/main_menu.h"
+#include "console/screen.h"
+#include "data/defaults.h"
+
+namespace kv570 {
+
+void run_program(Platform& platform, ProgramData& data, const Options& options) {
+  Screen screen(platform.console, data.display);
+  set_display_attributes(data.display, options.monochrome);
+  draw_main_screen(screen);
+  screen.set_cursor(Console::CursorShape::Hidden);
+  data.image.bytes.fill(0xFF);
+  make_initial_defaults(data, platform.dates.today());
+  make_program_defaults(data);
+
+  MenuActions actions;
+  run_main_menu(screen, actions);
+}
+
+}  // namespace kv570

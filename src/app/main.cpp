@@ -1,0 +1,31 @@
+#include <cstdio>
+#include <string>
+
+#include "app/application.h"
+#include "console/curses_console.h"
+#include "data/defaults.h"
+
+int main(int argc, char** argv) {
+  // The one program record of the run.
+  static kv570::ProgramData data{};
+  kv570::set_new_program_counts(data);
+
+  const auto options = kv570::parse_option_word(argc, argv);
+  if (!options) {
+    std::fwrite(kv570::kUsageText.data(), 1, kv570::kUsageText.size(), stdout);
+    return 1;
+  }
+
+  std::string error;
+  auto console = kv570::CursesConsole::open(error);
+  if (!console) {
+    std::fprintf(stderr, "kv570: %s\n", error.c_str());
+    return 2;
+  }
+  kv570::SystemDateSource dates;
+  kv570::Platform platform{*console, dates};
+  kv570::run_program(platform, data, *options);
+  console.reset();
+  std::fputs("End of Job\n", stdout);
+  return 0;
+}

@@ -1,0 +1,14 @@
+#include "data/date_source.h"
+
+#include <ctime>
+
+namespace kv570 {
+
+CalendarDate SystemDateSource::today() const {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+}  // namespace kv570
