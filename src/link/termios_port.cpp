@@ -1,0 +1,196 @@
+#include "link/termios_port.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace kv570 {
+
+namespace {
+
+// One character at 9600 baud with start and stop bit.
+constexpr Micros kCharacterTime = 1042;
+
+std::string owning_group_of(const std::string& device) {
+  struct stat st {};
+  if (::stat(device.c_str(), &st) != 0) return {};
+  const group* g = ::getgrgid(st.st_gid);
+  return g ? std::string(g->gr_name) : std::string();
+}
+
+timespec timespec_from(Micros remaining) {
+  if (remaining < 0) remaining = 0;
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(remaining / 1000000);
+  ts.tv_nsec = static_cast<long>(remaining % 1000000) * 1000;
+  return ts;
+}
+
+// Modem-control requests that a pseudo-terminal refuses; the line works without them.
+void set_modem_line(int fd, unsigned long request, int line) {
+  const int bits = line;
+  (void)::ioctl(fd, request, &bits);
+}
+
+}  // namespace
+
+std::string com_port_device(int selected_port) {
+  const char* variable = selected_port == 1 ? "KV570_COM2" : "KV570_COM1";
+  const char* named = std::getenv(variable);
+  if (named && *named) return named;
+  return selected_port == 1 ? "/dev/ttyS1" : "/dev/ttyS0";
+}
+
+std::string describe_open_failure(std::string_view device, int error_number, std::string_view owning_group) {
+  std::string text = "Cannot open ";
+  text += device;
+  text += ": ";
+  switch (error_number) {
+    case EACCES:
+    case EPERM:
+      text += "no permission";
+      if (!owning_group.empty()) {
+        text += "; members of group ";
+        text += owning_group;
+        text += " have it";
+      }
+      break;
+    case EBUSY:
+    case EWOULDBLOCK: text += "in use by another program"; break;
+    case ENOENT: text += "no such device"; break;
+    case ENOTTY: text += "not a serial port"; break;
+    default: text += std::strerror(error_number); break;
+  }
+  return text;
+}
+
+bool TermiosPort::open(std::string& failure) {
+  if (fd_ >= 0) {
+    discard_input();
+    return true;
+  }
+  auto fail = [&](int error_number) {
+    failure = describe_open_failure(device_, error_number, error_number == EACCES || error_number == EPERM
+                                                               ? owning_group_of(device_)
+                                                               : std::string());
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    return false;
+  };
+  fd_ = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0) return fail(errno);
+  if (!::isatty(fd_)) return fail(ENOTTY);
+  // Another program of ours holding the line shows as busy; TIOCEXCL keeps
+  // out other programs for as long as the operation runs.
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return fail(errno == EWOULDBLOCK ? EBUSY : errno);
+  (void)::ioctl(fd_, TIOCEXCL);
+
+  termios settings{};
+  if (::tcgetattr(fd_, &settings) != 0) return fail(errno);
+  ::cfmakeraw(&settings);
+  settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+  settings.c_cflag |= CS8 | CLOCAL | CREAD;
+  settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+  settings.c_cc[VMIN] = 0;
+  settings.c_cc[VTIME] = 0;
+  ::cfsetispeed(&settings, B9600);
+  ::cfsetospeed(&settings, B9600);
+  if (::tcsetattr(fd_, TCSANOW, &settings) != 0) return fail(errno);
+
+  set_modem_line(fd_, TIOCMBIS, TIOCM_DTR);
+  set_modem_line(fd_, TIOCMBIC, TIOCM_RTS);
+  discard_input();
+  return true;
+}
+
+void TermiosPort::discard_input() {
+  buffered_ = next_ = 0;
+  if (fd_ >= 0) (void)::tcflush(fd_, TCIFLUSH);
+}
+
+bool TermiosPort::wait_for(short events, Micros deadline) {
+  for (;;) {
+    pollfd pfd{fd_, events, 0};
+    const timespec ts = timespec_from(deadline - clock_.now());
+    const int ready = ::ppoll(&pfd, 1, &ts, nullptr);
+    if (ready > 0) return (pfd.revents & events) != 0;
+    if (ready == 0) return false;
+    if (errno != EINTR) return false;
+  }
+}
+
+// The line counts as sent when the driver holds nothing more and, where the
+// driver tells, the transmitter is empty. Bounded by the deadline, so a
+// stuck line is a failure and never a hang.
+bool TermiosPort::wait_until_sent(Micros deadline) {
+  for (;;) {
+    int queued = 0;
+    bool idle = ::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0;
+    if (idle) {
+      unsigned int line_status = 0;
+      if (::ioctl(fd_, TIOCSERGETLSR, &line_status) == 0) idle = (line_status & TIOCSER_TEMT) != 0;
+    }
+    if (idle) return true;
+    const Micros now = clock_.now();
+    if (now >= deadline) return false;
+    const Micros wait = queued > 0 ? Micros{queued} * kCharacterTime : kCharacterTime / 4;
+    clock_.sleep_until(std::min(deadline, now + wait));
+  }
+}
+
+bool TermiosPort::send(std::string_view characters, Micros deadline) {
+  if (fd_ < 0) return false;
+  std::size_t written = 0;
+  while (written < characters.size()) {
+    const ssize_t n = ::write(fd_, characters.data() + written, characters.size() - written);
+    if (n > 0) {
+      written += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      if (!wait_for(POLLOUT, deadline)) return false;
+    } else {
+      return false;
+    }
+  }
+  return wait_until_sent(deadline);
+}
+
+bool TermiosPort::receive(std::uint8_t& character, Micros deadline) {
+  if (fd_ < 0) return false;
+  for (;;) {
+    if (next_ < buffered_) {
+      character = buffer_[next_++];
+      return true;
+    }
+    const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+    if (n > 0) {
+      buffered_ = static_cast<std::size_t>(n);
+      next_ = 0;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || errno != EAGAIN) return false;  // hung up or failed
+    if (!wait_for(POLLIN, deadline)) return false;
+  }
+}
+
+void TermiosPort::close() {
+  if (fd_ < 0) return;
+  (void)::ioctl(fd_, TIOCNXCL);
+  ::close(fd_);
+  fd_ = -1;
+  buffered_ = next_ = 0;
+}
+
+}  // namespace kv570

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "link/clock.h"
+#include "link/port.h"
+
+namespace kv570 {
+
+// The device of COM1 (selected_port 0) or COM2 (1): /dev/ttyS0 or /dev/ttyS1,
+// unless KV570_COM1 or KV570_COM2 names another one.
+std::string com_port_device(int selected_port);
+
+// The entry-line text for a device that could not be opened. For a missing
+// permission it names the group owning the device (empty: unknown).
+std::string describe_open_failure(std::string_view device, int error_number, std::string_view owning_group);
+
+// A serial device (or pseudo-terminal) through termios.
+class TermiosPort : public Port {
+ public:
+  TermiosPort(std::string device, Clock& clock) : device_(std::move(device)), clock_(clock) {}
+  ~TermiosPort() override { close(); }
+  TermiosPort(const TermiosPort&) = delete;
+  TermiosPort& operator=(const TermiosPort&) = delete;
+
+  const std::string& device() const { return device_; }
+
+  bool open(std::string& failure) override;
+  bool is_open() const override { return fd_ >= 0; }
+  void discard_input() override;
+  bool send(std::string_view characters, Micros deadline) override;
+  bool receive(std::uint8_t& character, Micros deadline) override;
+  void close() override;
+
+ private:
+  bool wait_for(short events, Micros deadline);
+  bool wait_until_sent(Micros deadline);
+
+  std::string device_;
+  Clock& clock_;
+  int fd_ = -1;
+  std::array<std::uint8_t, 256> buffer_{};
+  std::size_t buffered_ = 0;
+  std::size_t next_ = 0;
+};
+
+}  // namespace kv570
