@@ -3,6 +3,7 @@
 #include "app/main_menu.h"
 #include "console/screen.h"
 #include "data/defaults.h"
+#include "link/radio_screens.h"
 
 namespace kv570 {
 
@@ -15,7 +16,10 @@ void run_program(Platform& platform, ProgramData& data, const Options& options) 
   make_initial_defaults(data, platform.dates.today());
   make_program_defaults(data);
 
+  RadioLink link{platform.radio_port, platform.clock, {}};
   MenuActions actions;
+  actions.program_radio = [&] { run_program_radio(screen, data, link, false); };
+  actions.read_radio = [&] { run_read_radio(screen, data, link); };
   run_main_menu(screen, actions);
 }
 

@@ -4,6 +4,8 @@
 #include "console/console.h"
 #include "data/date_source.h"
 #include "data/program_data.h"
+#include "link/clock.h"
+#include "link/port.h"
 
 namespace kv570 {
 
@@ -11,6 +13,8 @@ namespace kv570 {
 struct Platform {
   Console& console;
   const DateSource& dates;
+  Port& radio_port;  // the COM port the option word selected
+  Clock& clock;
 };
 
 // The start-up after the option word (attributes, main screen, erased image,

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "console/screen.h"
+#include "data/program_data.h"
+#include "link/protocol.h"
+
+namespace kv570 {
+
+// The connect-cable instructions at rows 13..17 and one answer on the entry
+// line: 1 = Y, 2 = N, 3 = Esc, 0 = anything else (after INPUT ERROR).
+int show_connect_instructions(Screen& screen);
+
+// READ RADIO: reads the radio over `link` into data.image and, once the data
+// is accepted, decodes it into `data`. Draws its own screen and shows its
+// failures. 0 = read and decoded, 1 = abandoned at the connect instructions,
+// -1 = failed or declined. The port is closed when it returns.
+int run_read_radio(Screen& screen, ProgramData& data, RadioLink& link);
+
+// PROGRAM RADIO: encodes `data` into data.image and writes it over `link`.
+// Normal mode (initial_setup false, the main menu) checks the radio's model,
+// step code and range first and writes bytes 62 and 59 and blocks 4..127;
+// initial setup mode writes all 128 blocks unchecked. 0 = written and
+// verified (or no channel group), 1 = abandoned at the connect instructions,
+// -1 = failed. The port is closed when it returns.
+int run_program_radio(Screen& screen, ProgramData& data, RadioLink& link, bool initial_setup);
+
+}  // namespace kv570
