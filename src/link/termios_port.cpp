@@ -168,6 +168,9 @@ bool TermiosPort::send(std::string_view characters, Micros deadline) {
 
 bool TermiosPort::receive(std::uint8_t& character, Micros deadline) {
   if (fd_ < 0) return false;
+  // With VMIN and VTIME 0 an empty line reads as 0 characters; so does a hung-up
+  // one, which shows as a poll that reports input and a read that finds none.
+  bool readable = false;
   for (;;) {
     if (next_ < buffered_) {
       character = buffer_[next_++];
@@ -180,8 +183,10 @@ bool TermiosPort::receive(std::uint8_t& character, Micros deadline) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n == 0 || errno != EAGAIN) return false;  // hung up or failed
+    if (n < 0 && errno != EAGAIN) return false;
+    if (readable) return false;
     if (!wait_for(POLLIN, deadline)) return false;
+    readable = true;
   }
 }
 

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "link/clock.h"
+#include "link/protocol.h"
+#include "link/simulated_radio.h"
+#include "link/termios_port.h"
+#include "support/radio_sim_process.h"
+
+namespace kv570 {
+namespace {
+
+using testing::RadioSimProcess;
+
+const std::string kSimulator = std::string(KV570_BINARY_DIR) + "/kv570-radio-sim";
+
+std::vector<std::string> with_echo(bool echo, std::vector<std::string> arguments) {
+  if (!echo) arguments.push_back("--no-echo");
+  return arguments;
+}
+
+EepromImage read_over(const std::string& device, int& result) {
+  SteadyClock clock;
+  TermiosPort port(device, clock);
+  RadioLink link{port, clock, {}};
+  EepromImage image{};
+  image.bytes.fill(0x00);
+  result = read_image(link, image, nullptr);
+  close_link(link);
+  return image;
+}
+
+// Transfers over a real pseudo-terminal with the simulator program, with a
+// cable that echoes and one that does not.
+class RadioSimTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RadioSimTest, FullReadGivesTheFactoryImage) {
+  RadioSimProcess sim(kSimulator, with_echo(GetParam(), {}));
+  ASSERT_FALSE(sim.device.empty());
+  int result = 0;
+  const EepromImage image = read_over(sim.device, result);
+  ASSERT_EQ(result, LINK_DONE);
+  EepromImage factory{};
+  make_factory_image(factory);
+  EXPECT_EQ(image, factory);
+  EXPECT_EQ(sim.stop(), 0);
+}
+
+TEST_P(RadioSimTest, FullWriteIsKeptAndSavedOnExit) {
+  const std::string saved = ::testing::TempDir() + "kv570-sim-written.ROM";
+  std::remove(saved.c_str());
+  EepromImage written{};
+  for (std::size_t i = 0; i < kImageSize; ++i) written[i] = static_cast<std::uint8_t>(i * 13 % 256);
+  {
+    RadioSimProcess sim(kSimulator, with_echo(GetParam(), {"--save", saved}));
+    ASSERT_FALSE(sim.device.empty());
+    SteadyClock clock;
+    TermiosPort port(sim.device, clock);
+    RadioLink link{port, clock, {}};
+    ASSERT_EQ(write_image(link, written, true, nullptr), LINK_DONE);
+    close_link(link);
+    EXPECT_EQ(sim.stop(), 0);
+  }
+  // A new simulator started from the saved file answers what was written.
+  RadioSimProcess reloaded(kSimulator, with_echo(GetParam(), {"--rom", saved}));
+  ASSERT_FALSE(reloaded.device.empty());
+  int result = 0;
+  EXPECT_EQ(read_over(reloaded.device, result), written);
+  EXPECT_EQ(result, LINK_DONE);
+  std::remove(saved.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cable, RadioSimTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& param_info) {
+                           return param_info.param ? "Echoing" : "NotEchoing";
+                         });
+
+}  // namespace
+}  // namespace kv570

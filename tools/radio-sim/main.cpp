@@ -1,0 +1,314 @@
+// kv570-radio-sim: a KV570 ZRT radio on a pseudo-terminal, for trying out,
+// testing and training without a radio. Prints the device to connect to on
+// the first line of standard output and answers until SIGINT or SIGTERM.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "link/clock.h"
+#include "link/simulated_radio.h"
+#include "rom_file.h"
+
+namespace {
+
+using kv570::Micros;
+using kv570::SimulatedRadio;
+
+constexpr std::string_view kHelp =
+    "usage: kv570-radio-sim [options]\n"
+    "A KV570 ZRT radio on a pseudo-terminal. The first line of output is the\n"
+    "device to connect to (for example KV570_COM1=/dev/pts/3). Ends on Ctrl+C\n"
+    "or SIGTERM.\n"
+    "\n"
+    "  --rom FILE          start with the EEPROM of a .ROM program file\n"
+    "                      (default: a factory-fresh radio)\n"
+    "  --save FILE         write the EEPROM to FILE as a .ROM file at the end\n"
+    "  --line-speed        take 1.04 ms for each character, as at 9600 baud\n"
+    "  --no-echo           a cable that does not echo (default: the PC hears\n"
+    "                      every character it sends, as on a single-wire cable)\n"
+    "  --nak BLOCK:N       answer NAK to the first N commands on block BLOCK\n"
+    "  --silent BLOCK:N    do not answer the first N commands on block BLOCK\n"
+    "  --unstable BLOCK:N  every second read of BLOCK differs, N times\n"
+    "  --bad-write BLOCK:N the first N writes of BLOCK read back wrong\n"
+    "  --mismatch BYTE     change identity byte 14 (model), 29 (step code) or\n"
+    "                      48 (range), so PROGRAM RADIO refuses the radio\n"
+    "  --erased-initial    erase the initial area (blocks 0 to 3)\n"
+    "  --help              this text\n";
+
+// One character at 9600 baud: start bit, 8 data bits, stop bit.
+constexpr Micros kCharacterTime = 1042;
+
+volatile std::sig_atomic_t stop_requested = 0;
+void request_stop(int) { stop_requested = 1; }
+
+struct Settings {
+  std::string rom_path;
+  std::string save_path;
+  bool line_speed = false;
+  bool echo = true;
+  kv570::RadioFaults faults;
+  int mismatch = -1;
+  bool erased_initial = false;
+};
+
+std::optional<int> parse_number(std::string_view text) {
+  if (text.empty() || text.size() > 6) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+std::optional<kv570::BlockFault> parse_fault(std::string_view text) {
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  const auto block = parse_number(text.substr(0, colon));
+  const auto count = parse_number(text.substr(colon + 1));
+  if (!block || !count || *block >= static_cast<int>(kv570::kBlockCount)) return std::nullopt;
+  return kv570::BlockFault{*block, *count};
+}
+
+// Options that take a value, by name.
+struct ValueOption {
+  std::string_view name;
+  bool (*apply)(Settings&, std::string_view);
+};
+bool set_fault(kv570::BlockFault& fault, std::string_view text) {
+  const auto parsed = parse_fault(text);
+  if (parsed) fault = *parsed;
+  return parsed.has_value();
+}
+const ValueOption kValueOptions[] = {
+    {"--rom", [](Settings& s, std::string_view v) { s.rom_path = v; return true; }},
+    {"--save", [](Settings& s, std::string_view v) { s.save_path = v; return true; }},
+    {"--nak", [](Settings& s, std::string_view v) { return set_fault(s.faults.nak, v); }},
+    {"--silent", [](Settings& s, std::string_view v) { return set_fault(s.faults.silent, v); }},
+    {"--unstable", [](Settings& s, std::string_view v) { return set_fault(s.faults.unstable, v); }},
+    {"--bad-write", [](Settings& s, std::string_view v) { return set_fault(s.faults.bad_write, v); }},
+    {"--mismatch",
+     [](Settings& s, std::string_view v) {
+       const auto address = parse_number(v);
+       if (!address || (*address != 14 && *address != 29 && *address != 48)) return false;
+       s.mismatch = *address;
+       return true;
+     }},
+};
+struct FlagOption {
+  std::string_view name;
+  void (*apply)(Settings&);
+};
+const FlagOption kFlagOptions[] = {
+    {"--line-speed", [](Settings& s) { s.line_speed = true; }},
+    {"--no-echo", [](Settings& s) { s.echo = false; }},
+    {"--erased-initial", [](Settings& s) { s.erased_initial = true; }},
+};
+
+// 0 = run, 1 = bad arguments, 2 = help shown.
+int parse_arguments(int argc, char** argv, Settings& settings) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h") return 2;
+    const auto flag = std::find_if(std::begin(kFlagOptions), std::end(kFlagOptions),
+                                   [&](const FlagOption& o) { return o.name == argument; });
+    if (flag != std::end(kFlagOptions)) {
+      flag->apply(settings);
+      continue;
+    }
+    const auto option = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
+                                     [&](const ValueOption& o) { return o.name == argument; });
+    if (option == std::end(kValueOptions) || i + 1 >= argc || !option->apply(settings, argv[i + 1])) {
+      std::fprintf(stderr, "kv570-radio-sim: bad option %s (see --help)\n", argv[i]);
+      return 1;
+    }
+    ++i;
+  }
+  return 0;
+}
+
+// The line between the PC and the radio. With line speed each character the
+// PC sends reaches the radio 1.04 ms after the previous one, and the radio's
+// answer leaves one character per 1.04 ms; the echo of a character comes back
+// the moment it is on the wire.
+class Line {
+ public:
+  Line(int master, SimulatedRadio& radio, const Settings& settings)
+      : master_(master), radio_(radio), echo_(settings.echo), character_time_(settings.line_speed ? kCharacterTime : 0) {}
+
+  void run() {
+    sigset_t waiting_mask;
+    sigemptyset(&waiting_mask);
+    while (!stop_requested) {
+      deliver(clock_.now());
+      const Micros next = next_event();
+      pollfd pfd{master_, POLLIN, 0};
+      timespec ts{};
+      timespec* timeout = nullptr;
+      if (next != kNever) {
+        const Micros wait = std::max<Micros>(0, next - clock_.now());
+        ts.tv_sec = static_cast<time_t>(wait / 1000000);
+        ts.tv_nsec = static_cast<long>(wait % 1000000) * 1000;
+        timeout = &ts;
+      }
+      // SIGINT and SIGTERM are blocked except while waiting here, so none is missed.
+      const int ready = ::ppoll(&pfd, 1, timeout, &waiting_mask);
+      if (ready > 0 && (pfd.revents & POLLIN)) take_input();
+      if (ready > 0 && !(pfd.revents & POLLIN)) clock_.delay_ms(10);  // no reader on the other side
+    }
+  }
+
+ private:
+  struct Timed {
+    Micros at;
+    char character;
+  };
+  static constexpr Micros kNever = std::numeric_limits<Micros>::max();
+
+  void take_input() {
+    char buffer[512];
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    const Micros now = clock_.now();
+    for (ssize_t i = 0; i < n; ++i) {
+      inbound_free_ = std::max(now, inbound_free_) + character_time_;
+      inbound_.push_back({inbound_free_, buffer[i]});
+    }
+  }
+
+  void deliver(Micros now) {
+    while (!inbound_.empty() && inbound_.front().at <= now) {
+      const Timed arrived = inbound_.front();
+      inbound_.pop_front();
+      if (echo_) outbound_.push_back({std::max(arrived.at, last_outbound()), arrived.character});
+      for (char c : radio_.receive(arrived.character)) {
+        outbound_free_ = std::max(arrived.at, outbound_free_) + character_time_;
+        outbound_.push_back({std::max(outbound_free_, last_outbound()), c});
+      }
+    }
+    std::string due;
+    while (!outbound_.empty() && outbound_.front().at <= now) {
+      due += outbound_.front().character;
+      outbound_.pop_front();
+    }
+    // The other side may be closed; what it does not take is lost, as on a wire.
+    if (!due.empty()) (void)!::write(master_, due.data(), due.size());
+  }
+
+  Micros last_outbound() const { return outbound_.empty() ? 0 : outbound_.back().at; }
+
+  Micros next_event() const {
+    Micros next = kNever;
+    if (!inbound_.empty()) next = inbound_.front().at;
+    if (!outbound_.empty()) next = std::min(next, outbound_.front().at);
+    return next;
+  }
+
+  int master_;
+  SimulatedRadio& radio_;
+  bool echo_;
+  Micros character_time_;
+  kv570::SteadyClock clock_;
+  std::deque<Timed> inbound_;
+  std::deque<Timed> outbound_;
+  Micros inbound_free_ = 0;
+  Micros outbound_free_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings settings;
+  const int parsed = parse_arguments(argc, argv, settings);
+  if (parsed == 2) {
+    std::fwrite(kHelp.data(), 1, kHelp.size(), stdout);
+    return 0;
+  }
+  if (parsed != 0) return 1;
+
+  SimulatedRadio radio;
+  kv570::sim::RomHeader header;
+  header.fill(std::string(30, ' '));
+  if (settings.rom_path.empty()) {
+    kv570::make_factory_image(radio.eeprom);
+  } else {
+    std::string error;
+    if (!kv570::sim::read_rom_file(settings.rom_path, radio.eeprom, header, error)) {
+      std::fprintf(stderr, "kv570-radio-sim: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  if (settings.erased_initial) std::fill_n(radio.eeprom.bytes.begin(), 64, std::uint8_t{0xFF});
+  if (settings.mismatch == 48) {
+    radio.eeprom[48] ^= 0x01;  // the other frequency range
+  } else if (settings.mismatch >= 0) {
+    radio.eeprom[static_cast<std::size_t>(settings.mismatch)] ^= 0x01;
+  }
+  radio.faults = settings.faults;
+
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    std::fprintf(stderr, "kv570-radio-sim: no pseudo-terminal: %s\n", std::strerror(errno));
+    return 1;
+  }
+  const char* device = ::ptsname(master);
+  // Held open so the line stays up while the program opens and closes its side.
+  const int own_side = device ? ::open(device, O_RDWR | O_NOCTTY) : -1;
+  if (own_side < 0) {
+    std::fprintf(stderr, "kv570-radio-sim: cannot open %s: %s\n", device ? device : "the pseudo-terminal",
+                 std::strerror(errno));
+    return 1;
+  }
+  termios raw{};
+  if (::tcgetattr(own_side, &raw) == 0) {
+    ::cfmakeraw(&raw);
+    ::tcsetattr(own_side, TCSANOW, &raw);
+  }
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+  // Character times of 1 ms need timers that fire on time.
+  ::prctl(PR_SET_TIMERSLACK, 1UL);
+
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&blocked, s);
+  sigprocmask(SIG_BLOCK, &blocked, nullptr);
+  struct sigaction action {};
+  action.sa_handler = request_stop;
+  sigemptyset(&action.sa_mask);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+
+  std::printf("%s\n", device);
+  std::fflush(stdout);
+  std::fprintf(stderr, "kv570-radio-sim: radio on %s (echo %s, line speed %s); Ctrl+C ends\n", device,
+               settings.echo ? "on" : "off", settings.line_speed ? "9600 baud" : "unlimited");
+
+  Line line(master, radio, settings);
+  line.run();
+
+  int status = 0;
+  if (!settings.save_path.empty()) {
+    std::string error;
+    if (!kv570::sim::write_rom_file(settings.save_path, radio.eeprom, header, error)) {
+      std::fprintf(stderr, "kv570-radio-sim: %s\n", error.c_str());
+      status = 1;
+    }
+  }
+  ::close(own_side);
+  ::close(master);
+  return status;
+}
