@@ -3,6 +3,7 @@
 #include "app/main_menu.h"
 #include "console/screen.h"
 #include "data/defaults.h"
+#include "pages/page_engine.h"
 
 namespace kv570 {
 
@@ -16,6 +17,7 @@ void run_program(Platform& platform, ProgramData& data, const Options& options) 
   make_program_defaults(data);
 
   MenuActions actions;
+  actions.edit_pages = [&] { run_editor_pages(screen, data); };
   run_main_menu(screen, actions);
 }
 
