@@ -4,6 +4,8 @@
 #include "console/screen.h"
 #include "data/defaults.h"
 #include "link/radio_screens.h"
+#include "pages/page_engine.h"
+#include "views/erase_program.h"
 
 namespace kv570 {
 
@@ -20,6 +22,8 @@ void run_program(Platform& platform, ProgramData& data, const Options& options) 
   MenuActions actions;
   actions.program_radio = [&] { run_program_radio(screen, data, link, false); };
   actions.read_radio = [&] { run_read_radio(screen, data, link); };
+  actions.edit_pages = [&] { run_editor_pages(screen, data); };
+  actions.erase_program = [&] { erase_program(screen, data, platform.dates); };
   run_main_menu(screen, actions);
 }
 
