@@ -125,7 +125,7 @@ void SimulatedRadioPort::inject(std::string_view characters) {
 bool SimulatedRadioPort::open(std::string& failure) {
   ++opens;
   if (open_error != 0) {
-    failure = describe_open_failure("/dev/ttyS0", open_error, "dialout");
+    failure = describe_open_failure(device, open_error, "dialout");
     return false;
   }
   if (open_) {

@@ -67,6 +67,7 @@ class SimulatedRadioPort : public Port {
   Micros reply_delay = 0;
   // errno of a device that cannot be opened; 0 opens.
   int open_error = 0;
+  std::string device = "/dev/ttyS0";
   // Every send takes its full time limit and fails, as on a stuck line.
   bool send_stalls = false;
   int opens = 0;

@@ -60,9 +60,9 @@ std::string describe_open_failure(std::string_view device, int error_number, std
     case EPERM:
       text += "no permission";
       if (!owning_group.empty()) {
-        text += "; members of group ";
+        text += "; membership of group ";
         text += owning_group;
-        text += " have it";
+        text += " gives it";
       }
       break;
     case EBUSY:

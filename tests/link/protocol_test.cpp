@@ -234,7 +234,7 @@ TEST(OpenFailureTextTest, NamesDeviceAndReason) {
     const char* group;
     const char* expected;
   } cases[] = {
-      {EACCES, "dialout", "Cannot open /dev/ttyUSB0: no permission; members of group dialout have it"},
+      {EACCES, "dialout", "Cannot open /dev/ttyUSB0: no permission; membership of group dialout gives it"},
       {EACCES, "", "Cannot open /dev/ttyUSB0: no permission"},
       {EBUSY, "", "Cannot open /dev/ttyUSB0: in use by another program"},
       {ENOENT, "", "Cannot open /dev/ttyUSB0: no such device"},

@@ -121,7 +121,7 @@ TEST(RadioScreens, ConnectInstructionsAskAgainAndEscTouchesNoPort) {
 }
 
 TEST(RadioScreens, PortThatCannotBeOpenedIsNamedWhileTheMessageWaits) {
-  const std::string reason = "Cannot open /dev/ttyS0: no permission; members of group dialout have it";
+  const std::string reason = "Cannot open /dev/ttyS0: no permission; membership of group dialout gives it";
   for (bool programming : {false, true}) {
     SCOPED_TRACE(programming ? "PROGRAM RADIO" : "READ RADIO");
     RadioScreenFixture f;
