@@ -25,7 +25,13 @@ sim_output=$(mktemp)
 # shellcheck disable=SC2086 # the options are words
 build/kv570-radio-sim ${KV570_SIM_OPTIONS:-} > "$sim_output" 2> /dev/null &
 sim_pid=$!
-trap 'kill "$sim_pid" 2> /dev/null || true; wait "$sim_pid" 2> /dev/null || true; rm -f "$sim_output"' EXIT
+stop_simulator() {
+  kill "$sim_pid" 2> /dev/null || true
+  wait "$sim_pid" 2> /dev/null || true
+  rm -f "$sim_output"
+}
+trap stop_simulator EXIT
+trap 'exit 130' INT TERM HUP
 device=
 for _ in $(seq 50); do
   device=$(head -n 1 "$sim_output")
