@@ -143,9 +143,10 @@ bool SimulatedRadioPort::send(std::string_view characters, Micros deadline) {
     clock_.sleep_until(deadline);
     return false;
   }
+  const Micros heard = clock_.now() + (echo ? echo_delay : 0);
   for (char c : characters) {
-    if (echo) incoming_.push_back({clock_.now(), static_cast<std::uint8_t>(c)});
-    for (char r : radio_.receive(c)) incoming_.push_back({clock_.now() + reply_delay, static_cast<std::uint8_t>(r)});
+    if (echo) incoming_.push_back({heard, static_cast<std::uint8_t>(c)});
+    for (char r : radio_.receive(c)) incoming_.push_back({heard + reply_delay, static_cast<std::uint8_t>(r)});
   }
   return true;
 }

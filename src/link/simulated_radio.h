@@ -61,8 +61,10 @@ class SimulatedRadioPort : public Port {
  public:
   SimulatedRadioPort(SimulatedRadio& radio, VirtualClock& clock) : radio_(radio), clock_(clock) {}
 
-  // The cable hears its own characters (single-wire cable).
+  // The cable hears its own characters (single-wire cable), `echo_delay` late
+  // (USB adapters deliver in frames); the radio's answer comes after the echo.
   bool echo = true;
+  Micros echo_delay = 0;
   // The radio starts answering this long after a command.
   Micros reply_delay = 0;
   // errno of a device that cannot be opened; 0 opens.

@@ -33,9 +33,18 @@ TEST(CommandTextTest, CommandsAreFramedUpperCaseHex) {
 
 // Every reply of the simulated radio starts with the first three characters of
 // its command, so a cable that does not echo must not lose them to echo handling.
-class EchoTest : public ::testing::TestWithParam<bool>, public LinkFixture {
+// A late echo comes after the 2 ms pause that ends a command.
+struct Cable {
+  const char* name;
+  bool echo;
+  Micros echo_delay;
+};
+class EchoTest : public ::testing::TestWithParam<Cable>, public LinkFixture {
  protected:
-  void SetUp() override { port.echo = GetParam(); }
+  void SetUp() override {
+    port.echo = GetParam().echo;
+    port.echo_delay = GetParam().echo_delay;
+  }
 };
 
 TEST_P(EchoTest, FullReadGivesTheRadiosImageWithProgress) {
@@ -81,8 +90,10 @@ TEST_P(EchoTest, SingleBytesReadAndWrite) {
   EXPECT_EQ(radio.byte_writes, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cable, EchoTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& param_info) { return param_info.param ? "Echoing" : "NotEchoing"; });
+INSTANTIATE_TEST_SUITE_P(Cables, EchoTest,
+                         ::testing::Values(Cable{"Echoing", true, 0}, Cable{"EchoingLate", true, 8000},
+                                           Cable{"NotEchoing", false, 0}),
+                         [](const ::testing::TestParamInfo<Cable>& param_info) { return param_info.param.name; });
 
 struct FaultCase {
   const char* name;
