@@ -1,6 +1,5 @@
 #include "link/protocol.h"
 
-
 namespace kv570 {
 
 namespace {
