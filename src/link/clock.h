@@ -6,6 +6,7 @@ namespace kv570 {
 
 // Microseconds of a monotonic clock.
 using Micros = std::int64_t;
+inline constexpr Micros kSecond = 1000000;
 
 // The PC time-of-day counter runs at 18.2065 ticks per second.
 inline constexpr double kTicksPerSecond = 18.2065;

@@ -24,7 +24,7 @@ inline constexpr int kLinkAttempts = 4;
 // A reply has timed out when this many ticks passed with no character waiting.
 inline constexpr std::uint32_t kReplyTimeoutTicks = 12;
 // The longest a write to the line may take before it counts as a failed attempt.
-inline constexpr Micros kSendLimit = 1000000;
+inline constexpr Micros kSendLimit = kSecond;
 
 // The line to the radio for one operation. The exchanges open the port (or,
 // when it is open, discard what is waiting); the operation closes it at its

@@ -31,8 +31,8 @@ std::string owning_group_of(const std::string& device) {
 timespec timespec_from(Micros remaining) {
   if (remaining < 0) remaining = 0;
   timespec ts{};
-  ts.tv_sec = static_cast<time_t>(remaining / 1000000);
-  ts.tv_nsec = static_cast<long>(remaining % 1000000) * 1000;
+  ts.tv_sec = static_cast<time_t>(remaining / kSecond);
+  ts.tv_nsec = static_cast<long>(remaining % kSecond) * 1000;
   return ts;
 }
 
