@@ -207,7 +207,10 @@ class Line {
       outbound_.pop_front();
     }
     // The other side may be closed; what it does not take is lost, as on a wire.
-    if (!due.empty()) (void)!::write(master_, due.data(), due.size());
+    if (!due.empty()) {
+      const ssize_t written = ::write(master_, due.data(), due.size());
+      (void)written;
+    }
   }
 
   Micros last_outbound() const { return outbound_.empty() ? 0 : outbound_.back().at; }
