@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "link/clock.h"
+#include "codec/codec.h"
+#include "console/key_codes.h"
 #include "link/protocol.h"
+#include "link/radio_screens.h"
 #include "link/simulated_radio.h"
 #include "link/termios_port.h"
+#include "support/program_fixture.h"
 #include "support/radio_sim_process.h"
 
 namespace kv570 {
@@ -71,6 +76,37 @@ TEST_P(RadioSimTest, FullWriteIsKeptAndSavedOnExit) {
   EXPECT_EQ(read_over(reloaded.device, result), written);
   EXPECT_EQ(result, LINK_DONE);
   std::remove(saved.c_str());
+}
+
+// What a newcomer does first: PROGRAM RADIO with a new program into the
+// factory-fresh simulator, then READ RADIO gets the same program back.
+TEST_P(RadioSimTest, NewProgramIntoTheFactoryRadioAndBack) {
+  RadioSimProcess sim(kSimulator, with_echo(GetParam(), {}));
+  ASSERT_FALSE(sim.device.empty());
+  SteadyClock clock;
+  TermiosPort port(sim.device, clock);
+  RadioLink link{port, clock, {}};
+  testing::PageFixture f;
+  f.data.group.channels[0].rx_frequency = 1000;
+  f.data.group.channels[0].tx_frequency = 1000;
+  const ProgramData written = f.data;
+
+  f.console.press(raw_code_for_char('y'));
+  ASSERT_EQ(run_program_radio(f.screen, f.data, link, false), 0);
+  EXPECT_EQ(f.text(30, 7, 22), "100 percent completed.");
+  const EepromImage sent = f.data.image;
+
+  f.data = testing::new_program();
+  f.console.press(raw_code_for_char('y'));
+  ASSERT_EQ(run_read_radio(f.screen, f.data, link), 0);
+  // The radio kept its factory area but bytes 59 and 62.
+  EepromImage expected{};
+  make_factory_image(expected);
+  std::copy(sent.bytes.begin() + 64, sent.bytes.end(), expected.bytes.begin() + 64);
+  expected[59] = sent[59];
+  expected[62] = sent[62];
+  EXPECT_EQ(f.data.image, expected);
+  EXPECT_EQ(f.data.group.channels[0], written.group.channels[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cable, RadioSimTest, ::testing::Values(true, false),
