@@ -110,6 +110,8 @@ FileResult PosixFileSystem::read_file(const std::string& name, std::size_t max_s
 }
 
 FileResult PosixFileSystem::create_replacement(const std::string& target, Handle& handle, std::string& name) {
+  // A write-protected file is not replaced behind the user's back.
+  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return FILE_FAILED;
   std::string pattern = "." + target + ".XXXXXX";
   const int fd = ::mkstemp(pattern.data());  // owner read and write only
   if (fd < 0) return from_errno(errno);

@@ -33,7 +33,8 @@ class FileSystem {
 
   // A new empty file beside `target`, under a name no ".ROM" search finds,
   // readable and writable by the owner only (or with the permissions of an
-  // existing `target`, which it is to replace).
+  // existing `target`, which it is to replace). Fails for a `target` the user
+  // may not write.
   virtual FileResult create_replacement(const std::string& target, Handle& handle, std::string& name) = 0;
   // An existing regular file opened for writing from its start; never creates one.
   virtual FileResult open_existing(const std::string& name, Handle& handle) = 0;

@@ -226,6 +226,14 @@ TEST_F(PosixFileSystemTest, DirectoryInPlaceOfTheFileIsAnInvalidName) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
 }
 
+TEST_F(PosixFileSystemTest, WriteProtectedFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
+  put("RO.ROM", "old");
+  ::chmod("RO.ROM", 0444);
+  EXPECT_EQ(save_program_file(fs_, "RO.ROM", std::string(kRomFileSize, 'n')), SAVE_INVALID_NAME);
+  EXPECT_EQ(get("RO.ROM"), "old");
+}
+
 TEST_F(PosixFileSystemTest, ReadRefusesOversizedFiles) {
   put("BIG.ROM", std::string(kRomFileMaxSize + 1, 'x'));
   put("FULL.ROM", std::string(kRomFileMaxSize, 'x'));
