@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <limits>
 
 #include "files/rom_format.h"
@@ -172,6 +171,11 @@ Text<13> make_file_path(const Text<9>& file_name) {
   std::copy(base.begin(), base.end(), path.begin());
   std::copy(kRomExtension.begin(), kRomExtension.end(), path.begin() + static_cast<std::ptrdiff_t>(base.size()));
   return path;
+}
+
+std::string_view file_path_text(const Text<13>& file_path) {
+  const auto end = std::find(file_path.begin(), file_path.end(), '\0');
+  return std::string_view(file_path.data(), static_cast<std::size_t>(end - file_path.begin()));
 }
 
 bool is_plain_file_name(std::string_view name) {

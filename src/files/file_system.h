@@ -66,6 +66,8 @@ class PosixFileSystem : public FileSystem {
 // file_path of a FILE NAME: the name up to its first blank and ".ROM";
 // "NONAME.ROM" when the name starts with a blank.
 Text<13> make_file_path(const Text<9>& file_name);
+// file_path up to its terminator.
+std::string_view file_path_text(const Text<13>& file_path);
 
 // Whether a typed name keeps the file in the current directory: not empty,
 // no "/" and no "..".

@@ -152,7 +152,7 @@ bool choose_file(Screen& screen, ProgramData& data, FileSystem& files) {
 // Reads the chosen file into `info` and `image`, which change only when the whole file reads.
 bool read_chosen_file(FileSystem& files, const Text<13>& path, RomText& date, FileInfo& info, EepromImage& image) {
   std::string contents;
-  if (load_program_file(files, std::string_view(path.data(), strnlen(path.data(), path.size())), contents) != FILE_OK) {
+  if (load_program_file(files, file_path_text(path), contents) != FILE_OK) {
     return false;
   }
   return read_rom_file(contents, date, info, image) == ROM_READ_OK;

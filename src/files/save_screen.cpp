@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "codec/codec.h"
@@ -112,8 +113,7 @@ void edit_texts(Screen& screen, FileInfo& info, const SaveItem& item) {
 int save_file(ProgramData& data, FileSystem& files, const DateSource& dates) {
   encode_image(data, data.image);
   const std::string contents = write_rom_file(dates.today(), data.file_info, data.image);
-  const Text<13>& path = data.file_info.file_path;
-  switch (save_program_file(files, std::string_view(path.data(), strnlen(path.data(), path.size())), contents)) {
+  switch (save_program_file(files, file_path_text(data.file_info.file_path), contents)) {
     case SAVE_DONE: return msg::kNone;
     case SAVE_NO_SPACE: return msg::kInsufficientDiskSpace;
     case SAVE_INVALID_NAME: return msg::kInvalidFileName;
