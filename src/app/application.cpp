@@ -3,6 +3,8 @@
 #include "app/main_menu.h"
 #include "console/screen.h"
 #include "data/defaults.h"
+#include "files/load_screen.h"
+#include "files/save_screen.h"
 #include "link/radio_screens.h"
 #include "pages/page_engine.h"
 #include "views/erase_program.h"
@@ -22,6 +24,8 @@ void run_program(Platform& platform, ProgramData& data, const Options& options) 
   MenuActions actions;
   actions.program_radio = [&] { run_program_radio(screen, data, link, false); };
   actions.read_radio = [&] { run_read_radio(screen, data, link); };
+  actions.load_program = [&] { run_load_screen(screen, data, platform.files); };
+  actions.save_program = [&] { run_save_screen(screen, data, platform.files, platform.dates); };
   actions.edit_pages = [&] { run_editor_pages(screen, data); };
   actions.erase_program = [&] { erase_program(screen, data, platform.dates); };
   run_main_menu(screen, actions);

@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "data/date_source.h"
 #include "data/program_data.h"
+#include "files/file_system.h"
 #include "link/clock.h"
 #include "link/port.h"
 
@@ -13,6 +14,7 @@ namespace kv570 {
 struct Platform {
   Console& console;
   const DateSource& dates;
+  FileSystem& files;
   Port& radio_port;  // the COM port the option word selected
   Clock& clock;
 };

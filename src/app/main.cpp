@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "console/curses_console.h"
 #include "data/defaults.h"
+#include "files/file_system.h"
 #include "link/clock.h"
 #include "link/termios_port.h"
 
@@ -25,9 +26,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   kv570::SystemDateSource dates;
+  kv570::PosixFileSystem files;
   kv570::SteadyClock clock;
   kv570::TermiosPort port(kv570::com_port_device(options->selected_port), clock);
-  kv570::Platform platform{*console, dates, port, clock};
+  kv570::Platform platform{*console, dates, files, port, clock};
   kv570::run_program(platform, data, *options);
   console.reset();
   std::fputs("End of Job\n", stdout);
