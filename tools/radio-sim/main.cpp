@@ -16,14 +16,17 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "data/date_source.h"
+#include "files/rom_format.h"
 #include "link/clock.h"
 #include "link/simulated_radio.h"
-#include "rom_file.h"
 
 namespace {
 
@@ -233,6 +236,33 @@ class Line {
   Micros outbound_free_ = 0;
 };
 
+bool load_rom(const std::string& path, kv570::FileInfo& header, kv570::EepromImage& image) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "kv570-radio-sim: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  const std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  kv570::RomText date{};
+  if (kv570::read_rom_file(contents, date, header, image) != kv570::ROM_READ_OK) {
+    std::fprintf(stderr, "kv570-radio-sim: %s is not a readable .ROM program file\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool save_rom(const std::string& path, const kv570::FileInfo& header, const kv570::EepromImage& image) {
+  const std::string contents = kv570::write_rom_file(kv570::SystemDateSource().today(), header, image);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << contents;
+  out.flush();
+  if (!out) {
+    std::fprintf(stderr, "kv570-radio-sim: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,17 +275,11 @@ int main(int argc, char** argv) {
   if (parsed != 0) return 1;
 
   SimulatedRadio radio;
-  kv570::sim::RomHeader header;
-  header.fill(std::string(30, ' '));
-  if (settings.rom_path.empty()) {
-    kv570::make_factory_image(radio.eeprom);
-  } else {
-    std::string error;
-    if (!kv570::sim::read_rom_file(settings.rom_path, radio.eeprom, header, error)) {
-      std::fprintf(stderr, "kv570-radio-sim: %s\n", error.c_str());
-      return 1;
-    }
-  }
+  // The customer header of the file loaded, kept for the file saved.
+  kv570::FileInfo header{};
+  for (auto* text : kv570::header_texts(header)) text->fill(' ');
+  kv570::make_factory_image(radio.eeprom);
+  if (!settings.rom_path.empty() && !load_rom(settings.rom_path, header, radio.eeprom)) return 1;
   if (settings.erased_initial) std::fill_n(radio.eeprom.bytes.begin(), 64, std::uint8_t{0xFF});
   if (settings.mismatch == 48) {
     radio.eeprom[48] ^= 0x01;  // the other frequency range
@@ -303,14 +327,7 @@ int main(int argc, char** argv) {
   Line line(master, radio, settings);
   line.run();
 
-  int status = 0;
-  if (!settings.save_path.empty()) {
-    std::string error;
-    if (!kv570::sim::write_rom_file(settings.save_path, radio.eeprom, header, error)) {
-      std::fprintf(stderr, "kv570-radio-sim: %s\n", error.c_str());
-      status = 1;
-    }
-  }
+  const int status = settings.save_path.empty() || save_rom(settings.save_path, header, radio.eeprom) ? 0 : 1;
   ::close(own_side);
   ::close(master);
   return status;
