@@ -1,11 +1,13 @@
 #include "pages/common_page.h"
 #include "pages/page_engine.h"
+#include "pages/two_tone_page.h"
 
 namespace kv570 {
 
 const std::vector<PageEntry>& editor_page_chain() {
   static const std::vector<PageEntry> chain = {
       {1, make_common_page},
+      {4, make_two_tone_page},
   };
   return chain;
 }
