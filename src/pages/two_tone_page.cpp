@@ -10,19 +10,17 @@
 #include <type_traits>
 #include <vector>
 
+#include "codec/tone_signals.h"
 #include "console/catalogues.h"
 #include "console/line_editor.h"
 #include "console/prompts.h"
 
 namespace kv570 {
 
-int round_half_up(double value) {
-  const int whole = static_cast<int>(value);
-  return value - whole >= 0.5 ? whole + 1 : whole;
+int tone_length_msec(std::uint16_t ticks) { return 5 * static_cast<int>(round_half_up(ticks * kTickMsec / 5)); }
+int group_tone_length_msec(std::uint16_t ticks) {
+  return 100 * static_cast<int>(round_half_up(ticks * kTickMsec / 100));
 }
-
-int tone_length_msec(std::uint16_t ticks) { return 5 * round_half_up(ticks * kTickMsec / 5); }
-int group_tone_length_msec(std::uint16_t ticks) { return 100 * round_half_up(ticks * kTickMsec / 100); }
 std::uint16_t msec_to_ticks(int msec) { return static_cast<std::uint16_t>(round_half_up(msec / kTickMsec)); }
 
 namespace {

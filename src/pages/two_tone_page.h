@@ -10,8 +10,6 @@ namespace kv570 {
 // The radio counts tone lengths in ticks of 1.66 msec.
 inline constexpr double kTickMsec = 1.66;
 
-// Whole part, plus 1 when the fraction is one half or more.
-int round_half_up(double value);
 // Tone and gap lengths are shown to 5 msec, the group tone length to 100 msec.
 int tone_length_msec(std::uint16_t ticks);
 int group_tone_length_msec(std::uint16_t ticks);

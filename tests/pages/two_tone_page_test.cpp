@@ -99,8 +99,6 @@ TEST(TwoTonePage, TickConversions) {
   EXPECT_EQ(tone_length_msec(120), 200);
   EXPECT_EQ(group_tone_length_msec(1807), 3000);
   EXPECT_EQ(msec_to_ticks(25), 15);  // 15.06
-  EXPECT_EQ(round_half_up(2.5), 3);
-  EXPECT_EQ(round_half_up(2.49), 2);
   // Every length that can be entered is shown again as entered.
   for (int msec = 25; msec <= 10000; msec += 5) {
     ASSERT_EQ(tone_length_msec(msec_to_ticks(msec)), msec) << msec;
