@@ -1,0 +1,59 @@
+#include "console/terminal_keys.h"
+
+#include <curses.h>
+
+#include <array>
+
+#include "console/key_codes.h"
+
+namespace kv570 {
+
+namespace {
+
+struct KeyMapping {
+  int terminal_key;
+  std::uint16_t raw;
+};
+
+constexpr std::array<KeyMapping, 30> kFunctionKeys = {{
+    {KEY_UP, 0x48E0},       {KEY_DOWN, 0x50E0},     {KEY_LEFT, 0x4BE0},     {KEY_RIGHT, 0x4DE0},
+    {KEY_HOME, 0x47E0},     {KEY_END, 0x4FE0},      {KEY_PPAGE, 0x49E0},    {KEY_NPAGE, 0x51E0},
+    {KEY_IC, 0x52E0},       {KEY_DC, 0x53E0},       {KEY_ENTER, 0xE00D},    {KEY_BACKSPACE, 0x0E08},
+    {KEY_BTAB, 0x0F00},
+    // The keypad's corner and centre keys, as the numeric pad sends them with Num Lock off.
+    {KEY_A1, 0x4700},       {KEY_A3, 0x4900},       {KEY_B2, 0x4C00},       {KEY_C1, 0x4F00},
+    {KEY_C3, 0x5100},
+    {KEY_F(1), 0x3B00},     {KEY_F(2), 0x3C00},     {KEY_F(3), 0x3D00},     {KEY_F(4), 0x3E00},
+    {KEY_F(5), 0x3F00},     {KEY_F(6), 0x4000},     {KEY_F(7), 0x4100},     {KEY_F(8), 0x4200},
+    {KEY_F(9), 0x4300},     {KEY_F(10), 0x4400},    {KEY_F(11), 0x8500},    {KEY_F(12), 0x8600},
+}};
+
+// Codes 0x00..0x1F as the PC reports them. The terminal cannot tell Ctrl-H
+// from Backspace, Ctrl-I from Tab, Ctrl-M and Ctrl-J from Enter, Ctrl-[ from
+// Esc; the named key wins.
+constexpr std::array<std::uint16_t, 32> kControlCharacters = {
+    0x0300, 0x1E01, 0x3002, 0x2E03, 0x2004, 0x1205, 0x2106, 0x2207,  // Ctrl-@ .. Ctrl-G
+    0x0E08, 0x0F09, 0x1C0D, 0x250B, 0x260C, 0x1C0D, 0x310E, 0x180F,  // Backspace, Tab, Enter, ..
+    0x1910, 0x1011, 0x1312, 0x1F13, 0x1414, 0x1615, 0x2F16, 0x1117,  // Ctrl-P .. Ctrl-W
+    0x2D18, 0x1519, 0x2C1A, 0x011B, 0x2B1C, 0x1B1D, 0x071E, 0x0C1F,  // Ctrl-X .. Esc .. Ctrl-_
+};
+
+constexpr std::uint16_t kRawBackspace = 0x0E08;
+
+}  // namespace
+
+std::optional<std::uint16_t> raw_code_for_terminal_key(int terminal_key) {
+  for (const auto& mapping : kFunctionKeys) {
+    if (mapping.terminal_key == terminal_key) return mapping.raw;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint16_t> raw_code_for_terminal_char(char32_t c) {
+  if (c < kControlCharacters.size()) return kControlCharacters[c];
+  if (c == 0x7F) return kRawBackspace;
+  if (c < 0x7F) return raw_code_for_char(static_cast<char>(c));
+  return std::nullopt;
+}
+
+}  // namespace kv570
