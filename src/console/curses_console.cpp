@@ -94,11 +94,12 @@ void restore_terminal_and_end(int signal_number) {
   ::raise(signal_number);
 }
 
-// Appends a capability's string without its "$<n>" padding marks, which only
-// the library's output routine understands.
-void append_capability(const char* name) {
+// Copies a capability's string without its "$<n>" padding marks, which only
+// the library's output routine understands; returns the length copied.
+std::size_t copy_capability(const char* name, char* destination, std::size_t room) {
   const char* value = ::tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return;
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return 0;
+  std::size_t length = 0;
   for (const char* p = value; *p != '\0'; ++p) {
     if (p[0] == '$' && p[1] == '<') {
       const char* end = std::strchr(p, '>');
@@ -107,13 +108,18 @@ void append_capability(const char* name) {
         continue;
       }
     }
-    if (g_restore.sequence_length < g_restore.sequence.size()) g_restore.sequence[g_restore.sequence_length++] = *p;
+    if (length < room) destination[length++] = *p;
   }
+  return length;
 }
 
 void prepare_signal_restore() {
   g_restore.sequence_length = 0;
-  for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) append_capability(name);
+  for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) {
+    g_restore.sequence_length +=
+        copy_capability(name, g_restore.sequence.data() + g_restore.sequence_length,
+                        g_restore.sequence.size() - g_restore.sequence_length);
+  }
 }
 
 void install_signal_handlers() {
@@ -138,6 +144,41 @@ void restore_original_signal_actions() {
   for (std::size_t i = 0; i < kRestoringSignals.size(); ++i) {
     ::sigaction(kRestoringSignals[i], &g_restore.original_actions[i], nullptr);
   }
+}
+
+// Ctrl-Z: the library's own stop handler ends its screen, stops the process
+// and on fg brings the screen back, but it turns the keypad's application
+// mode on again only when a key read starts. The read that was waiting goes
+// on after the stop, and would take the cursor keys for Esc and letters; so
+// the keypad mode is switched on right after the library's handler.
+struct StopHandlerWrap {
+  struct sigaction library_action {};
+  bool wrapped = false;
+  std::array<char, 64> keypad_on{};
+  std::size_t keypad_on_length = 0;
+};
+
+StopHandlerWrap g_stop;
+
+void stop_then_switch_keypad_on(int signal_number) {
+  g_stop.library_action.sa_handler(signal_number);
+  if (::write(STDOUT_FILENO, g_stop.keypad_on.data(), g_stop.keypad_on_length) < 0) return;
+}
+
+void wrap_library_stop_handler() {
+  g_stop.wrapped = false;
+  ::sigaction(SIGTSTP, nullptr, &g_stop.library_action);
+  const auto handler = g_stop.library_action.sa_handler;
+  if ((g_stop.library_action.sa_flags & SA_SIGINFO) != 0 || handler == SIG_DFL || handler == SIG_IGN) return;
+  g_stop.keypad_on_length = copy_capability("smkx", g_stop.keypad_on.data(), g_stop.keypad_on.size());
+  struct sigaction action = g_stop.library_action;
+  action.sa_handler = stop_then_switch_keypad_on;
+  g_stop.wrapped = ::sigaction(SIGTSTP, &action, nullptr) == 0;
+}
+
+void unwrap_library_stop_handler() {
+  if (g_stop.wrapped) ::sigaction(SIGTSTP, &g_stop.library_action, nullptr);
+  g_stop.wrapped = false;
 }
 
 // The terminal input is gone for good (it no longer delivers keys): end as
@@ -281,12 +322,14 @@ std::unique_ptr<CursesConsole> CursesConsole::open(std::string& error) {
 
   prepare_signal_restore();
   install_signal_handlers();
+  wrap_library_stop_handler();
   state.draw_all();
   return console;
 }
 
 CursesConsole::~CursesConsole() {
   if (state_ == nullptr || state_->screen == nullptr) return;
+  unwrap_library_stop_handler();
   ::endwin();
   ::delscreen(state_->screen);
   restore_original_signal_actions();

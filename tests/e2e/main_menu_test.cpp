@@ -155,5 +155,24 @@ TEST(MainMenu, F1RunsTheShellAndTheCompleteScreenComesBack) {
   EXPECT_EQ(terminal.wait_for_exit(), 0);
 }
 
+TEST(MainMenu, ScreenIsRepaintedWhenTheTerminalGrowsAgain) {
+  TmuxTerminal terminal({kv570_path()});
+  ASSERT_EQ(terminal.error(), "");
+  ASSERT_TRUE(terminal.wait_for_text("MAIN MENU"));
+  ASSERT_TRUE(terminal.wait_until_still());
+  ASSERT_TRUE(terminal.press("Down"));
+
+  ASSERT_TRUE(terminal.resize(60, 20));
+  ASSERT_TRUE(terminal.wait_until_still());
+  ASSERT_TRUE(terminal.resize(80, 25));
+  ASSERT_TRUE(terminal.wait_until_still());
+  const TerminalCapture screen = terminal.capture();
+  expect_main_screen(screen);
+  expect_bar_on_row(screen, 7, kEightColourLooks);
+
+  ASSERT_TRUE(terminal.press("Down"));
+  expect_bar_on_row(terminal.capture(), 9, kEightColourLooks);
+}
+
 }  // namespace
 }  // namespace kv570::e2e

@@ -64,5 +64,30 @@ TEST(TerminalRestore, TerminalModesAndScreenComeBackOnEveryWayOut) {
   }
 }
 
+TEST(TerminalRestore, StoppedWithCtrlZAndResumedItTakesKeysAgain) {
+  // An interactive shell with job control, as the user has it.
+  TmuxTerminal terminal({"sh", "-i"}, {.environment = {"LC_ALL=C.UTF-8", "ENV=", "PS1=$ "}});
+  ASSERT_EQ(terminal.error(), "");
+  ASSERT_TRUE(terminal.wait_for_text("$"));
+  ASSERT_TRUE(terminal.send_text("'" + kv570_path() + "'"));
+  ASSERT_TRUE(terminal.send_key("Enter"));
+  ASSERT_TRUE(terminal.wait_for_text("MAIN MENU"));
+  ASSERT_TRUE(terminal.wait_until_still());
+
+  ASSERT_TRUE(terminal.send_key("C-z"));
+  ASSERT_TRUE(terminal.wait_for_text("Stopped")) << terminal.capture().text();
+  EXPECT_FALSE(terminal.capture().contains("MAIN MENU"));
+  ASSERT_TRUE(terminal.send_text("fg"));
+  ASSERT_TRUE(terminal.send_key("Enter"));
+  ASSERT_TRUE(terminal.wait_for_text("MAIN MENU"));
+  ASSERT_TRUE(terminal.wait_until_still());
+
+  // The cursor keys are keys again, not Esc and letters.
+  ASSERT_TRUE(terminal.press("Down"));
+  const TerminalCapture screen = terminal.capture();
+  EXPECT_FALSE(screen.contains("Are You Sure")) << screen.text();
+  EXPECT_EQ(screen.look(24, 7), (CellLook{7, 4, true})) << screen.text();
+}
+
 }  // namespace
 }  // namespace kv570::e2e

@@ -408,6 +408,15 @@ TerminalCapture TmuxTerminal::capture() {
   return capture;
 }
 
+bool TmuxTerminal::resize(int columns, int rows) {
+  if (tmux({"resize-window", "-t", "e2e", "-x", std::to_string(columns), "-y", std::to_string(rows)}).first != 0) {
+    return false;
+  }
+  columns_ = columns;
+  rows_ = rows;
+  return true;
+}
+
 bool TmuxTerminal::signal_foreground(int signal_number) {
   const auto [status, output] = tmux({"display-message", "-p", "-t", "e2e", "#{pane_pid}"});
   if (status != 0) return false;

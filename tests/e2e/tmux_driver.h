@@ -109,6 +109,8 @@ class TmuxTerminal {
   std::optional<int> wait_for_exit(std::chrono::milliseconds limit = 20s);
 
   TerminalCapture capture();
+  // Changes the terminal's size, as when the user resizes the window.
+  bool resize(int columns, int rows);
   // Sends a signal to the terminal's foreground process group, as the
   // terminal's own Ctrl-C does.
   bool signal_foreground(int signal_number);
