@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,9 @@ struct TerminalCase {
   Looks looks;
   bool hides_cursor;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const TerminalCase& terminal_case, std::ostream* out) { *out << terminal_case.name; }
 
 class MainMenuInTerminal : public ::testing::TestWithParam<TerminalCase> {};
 
