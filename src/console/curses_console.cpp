@@ -1,7 +1,6 @@
 #include "console/curses_console.h"
 
 #include <curses.h>
-#include <fcntl.h>
 #include <langinfo.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -162,7 +161,7 @@ StopHandlerWrap g_stop;
 
 void stop_then_switch_keypad_on(int signal_number) {
   g_stop.library_action.sa_handler(signal_number);
-  if (::write(STDOUT_FILENO, g_stop.keypad_on.data(), g_stop.keypad_on_length) < 0) return;
+  [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, g_stop.keypad_on.data(), g_stop.keypad_on_length);
 }
 
 void wrap_library_stop_handler() {
@@ -355,9 +354,13 @@ void CursesConsole::move_cursor(int column, int row) {
 void CursesConsole::set_cursor_shape(CursorShape shape) {
   if (shape == CursorShape::Hidden) {
     ::curs_set(0);
-  } else if (::curs_set(2) == ERR) {
-    ::curs_set(1);
+    return;
   }
+  // Some terminals' "very visible" sequence (screen, tmux) only changes the
+  // cursor's look and does not show a hidden one: show it first, then make it
+  // the block where the terminal has one.
+  ::curs_set(1);
+  ::curs_set(2);
 }
 
 void CursesConsole::flush() { state_->show(); }

@@ -100,7 +100,12 @@ TEST_P(MainMenuInTerminal, ShowsTheMenuMovesTheBarAndQuits) {
   expect_bar_on_row(terminal.capture(), 3, c.looks);
 
   ASSERT_TRUE(terminal.press("Escape"));
-  EXPECT_TRUE(terminal.capture().contains("Are You Sure (Y/N)?"));
+  screen = terminal.capture();
+  EXPECT_EQ(screen.text_at(2, 23, 19), "Are You Sure (Y/N)?");
+  // The answer is typed with a visible cursor on the entry line.
+  EXPECT_TRUE(screen.cursor_visible);
+  EXPECT_EQ(screen.cursor_column, 10);
+  EXPECT_EQ(screen.cursor_row, 24);
   ASSERT_TRUE(terminal.send_key("y"));
   EXPECT_EQ(terminal.wait_for_exit(), 0);
   screen = terminal.capture();
