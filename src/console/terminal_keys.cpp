@@ -20,9 +20,9 @@ constexpr std::array<KeyMapping, 30> kFunctionKeys = {{
     {KEY_HOME, 0x47E0},     {KEY_END, 0x4FE0},      {KEY_PPAGE, 0x49E0},    {KEY_NPAGE, 0x51E0},
     {KEY_IC, 0x52E0},       {KEY_DC, 0x53E0},       {KEY_ENTER, 0xE00D},    {KEY_BACKSPACE, 0x0E08},
     {KEY_BTAB, 0x0F00},
-    // The keypad's corner and centre keys, as the numeric pad sends them with Num Lock off.
-    {KEY_A1, 0x4700},       {KEY_A3, 0x4900},       {KEY_B2, 0x4C00},       {KEY_C1, 0x4F00},
-    {KEY_C3, 0x5100},
+    // The keypad's corner and centre keys are its digits 7, 9, 5, 1 and 3.
+    {KEY_A1, 0x4737},       {KEY_A3, 0x4939},       {KEY_B2, 0x4C35},       {KEY_C1, 0x4F31},
+    {KEY_C3, 0x5133},
     {KEY_F(1), 0x3B00},     {KEY_F(2), 0x3C00},     {KEY_F(3), 0x3D00},     {KEY_F(4), 0x3E00},
     {KEY_F(5), 0x3F00},     {KEY_F(6), 0x4000},     {KEY_F(7), 0x4100},     {KEY_F(8), 0x4200},
     {KEY_F(9), 0x4300},     {KEY_F(10), 0x4400},    {KEY_F(11), 0x8500},    {KEY_F(12), 0x8600},
@@ -40,13 +40,41 @@ constexpr std::array<std::uint16_t, 32> kControlCharacters = {
 
 constexpr std::uint16_t kRawBackspace = 0x0E08;
 
+struct KeypadMapping {
+  std::string_view sequence;
+  std::uint16_t raw;
+};
+
+// The numeric pad in application keypad mode, and the PC codes of its keys with Num Lock on.
+constexpr std::array<KeypadMapping, 16> kApplicationKeypad = {{
+    {"\033Op", 0x5230}, {"\033Oq", 0x4F31}, {"\033Or", 0x5032}, {"\033Os", 0x5133},  // 0 1 2 3
+    {"\033Ot", 0x4B34}, {"\033Ou", 0x4C35}, {"\033Ov", 0x4D36}, {"\033Ow", 0x4737},  // 4 5 6 7
+    {"\033Ox", 0x4838}, {"\033Oy", 0x4939}, {"\033On", 0x532E}, {"\033Ok", 0x4E2B},  // 8 9 . +
+    {"\033Om", 0x4A2D}, {"\033Oj", 0x372A}, {"\033Oo", 0xE02F}, {"\033OM", 0xE00D},  // - * / Enter
+}};
+
+// Key numbers past the library's own for the keypad keys it does not know.
+constexpr int kFirstKeypadKey = KEY_MAX + 1;
+
 }  // namespace
 
 std::optional<std::uint16_t> raw_code_for_terminal_key(int terminal_key) {
   for (const auto& mapping : kFunctionKeys) {
     if (mapping.terminal_key == terminal_key) return mapping.raw;
   }
+  const int keypad_index = terminal_key - kFirstKeypadKey;
+  if (keypad_index >= 0 && keypad_index < static_cast<int>(kApplicationKeypad.size())) {
+    return kApplicationKeypad[static_cast<std::size_t>(keypad_index)].raw;
+  }
   return std::nullopt;
+}
+
+std::vector<KeypadKey> application_keypad_keys() {
+  std::vector<KeypadKey> keys;
+  for (std::size_t i = 0; i < kApplicationKeypad.size(); ++i) {
+    keys.push_back({kApplicationKeypad[i].sequence, kFirstKeypadKey + static_cast<int>(i)});
+  }
+  return keys;
 }
 
 std::optional<std::uint16_t> raw_code_for_terminal_char(char32_t c) {

@@ -3,6 +3,9 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "console/key_codes.h"
 
 namespace kv570 {
@@ -35,7 +38,8 @@ TEST(TerminalKeys, FunctionKeysBecomeEnhancedKeyboardCodes) {
       {KEY_F(10), 0x4400, 0x4400, "F10"},
       {KEY_F(11), 0x8500, 0x8500, "F11"},
       {KEY_F(12), 0x8600, 0x8600, "F12"},
-      {KEY_A1, 0x4700, 0x4700, "keypad Home is not the separate Home"},
+      {KEY_A1, 0x4737, 0x4737, "keypad 7"},
+      {KEY_B2, 0x4C35, 0x4C35, "keypad 5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -43,6 +47,28 @@ TEST(TerminalKeys, FunctionKeysBecomeEnhancedKeyboardCodes) {
     ASSERT_TRUE(raw.has_value());
     EXPECT_EQ(*raw, c.raw);
     EXPECT_EQ(normalize_key(*raw), c.read_as);
+  }
+}
+
+TEST(TerminalKeys, ApplicationKeypadKeysHaveTheirOwnNumbersAndPadCodes) {
+  struct Case {
+    std::string_view sequence;
+    std::uint16_t raw;
+    KeyCode read_as;
+  };
+  const Case cases[] = {
+      {"\033OM", 0xE00D, key::kEnter},   {"\033Ok", 0x4E2B, key::kPadPlus}, {"\033Om", 0x4A2D, key::kPadMinus},
+      {"\033Op", 0x5230, 0x5230},        {"\033Ou", 0x4C35, 0x4C35},        {"\033Oy", 0x4939, 0x4939},
+      {"\033On", 0x532E, 0x532E},        {"\033Oo", 0xE02F, 0xE02F},
+  };
+  const std::vector<KeypadKey> keys = application_keypad_keys();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sequence.substr(1)));
+    const auto key = std::find_if(keys.begin(), keys.end(), [&](const KeypadKey& k) { return k.sequence == c.sequence; });
+    ASSERT_NE(key, keys.end());
+    EXPECT_GT(key->terminal_key, KEY_MAX) << "not one of the library's own numbers";
+    EXPECT_EQ(raw_code_for_terminal_key(key->terminal_key), std::optional<std::uint16_t>(c.raw));
+    EXPECT_EQ(normalize_key(c.raw), c.read_as);
   }
 }
 

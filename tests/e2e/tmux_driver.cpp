@@ -363,9 +363,14 @@ bool TmuxTerminal::wait_until_still(std::chrono::milliseconds quiet, std::chrono
 }
 
 bool TmuxTerminal::wait_for_text(std::string_view text, std::chrono::milliseconds limit) {
+  return wait_until([text](const TerminalCapture& screen) { return screen.contains(text); }, limit);
+}
+
+bool TmuxTerminal::wait_until(const std::function<bool(const TerminalCapture&)>& condition,
+                              std::chrono::milliseconds limit) {
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
-    if (capture().contains(text)) return true;
+    if (condition(capture())) return true;
     if (std::chrono::steady_clock::now() - start >= limit) return false;
     std::this_thread::sleep_for(kPollInterval);
   }

@@ -9,6 +9,7 @@
 // settle before the next: press() does both.
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,6 +105,9 @@ class TmuxTerminal {
   bool wait_until_still(std::chrono::milliseconds quiet = 300ms, std::chrono::milliseconds limit = 20s);
   // Waits until the text is on the screen; false after `limit`.
   bool wait_for_text(std::string_view text, std::chrono::milliseconds limit = 20s);
+  // Waits until the screen meets the condition; false after `limit`.
+  bool wait_until(const std::function<bool(const TerminalCapture&)>& condition,
+                  std::chrono::milliseconds limit = 20s);
   // Waits for the command to end; its exit status (128 + signal number when
   // a signal ended it), nullopt if it still runs after `limit`.
   std::optional<int> wait_for_exit(std::chrono::milliseconds limit = 20s);
