@@ -29,6 +29,7 @@ namespace kv570 {
 namespace {
 
 constexpr int kEscapeDelayMs = 25;
+constexpr wint_t kEscape = 0x1B;
 constexpr wchar_t kPlaceholder = L'?';
 
 // What one code page 437 code is drawn as on this terminal.
@@ -269,6 +270,23 @@ struct CursesConsole::State {
     wrefresh(stdscr);
   }
 
+  // An Esc that came with more input in the same instant began a sequence
+  // the terminal description does not know (Alt+key, Ctrl+cursor key, ...):
+  // the rest is dropped with it. Returns whether there was a rest.
+  bool drop_rest_of_sequence() {
+    nodelay(stdscr, TRUE);
+    bool dropped = false;
+    wint_t rest = 0;
+    for (;;) {
+      const int kind = wget_wch(stdscr, &rest);
+      if (kind == ERR) break;
+      if (kind == KEY_CODE_YES && rest == KEY_RESIZE) repaint();
+      dropped = true;
+    }
+    nodelay(stdscr, FALSE);
+    return dropped;
+  }
+
   // The whole screen again from the shadow copy, after the terminal was
   // used by someone else or changed its size.
   void repaint() {
@@ -384,6 +402,7 @@ std::uint16_t CursesConsole::wait_raw_key() {
       }
       if (const auto raw = raw_code_for_terminal_key(static_cast<int>(input))) return *raw;
     } else if (kind == OK) {
+      if (input == kEscape && state_->drop_rest_of_sequence()) continue;
       if (const auto raw = raw_code_for_terminal_char(static_cast<char32_t>(input))) return *raw;
     } else if (errno != EINTR) {
       end_as_hung_up();

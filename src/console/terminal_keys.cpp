@@ -53,8 +53,9 @@ constexpr std::array<KeypadMapping, 16> kApplicationKeypad = {{
     {"\033Om", 0x4A2D}, {"\033Oj", 0x372A}, {"\033Oo", 0xE02F}, {"\033OM", 0xE00D},  // - * / Enter
 }};
 
-// Key numbers past the library's own for the keypad keys it does not know.
-constexpr int kFirstKeypadKey = KEY_MAX + 1;
+// Key numbers for the keypad keys the library does not know, well past the
+// numbers from KEY_MAX up that it gives the terminal's own extra keys.
+constexpr int kFirstKeypadKey = KEY_MAX + 0x1000;
 
 }  // namespace
 

@@ -145,12 +145,16 @@ TEST(CursesConsole, TerminalKeysArriveAsRawPcCodes) {
       ASSERT_TRUE(terminal.send_key(c.tmux_key));
       EXPECT_TRUE(terminal.wait_until(key_row_shows(c.raw), 5s)) << terminal.capture().row(kKeyRow);
     }
-    // A key the PC keyboard has no code for is dropped: the last code stays.
+    // Keys the PC keyboard has no code for (a letter beyond ASCII, Ctrl-Up,
+    // Shift-F1, a sequence nobody knows) are dropped: the last code stays.
     ASSERT_TRUE(terminal.send_key("0"));
     ASSERT_TRUE(terminal.wait_until(key_row_shows("0B30"), 5s));
-    ASSERT_TRUE(terminal.send_text("\u00E9"));
-    ASSERT_TRUE(terminal.wait_until_still());
-    EXPECT_EQ(terminal.capture().text_at(1, kKeyRow, 4), "0B30");
+    for (const char* unknown : {"\u00E9", "\033[1;5A", "\033[1;2P", "\033[99~"}) {
+      SCOPED_TRACE("dropped");
+      ASSERT_TRUE(terminal.send_text(unknown));
+      ASSERT_TRUE(terminal.wait_until_still());
+      EXPECT_EQ(terminal.capture().text_at(1, kKeyRow, 4), "0B30");
+    }
     ASSERT_TRUE(terminal.send_key("q"));
     EXPECT_EQ(terminal.wait_for_exit(), 0);
   }
