@@ -333,9 +333,11 @@ std::unique_ptr<CursesConsole> CursesConsole::open(std::string& error) {
 
   TerminalPalette palette;
   if (::has_colors() && ::start_color() == OK) palette = choose_palette(COLORS, COLOR_PAIRS);
-  for (const ColourPair& pair : palette_colour_pairs(palette)) ::init_pair(pair.number, pair.foreground, pair.background);
-  for (int attribute = 0; attribute < 256; ++attribute) {
-    state.styles[static_cast<std::size_t>(attribute)] = style_for_attribute(static_cast<std::uint8_t>(attribute), palette);
+  for (const ColourPair& pair : palette_colour_pairs(palette)) {
+    ::init_pair(pair.number, pair.foreground, pair.background);
+  }
+  for (std::size_t attribute = 0; attribute < state.styles.size(); ++attribute) {
+    state.styles[attribute] = style_for_attribute(static_cast<std::uint8_t>(attribute), palette);
   }
   state.glyphs = make_glyphs(unicode);
   const char* term = std::getenv("TERM");

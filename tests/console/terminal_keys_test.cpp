@@ -64,7 +64,8 @@ TEST(TerminalKeys, ApplicationKeypadKeysHaveTheirOwnNumbersAndPadCodes) {
   const std::vector<KeypadKey> keys = application_keypad_keys();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.sequence.substr(1)));
-    const auto key = std::find_if(keys.begin(), keys.end(), [&](const KeypadKey& k) { return k.sequence == c.sequence; });
+    const auto key =
+        std::find_if(keys.begin(), keys.end(), [&](const KeypadKey& k) { return k.sequence == c.sequence; });
     ASSERT_NE(key, keys.end());
     EXPECT_GT(key->terminal_key, KEY_MAX) << "not one of the library's own numbers";
     EXPECT_EQ(raw_code_for_terminal_key(key->terminal_key), std::optional<std::uint16_t>(c.raw));

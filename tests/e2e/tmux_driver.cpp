@@ -150,7 +150,9 @@ std::size_t utf8_length(unsigned char lead) {
 
 }  // namespace
 
-std::string binary_path(std::string_view program_name) { return std::string(KV570_BINARY_DIR) + "/" + std::string(program_name); }
+std::string binary_path(std::string_view program_name) {
+  return std::string(KV570_BINARY_DIR) + "/" + std::string(program_name);
+}
 
 ProgramRun run_to_completion(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
   ProgramRun run;
@@ -262,7 +264,8 @@ TerminalCapture parse_capture(std::string_view escaped_text, int columns, int ro
         ++i;
       } else {
         const std::size_t n = utf8_length(c);
-        text += line_drawing && n == 1 ? line_drawing_character(static_cast<char>(c)) : std::string(escaped_text.substr(i, n));
+        text += line_drawing && n == 1 ? line_drawing_character(static_cast<char>(c))
+                                       : std::string(escaped_text.substr(i, n));
         looks.push_back(look);
         i += n;
       }
@@ -324,7 +327,9 @@ std::pair<int, std::string> TmuxTerminal::tmux(std::vector<std::string> argument
   return {run.exit_status, run.standard_output + run.standard_error};
 }
 
-bool TmuxTerminal::send_key(std::string_view key) { return tmux({"send-keys", "-t", "e2e", std::string(key)}).first == 0; }
+bool TmuxTerminal::send_key(std::string_view key) {
+  return tmux({"send-keys", "-t", "e2e", std::string(key)}).first == 0;
+}
 
 bool TmuxTerminal::send_text(std::string_view text) {
   return tmux({"send-keys", "-t", "e2e", "-l", std::string(text)}).first == 0;
