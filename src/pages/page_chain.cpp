@@ -1,11 +1,15 @@
+#include "pages/channel_page.h"
 #include "pages/common_page.h"
 #include "pages/page_engine.h"
+#include "pages/two_tone_page.h"
 
 namespace kv570 {
 
 const std::vector<PageEntry>& editor_page_chain() {
   static const std::vector<PageEntry> chain = {
       {1, make_common_page},
+      {4, make_two_tone_page},
+      {5, make_channel_page},
   };
   return chain;
 }
