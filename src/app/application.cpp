@@ -4,6 +4,7 @@
 #include "console/screen.h"
 #include "data/defaults.h"
 #include "pages/page_engine.h"
+#include "views/erase_program.h"
 
 namespace kv570 {
 
@@ -18,6 +19,7 @@ void run_program(Platform& platform, ProgramData& data, const Options& options) 
 
   MenuActions actions;
   actions.edit_pages = [&] { run_editor_pages(screen, data); };
+  actions.erase_program = [&] { erase_program(screen, data, platform.dates); };
   run_main_menu(screen, actions);
 }
 
