@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/codec.h"
 #include "data/tag_pool.h"
 #include "support/program_fixture.h"
 
@@ -767,6 +768,82 @@ TEST(SelcallPage, PageChain) {
   EXPECT_EQ(f.text(26, 6, 2), "  ");
   EXPECT_EQ(f.attr(3, 5), 0x1F);
   EXPECT_EQ(f.attr(3, 6), 0x07);
+}
+
+// The page and the codec together: what the page leaves in the record is what
+// the radio gets.
+TEST(SelcallPage, EncodingAfterDeletingAMenu) {
+  FourMenus f;
+  // Menu 1's TX ID becomes DTMF 123; then menu 2 is deleted.
+  press(f, "{D2}{Enter}{R}{Enter}123{Enter}{U2}{Enter}{R}{Enter}{Enter}{L2}{Enter}y");
+  run(f);
+  ASSERT_EQ(f.data.selcall.selcall_menu_count, 3);
+  EepromImage& image = f.data.image;
+  encode_image(f.data, image);
+
+  // Directory: block number, select flags, status and call tag counts.
+  const std::uint8_t directory[28] = {0x16, 0x01, 1, 0, 0x1B, 0x00, 0, 1, 0x20, 0x00, 1, 0, 0xFF, 0xFF,
+                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                      0xFF, 0xFF};
+  for (std::size_t i = 0; i < 28; ++i) EXPECT_EQ(image[64 + i], directory[i]) << "directory byte " << i;
+  EXPECT_EQ(image[175], 592 / 16);  // the channels follow the three menu blocks
+
+  struct Block {
+    std::size_t address;
+    std::uint8_t tx_id[8];
+    std::uint8_t rx_reset_code[4];
+    std::uint8_t tag[9];
+  };
+  const Block blocks[] = {
+      {352, {0x12, 0x3B, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {0x11, 0xFF, 0xFF, 0xFF},
+       {0x01, 'T', 'A', 'G', ' ', ' ', ' ', ' ', ' '}},
+      {432, {0xBB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {0x33, 0xFF, 0xFF, 0xFF},
+       {0x33, 'T', 'A', 'G', ' ', ' ', ' ', ' ', ' '}},
+      {512, {0xBB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {0x44, 0xFF, 0xFF, 0xFF},
+       {0x04, 'T', 'A', 'G', ' ', ' ', ' ', ' ', ' '}},
+  };
+  for (const auto& b : blocks) {
+    SCOPED_TRACE(::testing::Message() << "block at " << b.address);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(image[b.address + 24 + i], b.tx_id[i]) << "TX ID byte " << i;
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(image[b.address + 36 + i], b.rx_reset_code[i]) << "byte " << i;
+    for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(image[b.address + 56 + i], b.tag[i]) << "tag byte " << i;
+  }
+  // Channel 2 (menu 3, now 2) carries menu index 1; channel 1 lost its menu.
+  EXPECT_EQ(image[592 + 16 + 6] & 0x0F, 0x08 | 1);
+  EXPECT_EQ(image[592 + 6] & 0x0F, 0);
+  EXPECT_EQ(image[101], 0xFF);  // no emergency channel
+}
+
+// Codes read from a radio can hold characters the editors refuse (V, E and a
+// final S); shown and left alone they go back to the radio unchanged.
+TEST(SelcallPage, CodesFromARadioRoundTripUnchanged) {
+  PageFixture f;
+  f.data.selcall.selcall_menu_count = 1;
+  SelcallMenu& m = f.data.selcall_menus[0];
+  set_text(m.rx_id_number, "3V4S");
+  set_text(m.tx_id_number, "12S");
+  m.tx_id_s_suffix = 1;
+  set_text(m.ack_to_call_code, "1E2S");
+  m.ack_to_call_s_suffix = 1;
+  encode_image(f.data, f.data.image);
+  const EepromImage from_radio = f.data.image;
+  decode_image(from_radio, f.data);
+  ASSERT_EQ(text_of(f.data.selcall_menus[0].rx_id_number), "3V4S");
+
+  // Enter and Esc in each code editor, one switch edited.
+  press(f, "{D}{Enter}{Esc}{D}{Enter}{Enter}{Esc}{D3}{Enter}{Esc}{R}{U3}{Enter}{R}{Enter}");
+  run(f);
+  EXPECT_EQ(f.text(26, 6, 8), "3V4S    ");
+  EXPECT_EQ(f.text(26, 7, 6), "S 12S ");
+  EXPECT_EQ(f.text(26, 10, 8), "1E2S    ");
+  EXPECT_EQ(f.data.selcall_menus[0].lead_in_delay, 11);
+
+  encode_image(f.data, f.data.image);
+  for (std::size_t address = 0; address < kImageSize; ++address) {
+    if (address == 352 + 50) continue;  // LEAD IN DELAY was edited
+    EXPECT_EQ(f.data.image[address], from_radio[address]) << "address " << address;
+  }
+  EXPECT_EQ(f.data.image[352 + 50], 11);
 }
 
 }  // namespace
