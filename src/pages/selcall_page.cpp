@@ -413,7 +413,8 @@ class SelcallPage : public TablePage {
     c.minimum = 0;
     c.maximum = static_cast<int>(kToneStandards.size()) - 1;
     c.text = [](int v) {
-      return v >= 0 && v <= 8 ? std::string(kToneStandards[static_cast<std::size_t>(v)].name) : std::string();
+      const bool listed = v >= 0 && v < static_cast<int>(kToneStandards.size());
+      return listed ? std::string(kToneStandards[static_cast<std::size_t>(v)].name) : std::string();
     };
     c.value_width = 6;
     return c;
