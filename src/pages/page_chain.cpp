@@ -1,6 +1,8 @@
+#include "pages/channel_page.h"
 #include "pages/common_page.h"
 #include "pages/page_engine.h"
 #include "pages/selcall_page.h"
+#include "pages/two_tone_page.h"
 
 namespace kv570 {
 
@@ -8,6 +10,8 @@ const std::vector<PageEntry>& editor_page_chain() {
   static const std::vector<PageEntry> chain = {
       {1, make_common_page},
       {3, make_selcall_page},
+      {4, make_two_tone_page},
+      {5, make_channel_page},
   };
   return chain;
 }
