@@ -51,7 +51,8 @@ std::string list_text(std::initializer_list<const char*> texts, int value);
 
 // Runs the choice-field editor on the entry line, starting from `value`.
 // Enter (with the rule met) writes the text at the field's place (unless the
-// page shows the value itself) and returns the chosen value; Esc returns nullopt. Either way the prompt area is blanked.
+// page shows the value itself) and returns the chosen value; Esc returns
+// nullopt. Either way the prompt area is blanked.
 std::optional<int> run_choice_editor(Screen& screen, const ChoiceField& field, int value);
 
 // The value as the page shows it at (column, row), blanking value_width first.
