@@ -7,7 +7,6 @@
 #include "codec/image_layout.h"
 #include "codec/tone_signals.h"
 #include "data/defaults.h"
-#include "data/tag_pool.h"
 
 namespace kv570 {
 namespace {
@@ -26,6 +25,10 @@ void put(EepromImage& image, std::size_t address, std::uint8_t value) {
 }
 
 void put_bytes(EepromImage& image, std::size_t address, std::span<const std::uint8_t> bytes) {
+  if (address < kImageSize && bytes.size() <= kImageSize - address) {
+    std::copy(bytes.begin(), bytes.end(), image.bytes.begin() + static_cast<std::ptrdiff_t>(address));
+    return;
+  }
   for (std::size_t i = 0; i < bytes.size(); ++i) put(image, address + i, bytes[i]);
 }
 
@@ -201,29 +204,43 @@ std::size_t encode_two_tone_block(const ProgramData& data, EepromImage& image) {
   return start + block.size();
 }
 
-// Writes the menu's tags of one kind in pool order; returns the bytes written.
-std::size_t put_tags(const SelcallData& selcall, std::uint8_t menu_number, TagKind kind, int count,
-                     EepromImage& image, std::size_t address) {
-  std::size_t written = 0;
-  int from = 0;
-  for (int i = 0; i < count; ++i) {
-    const int found = find_tag(selcall, menu_number, kind, from);
-    if (found < 0) break;  // a tag that is not in the pool writes nothing
-    const TagEntry& tag = selcall.tag_pool[static_cast<std::size_t>(found)];
-    put(image, address + written + mb::kTagNumber, to_bcd(tag.number));
-    for (std::size_t c = 0; c < mb::kTagTextBytes; ++c) {
-      put(image, address + written + mb::kTagText + c, static_cast<std::uint8_t>(tag.text[c]));
+// The pool entries of each menu and kind in pool order, found in one walk.
+struct TagOrder {
+  std::array<std::array<std::uint8_t, kTagPoolSize>, 2 * kSelcallMenuMax> entries;
+  std::array<std::size_t, 2 * kSelcallMenuMax> counts{};
+
+  static std::size_t list(std::size_t menu_number, std::uint8_t kind) { return 2 * (menu_number - 1) + kind; }
+
+  explicit TagOrder(const SelcallData& selcall) {
+    for (std::size_t i = 0; i < selcall.tag_pool.size(); ++i) {
+      const TagEntry& tag = selcall.tag_pool[i];
+      if (tag.menu_number < 1 || tag.menu_number > kSelcallMenuMax || tag.kind > CallTag) continue;
+      const std::size_t l = list(tag.menu_number, tag.kind);
+      entries[l][counts[l]++] = static_cast<std::uint8_t>(i);
     }
-    written += mb::kTagBytes;
-    from = found + 1;
   }
-  return written;
+};
+
+// Writes up to `count` tags of the menu and kind, the first ones in pool order
+// (a tag that is not in the pool writes nothing); returns the bytes written.
+std::size_t put_tags(const SelcallData& selcall, const TagOrder& order, std::size_t menu_number, TagKind kind,
+                     std::size_t count, EepromImage& image, std::size_t address) {
+  const std::size_t l = TagOrder::list(menu_number, kind);
+  const std::size_t found = std::min(count, order.counts[l]);
+  for (std::size_t i = 0; i < found; ++i, address += mb::kTagBytes) {
+    const TagEntry& tag = selcall.tag_pool[order.entries[l][i]];
+    std::array<std::uint8_t, mb::kTagBytes> bytes;
+    bytes[mb::kTagNumber] = to_bcd(tag.number);
+    std::copy(tag.text.begin(), tag.text.end(), bytes.begin() + mb::kTagText);
+    put_bytes(image, address, bytes);
+  }
+  return found * mb::kTagBytes;
 }
 
 // One selcall menu block at `address` (a block boundary) and its directory
 // entry; returns the address of the next block.
-std::size_t encode_menu_block(const ProgramData& data, std::size_t record, std::size_t entry_index,
-                              std::size_t address, EepromImage& image) {
+std::size_t encode_menu_block(const ProgramData& data, const TagOrder& tags, std::size_t record,
+                              std::size_t entry_index, std::size_t address, EepromImage& image) {
   const SelcallMenu& menu = data.selcall_menus[record];
   const std::size_t entry = l::kDirectory + entry_index * l::kDirectoryEntrySize;
   std::array<std::uint8_t, l::kDirectoryEntrySize> entry_bytes{};
@@ -235,10 +252,10 @@ std::size_t encode_menu_block(const ProgramData& data, std::size_t record, std::
 
   const auto body = menu_body(menu, data.common.group_tone);
   put_bytes(image, address, body);
-  const auto menu_number = static_cast<std::uint8_t>(record + 1);
+  const std::size_t menu_number = record + 1;
   std::size_t end = address + mb::kTags;
-  end += put_tags(data.selcall, menu_number, StatusTag, menu.status_tag_count, image, end);
-  end += put_tags(data.selcall, menu_number, CallTag, menu.call_tag_count, image, end);
+  end += put_tags(data.selcall, tags, menu_number, StatusTag, menu.status_tag_count, image, end);
+  end += put_tags(data.selcall, tags, menu_number, CallTag, menu.call_tag_count, image, end);
   return l::next_block_after(end);
 }
 
@@ -251,8 +268,9 @@ std::size_t encode_selcall_menus(const ProgramData& data, EepromImage& image) {
     entry = 1;
   }
   const int menus = std::clamp<int>(data.selcall.selcall_menu_count, 0, static_cast<int>(kSelcallMenuMax));
+  const TagOrder tags(data.selcall);
   for (std::size_t record = 0; record < static_cast<std::size_t>(menus); ++record, ++entry) {
-    address = encode_menu_block(data, record, entry, address, image);
+    address = encode_menu_block(data, tags, record, entry, address, image);
   }
   for (; entry < l::kDirectoryClearedEntries; ++entry) {
     std::fill_n(&image[l::kDirectory + entry * l::kDirectoryEntrySize], l::kDirectoryEntrySize, l::kErased);

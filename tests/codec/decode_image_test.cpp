@@ -148,7 +148,8 @@ TEST(DecodeImage, SelcallCodeSuffixRules) {
     set_text(m.ack_to_call_code, "6S");
     EepromImage image = image_of(program);
     image[352 + 49] = static_cast<std::uint8_t>((image[352 + 49] & 0xC7) | c.suffix_flags);
-    const SelcallMenu& d = decoded(image).selcall_menus[0];
+    const ProgramData data = decoded(image);
+    const SelcallMenu& d = data.selcall_menus[0];
     EXPECT_EQ(text(d.tx_id_number), c.expected_tx_id);
     EXPECT_EQ(text(d.rx_id_number), c.expected_rx_id);
     EXPECT_EQ(text(d.ack_to_reset_code), c.expected_ack_to_reset);
