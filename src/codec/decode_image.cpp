@@ -39,7 +39,9 @@ std::uint16_t le16(const EepromImage& image, std::size_t address) {
 std::uint8_t or_when_erased(std::uint8_t byte, std::uint8_t fallback) { return byte == l::kErased ? fallback : byte; }
 
 // Whether `size` bytes from `address` lie inside the image.
-bool inside_image(std::size_t address, std::size_t size) { return address <= kImageSize && size <= kImageSize - address; }
+bool inside_image(std::size_t address, std::size_t size) {
+  return address <= kImageSize && size <= kImageSize - address;
+}
 
 void make_defaults(ProgramData& data) {
   // The date only stands in for today: the image supplies the date stamp right after.
@@ -86,8 +88,8 @@ void decode_common_area(const EepromImage& image, ProgramData& data) {
   const unsigned spare = extract(tone_byte, l::kSpareFlags);
   for (std::size_t i = 0; i < dtmf.spare_flags.size(); ++i) dtmf.spare_flags[i] = (spare >> i) & 1;
   for (std::size_t i = 0; i < l::kIdMemoryCount; ++i) {
-    unpack_id_memory(std::span<const std::uint8_t, l::kIdMemoryBytes>(&image.bytes[l::kIdMemories + i * l::kIdMemoryBytes],
-                                                                      l::kIdMemoryBytes),
+    unpack_id_memory(std::span<const std::uint8_t, l::kIdMemoryBytes>(
+                         &image.bytes[l::kIdMemories + i * l::kIdMemoryBytes], l::kIdMemoryBytes),
                      id_memory(dtmf, i));
   }
 
@@ -116,8 +118,12 @@ using ShortCodeBytes = std::span<const std::uint8_t, mb::kShortCodeBytes>;
 void decode_menu_body(std::span<const std::uint8_t, mb::kBodyBytes> block, SelcallMenu& menu) {
   read_fields(block, codec::kMenuFields, menu);
   if (menu.lead_tone_number == mb::kLeadToneOff) menu.lead_tone_number = kLeadToneNumberOff;
-  const auto long_code = [&](std::size_t offset) { return LongCodeBytes(block.subspan(offset).first<mb::kLongCodeBytes>()); };
-  const auto short_code = [&](std::size_t offset) { return ShortCodeBytes(block.subspan(offset).first<mb::kShortCodeBytes>()); };
+  const auto long_code = [&](std::size_t offset) {
+    return LongCodeBytes(block.subspan(offset).first<mb::kLongCodeBytes>());
+  };
+  const auto short_code = [&](std::size_t offset) {
+    return ShortCodeBytes(block.subspan(offset).first<mb::kShortCodeBytes>());
+  };
   unpack_long_code(long_code(mb::kAniCode), menu.ani_code_select == 1, CodeKind::Selectable, false, menu.ani_code);
   unpack_long_code(long_code(mb::kEmergencyCode), menu.emergency_code_select == 1, CodeKind::Selectable, false,
                    menu.emergency_code);
@@ -232,7 +238,8 @@ std::size_t decode_selcall_menus(const EepromImage& image, ProgramData& data) {
 void decode_channel(std::span<const std::uint8_t, cb::kBytes> block, std::size_t index, ProgramData& data) {
   ChannelGroup& group = data.group;
   ChannelData& channel = group.channels[index];
-  channel.emergency_channel = group.emergency_channel_number != kNoChannel && group.emergency_channel_number == index + 1;
+  channel.emergency_channel =
+      group.emergency_channel_number != kNoChannel && group.emergency_channel_number == index + 1;
   channel.priority_1 = group.priority_1_channel != kNoChannel && group.priority_1_channel == index;
   channel.priority_2 = group.priority_2_channel != kNoChannel && group.priority_2_channel == index;
 

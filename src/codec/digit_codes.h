@@ -18,7 +18,7 @@ enum class CodeKind : std::uint8_t {
   Selectable,  // ANI, emergency and repeater access codes
   RxId,        // S and V are E; E reads back as V (or S, by the TX ID's flag)
   RxReset,
-  Ack,         // S is E; E reads back as S when the code's flag says so
+  Ack,  // S is E; E reads back as S when the code's flag says so
 };
 
 // A nibble as its character of "0123456789ABCDEF".

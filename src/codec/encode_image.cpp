@@ -97,10 +97,9 @@ void encode_common_area(ProgramData& data, EepromImage& image) {
   write_fields(common, codec::kCommonFields, image.bytes);
   if (common.battery_save_enable == 0) common.on_time = 0;
   image[l::kOnTime] = common.on_time;
-  image[l::kScanResumeTime] = common.scan_resume_time == l::kScanResumeTimeLimit
-                                  ? l::kScanResumeTimeLimit
+  image[l::kScanResumeTime] = common.scan_resume_time == l::kScanResumeTimeMax
+                                  ? l::kScanResumeTimeMax
                                   : static_cast<std::uint8_t>(common.scan_resume_time + 1);
-  image[l::kGroupCount] = static_cast<std::uint8_t>(data.group_count);
 
   const DtmfData& dtmf = data.dtmf;
   write_fields(dtmf, codec::kDtmfFields, image.bytes);
@@ -108,9 +107,8 @@ void encode_common_area(ProgramData& data, EepromImage& image) {
   for (std::size_t i = 0; i < dtmf.spare_flags.size(); ++i) spare |= (dtmf.spare_flags[i] & 1u) << i;
   image[l::kTxToneEnable.at] = place(dtmf.tx_tone_enable, l::kTxToneEnable) | place(spare, l::kSpareFlags);
   for (std::size_t i = 0; i < l::kIdMemoryCount; ++i) {
-    pack_id_memory(id_memory(dtmf, i),
-                   std::span<std::uint8_t, l::kIdMemoryBytes>(&image[l::kIdMemories + i * l::kIdMemoryBytes],
-                                                              l::kIdMemoryBytes));
+    pack_id_memory(id_memory(dtmf, i), std::span<std::uint8_t, l::kIdMemoryBytes>(
+                                           &image[l::kIdMemories + i * l::kIdMemoryBytes], l::kIdMemoryBytes));
   }
 
   const SideKeyData& keys = data.side_keys;
@@ -175,8 +173,8 @@ std::array<std::uint8_t, mb::kBodyBytes> menu_body(const SelcallMenu& menu, std:
                  long_code_at(b, mb::kAniCode));
   pack_long_code(menu.emergency_code, menu.emergency_code_select == 1, CodeKind::Selectable, group_tone,
                  long_code_at(b, mb::kEmergencyCode));
-  pack_long_code(menu.repeater_access_code, menu.repeater_access_code_select == 1, CodeKind::Selectable,
-                 group_tone, long_code_at(b, mb::kRepeaterAccessCode));
+  pack_long_code(menu.repeater_access_code, menu.repeater_access_code_select == 1, CodeKind::Selectable, group_tone,
+                 long_code_at(b, mb::kRepeaterAccessCode));
   pack_long_code(menu.tx_id_number, menu.tx_id_select == 1, CodeKind::TxId, group_tone,
                  long_code_at(b, mb::kTxIdNumber));
   pack_short_code(menu.rx_id_number, CodeKind::RxId, short_code_at(b, mb::kRxIdNumber));
@@ -209,13 +207,13 @@ struct TagOrder {
   std::array<std::array<std::uint8_t, kTagPoolSize>, 2 * kSelcallMenuMax> entries;
   std::array<std::size_t, 2 * kSelcallMenuMax> counts{};
 
-  static std::size_t list(std::size_t menu_number, std::uint8_t kind) { return 2 * (menu_number - 1) + kind; }
+  static std::size_t list_index(std::size_t menu_number, std::uint8_t kind) { return 2 * (menu_number - 1) + kind; }
 
   explicit TagOrder(const SelcallData& selcall) {
     for (std::size_t i = 0; i < selcall.tag_pool.size(); ++i) {
       const TagEntry& tag = selcall.tag_pool[i];
       if (tag.menu_number < 1 || tag.menu_number > kSelcallMenuMax || tag.kind > CallTag) continue;
-      const std::size_t l = list(tag.menu_number, tag.kind);
+      const std::size_t l = list_index(tag.menu_number, tag.kind);
       entries[l][counts[l]++] = static_cast<std::uint8_t>(i);
     }
   }
@@ -225,7 +223,7 @@ struct TagOrder {
 // (a tag that is not in the pool writes nothing); returns the bytes written.
 std::size_t put_tags(const SelcallData& selcall, const TagOrder& order, std::size_t menu_number, TagKind kind,
                      std::size_t count, EepromImage& image, std::size_t address) {
-  const std::size_t l = TagOrder::list(menu_number, kind);
+  const std::size_t l = TagOrder::list_index(menu_number, kind);
   const std::size_t found = std::min(count, order.counts[l]);
   for (std::size_t i = 0; i < found; ++i, address += mb::kTagBytes) {
     const TagEntry& tag = selcall.tag_pool[order.entries[l][i]];
@@ -287,9 +285,8 @@ std::uint8_t tone_byte(std::uint8_t type, std::uint8_t code) {
 std::array<std::uint8_t, cb::kBytes> channel_block(ProgramData& data, ChannelData& channel) {
   const bool two_tone = two_tone_enabled(data);
   const std::size_t menu_record = channel.selcall_menu_number;
-  channel.selcall_id_present =
-      channel.selcall_enable == 1 && menu_record < kSelcallMenuRecords &&
-      data.selcall_menus[menu_record].tx_id_number[0] != '\0';
+  channel.selcall_id_present = channel.selcall_enable == 1 && menu_record < kSelcallMenuRecords &&
+                               data.selcall_menus[menu_record].tx_id_number[0] != '\0';
 
   std::array<std::uint8_t, cb::kBytes> block{};
   block[cb::kRxFrequency] = static_cast<std::uint8_t>(channel.rx_frequency >> 8);
@@ -308,8 +305,7 @@ std::array<std::uint8_t, cb::kBytes> channel_block(ProgramData& data, ChannelDat
                     : channel.selcall_menu_number + 1u;
   }
   block[cb::kMenuCode.at] |= place(menu_code, cb::kMenuCode);
-  const bool phase_differs =
-      channel.tx_tone_type == kToneDcs && channel.tx_dcs_phase != data.initial.rx_dcs_phase;
+  const bool phase_differs = channel.tx_tone_type == kToneDcs && channel.tx_dcs_phase != data.initial.rx_dcs_phase;
   block[cb::kTxDcsPhaseDiffers.at] |= place(phase_differs, cb::kTxDcsPhaseDiffers);
   std::copy(channel.channel_tag.begin(), channel.channel_tag.end(), block.begin() + cb::kChannelTag);
   return block;

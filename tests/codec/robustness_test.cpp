@@ -14,11 +14,11 @@ namespace {
 constexpr int kImages = 100000;
 // Bytes where a change moves the structure: directory, group descriptor,
 // group count, side keys and scan bits, first channel block.
-constexpr std::uint16_t kStructuralBytes[] = {64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79,
-                                              80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95,
-                                              96, 97, 98, 99, 100, 101, 169, 175, 240, 241, 245};
-constexpr std::uint8_t kEdgeValues[] = {0x00, 0x01, 0x07, 0x0F, 0x10, 0x13, 0x16, 0x30, 0x7A,
-                                        0x7F, 0x80, 0xAA, 0xFE, 0xFF};
+constexpr std::uint16_t kStructuralBytes[] = {64, 65, 66, 67, 68, 69, 70,  71,  72,  73,  74,  75,  76, 77, 78,
+                                              79, 80, 81, 82, 83, 84, 85,  86,  87,  88,  89,  90,  91, 92, 93,
+                                              94, 95, 96, 97, 98, 99, 100, 101, 169, 175, 240, 241, 245};
+constexpr std::uint8_t kEdgeValues[] = {0x00, 0x01, 0x07, 0x0F, 0x10, 0x13, 0x16,
+                                        0x30, 0x7A, 0x7F, 0x80, 0xAA, 0xFE, 0xFF};
 
 EepromImage encoded(ProgramData data) {
   EepromImage image = testing::filled_image(0xFF);
@@ -76,7 +76,6 @@ TEST(CodecRobustness, AnyImageDecodesToAConsistentRecordThatEncodesAgain) {
     ProgramData redecoded{};
     decode_image(again, redecoded);
     ASSERT_EQ(testing::invariant_violations(redecoded), "") << "image " << n << " encoded again";
-
   }
 }
 

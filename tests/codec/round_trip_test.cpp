@@ -15,8 +15,8 @@ using testing::filled_image;
 // for the differences the codec has by design.
 ProgramData expected_after_decode(const ProgramData& encoded, const EepromImage& image) {
   ProgramData e = encoded;
-  e.common.ptt_scan_clear = 0;                                  // written, not read back
-  e.common.priority_delay_time = image[174];                    // read, never written
+  e.common.ptt_scan_clear = 0;                // written, not read back
+  e.common.priority_delay_time = image[174];  // read, never written
   e.common.battery_save_enable = e.common.on_time != 0;
   if (e.common.scan_resume_time == 255) e.common.scan_resume_time = 254;
   const char group_digit = "0123456789ABCDEF"[e.common.group_tone & 0x0F];
