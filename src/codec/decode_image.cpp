@@ -139,14 +139,17 @@ void decode_menu_body(std::span<const std::uint8_t, mb::kBodyBytes> block, Selca
                     menu.ack_to_call_code);
 }
 
-// Decodes the menu block at `start` when its 56 bytes lie inside the image
-// (otherwise the menu keeps its defaults); returns the address of the next
-// block, computed from the tag counts the directory claims.
-std::size_t decode_menu_block(const EepromImage& image, std::size_t start, SelcallMenu& menu) {
+// Decodes the menu block at `start` when its 56 bytes lie inside the image;
+// otherwise the menu keeps its defaults.
+void decode_menu_block(const EepromImage& image, std::size_t start, SelcallMenu& menu) {
   if (inside_image(start, mb::kBodyBytes)) {
     decode_menu_body(std::span<const std::uint8_t, mb::kBodyBytes>(&image.bytes[start], mb::kBodyBytes), menu);
   }
-  return l::next_block_after(start + mb::kTags);
+}
+
+// Where the block after a menu block with `tags` tags starts.
+std::size_t after_menu_block(std::size_t start, std::size_t tags) {
+  return l::next_block_after(start + mb::kTags + tags * mb::kTagBytes);
 }
 
 // Appends the menu's tags to the pool, status tags first. A tag is stored only
@@ -203,15 +206,17 @@ std::size_t decode_selcall_menus(const EepromImage& image, ProgramData& data) {
     const std::uint8_t call_count = entry[l::entry::kCallTagCount];
     decode_menu_block(image, start, menu);
     decode_tags(image, start, static_cast<std::uint8_t>(taken + 1), status_count, call_count, menu, selcall);
-    channels_at = l::next_block_after(start + mb::kTags + (status_count + call_count) * mb::kTagBytes);
+    // The channels follow the tags the directory claims, stored or not.
+    channels_at = after_menu_block(start, std::size_t{status_count} + call_count);
   }
   selcall.selcall_menu_count = static_cast<std::int16_t>(taken);
 
   if (two_tone) {
     SelcallMenu& menu = data.two_tone_menu();
     read_fields(two_tone_entry, codec::kMenuSelectFlags, menu);
-    const std::size_t after_block = decode_menu_block(image, two_tone_entry[l::entry::kBlock] * kBlockSize, menu);
-    if (taken == 0) channels_at = after_block;
+    const std::size_t start = two_tone_entry[l::entry::kBlock] * kBlockSize;
+    decode_menu_block(image, start, menu);
+    if (taken == 0) channels_at = after_menu_block(start, 0);
     TwoToneData& t = data.two_tone;
     t.a_tone_frequency = be16(image.bytes, l::kAToneFrequency);
     t.b_tone_frequency = be16(image.bytes, l::kBToneFrequency);

@@ -58,6 +58,8 @@ bool two_tone_enabled(const ProgramData& data) { return data.two_tone.two_tone_e
 void encode_initial_area(const ProgramData& data, EepromImage& image) {
   const InitialData& initial = data.initial;
   write_fields(initial, codec::kInitialFields, image.bytes);
+  // "%02d" packed as BCD; numbers above 99 (a decoded image gives up to 165) keep their last two digits,
+  // as tag numbers do.
   image[l::kLotNumber] = to_bcd(initial.lot_number);
   std::copy(initial.serial_number.begin(), initial.serial_number.end(), &image[l::kSerialNumber]);
   std::copy(initial.date_stamp.begin(), initial.date_stamp.end(), &image[l::kDateStamp]);
