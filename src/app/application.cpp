@@ -3,6 +3,8 @@
 #include "app/main_menu.h"
 #include "console/screen.h"
 #include "data/defaults.h"
+#include "pages/page_engine.h"
+#include "views/erase_program.h"
 
 namespace kv570 {
 
@@ -16,6 +18,8 @@ void run_program(Platform& platform, ProgramData& data, const Options& options) 
   make_program_defaults(data);
 
   MenuActions actions;
+  actions.edit_pages = [&] { run_editor_pages(screen, data); };
+  actions.erase_program = [&] { erase_program(screen, data, platform.dates); };
   run_main_menu(screen, actions);
 }
 

@@ -22,6 +22,14 @@ struct ScreenFixture {
   std::string row(int r) const { return console.row_text(r); }
   std::string text(int column, int r, int length) const { return console.text_at(column, r, length); }
   std::uint8_t attr(int column, int r) const { return console.attribute_at(column, r); }
+  // Text on screen when the program waited for its key number `wait` (0 = the
+  // first key): the state after the keys before it were handled.
+  std::string text_at_wait(std::size_t wait, int column, int r, int length) const {
+    const auto& waits = console.screens_at_key_waits();
+    if (wait >= waits.size()) return "(no such key wait)";
+    return waits[wait].substr(static_cast<std::size_t>((r - 1) * 81 + column - 1), static_cast<std::size_t>(length));
+  }
+  std::size_t key_waits() const { return console.screens_at_key_waits().size(); }
   // Whether the text was on screen at any moment the program waited for a key.
   bool was_shown(const std::string& text) const {
     for (const auto& s : console.screens_at_key_waits()) {
