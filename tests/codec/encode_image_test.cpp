@@ -385,6 +385,26 @@ TEST(EncodeImage, TagsInPoolOrderWithHoles) {
   EXPECT_EQ(image[175], (432 + 56 + 27) / 16 + 1);
 }
 
+TEST(EncodeImage, MenuBlocksArePaddedPastTheNextBoundary) {
+  struct Case {
+    int tags;
+    std::uint8_t second_block;
+  };
+  const Case cases[] = {
+      {0, 416 / 16},  // 56 bytes take 64
+      {1, 432 / 16},  // 65 bytes take 80
+      {8, 496 / 16},  // 128 bytes, a multiple of 16, take 144
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tags);
+    ProgramData data = new_program();
+    data.selcall.selcall_menu_count = 2;
+    for (int i = 0; i < c.tags; ++i) testing::add_tag(data, std::size_t(i), 1, StatusTag, i, "S");
+    const EepromImage image = encoded(data);
+    EXPECT_EQ(image[68], c.second_block);
+  }
+}
+
 TEST(EncodeImage, LayoutPastTheEndIsCutAtTheEndOfTheImage) {
   // 110 tags in one menu lay the channels out past 2048 bytes, as a decoded
   // image may; the blocks are cut and nothing is written beyond the image.

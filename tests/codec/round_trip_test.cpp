@@ -129,6 +129,24 @@ TEST(CodecRoundTrip, FullProgramCarriesTheDocumentedDifferences) {
   EXPECT_EQ(decoded.selcall.call_tag_count, 35);
 }
 
+TEST(CodecRoundTrip, OnlyTheLowBitsOfWideFieldsSurvive) {
+  ProgramData original = testing::new_program();
+  original.group.channels[0].rx_frequency = 0x12345678;
+  original.group.channels[0].tx_frequency = 0xABCD0001;
+  original.initial.band_limit_high = 0x12345678;
+  original.initial.band_limit_low = 0xFF000001;
+  original.initial.band_constant_3 = 0x0001FFFF;
+  EepromImage image = filled_image(0xFF);
+  encode_image(original, image);
+  ProgramData decoded{};
+  decode_image(image, decoded);
+  EXPECT_EQ(decoded.group.channels[0].rx_frequency, 0x5678u);
+  EXPECT_EQ(decoded.group.channels[0].tx_frequency, 0x0001u);
+  EXPECT_EQ(decoded.initial.band_limit_high, 0x345678u);
+  EXPECT_EQ(decoded.initial.band_limit_low, 0x000001u);
+  EXPECT_EQ(decoded.initial.band_constant_3, 0xFFFFu);
+}
+
 TEST(CodecRoundTrip, DecodingInPlaceFromTheRecordsOwnImage) {
   ProgramData data = testing::full_program();
   encode_image(data, data.image);
