@@ -53,6 +53,22 @@ TEST(DecodeImage, ErasedImageHasNoMenusAndChannelsFrom352) {
   EXPECT_EQ(text(data.dtmf.id_memory_1), std::string(32, 'F'));  // erased nibbles are # digits
 }
 
+TEST(DecodeImage, DefaultsDoNotFollowAnEarlierVhfImage) {
+  ProgramData vhf = new_program();
+  vhf.initial.frequency_range = RANGE_VHF;
+  set_band_values(vhf.initial, RANGE_VHF);
+  for (auto& ch : vhf.group.channels) make_channel_defaults(ch, RANGE_VHF);
+  vhf.group.channel_count = 4;
+  vhf.channel_count = 4;
+  ProgramData data{};
+  decode_image(image_of(vhf), data);
+  decode_image(image_of(vhf), data);
+  EXPECT_EQ(data.initial.frequency_range, RANGE_VHF);
+  EXPECT_EQ(data.group.channels[0].frequency_grid, 0);   // from the image
+  EXPECT_EQ(data.group.channels[10].frequency_grid, 1);  // the UHF default
+  EXPECT_EQ(data.initial.band_limit_high, 10000u);       // the image's band values
+}
+
 TEST(DecodeImage, GroupCountByte) {
   struct Case {
     std::uint8_t byte_169;
