@@ -52,7 +52,7 @@ void make_defaults(ProgramData& data) {
 
 void decode_initial_area(const EepromImage& image, ProgramData& data) {
   InitialData& initial = data.initial;
-  read_fields(image.bytes, codec::kInitialFields, initial);
+  read_fields<codec::kInitialFields>(image.bytes, initial);
   initial.lot_number = static_cast<std::uint8_t>(from_bcd(image[l::kLotNumber]));
   std::copy_n(&image.bytes[l::kSerialNumber], l::kSerialNumberBytes, initial.serial_number.begin());
   std::copy_n(&image.bytes[l::kDateStamp], l::kDateStampBytes, initial.date_stamp.begin());
@@ -73,7 +73,7 @@ void decode_initial_area(const EepromImage& image, ProgramData& data) {
 void decode_common_area(const EepromImage& image, ProgramData& data) {
   CommonData& common = data.common;
   data.scan.memory_channel_mask = le16(image, l::kMemoryChannelMask);
-  read_fields(image.bytes, codec::kCommonFields, common);
+  read_fields<codec::kCommonFields>(image.bytes, common);
   common.on_time = image[l::kOnTime];
   common.battery_save_enable = common.on_time != 0;
   const std::uint8_t scan_resume = image[l::kScanResumeTime];
@@ -82,7 +82,7 @@ void decode_common_area(const EepromImage& image, ProgramData& data) {
   data.group_count = group_count <= 1 ? group_count : 1;
 
   DtmfData& dtmf = data.dtmf;
-  read_fields(image.bytes, codec::kDtmfFields, dtmf);
+  read_fields<codec::kDtmfFields>(image.bytes, dtmf);
   const std::uint8_t tone_byte = image[l::kTxToneEnable.at];
   dtmf.tx_tone_enable = static_cast<std::uint8_t>(extract(tone_byte, l::kTxToneEnable));
   const unsigned spare = extract(tone_byte, l::kSpareFlags);
@@ -108,7 +108,7 @@ void decode_common_area(const EepromImage& image, ProgramData& data) {
 
   BurstToneData& burst = data.burst_tone;
   burst.frequency = le16(image, l::kBurstFrequency);
-  read_fields(image.bytes, codec::kBurstToneFields, burst);
+  read_fields<codec::kBurstToneFields>(image.bytes, burst);
 }
 
 using LongCodeBytes = std::span<const std::uint8_t, mb::kLongCodeBytes>;
@@ -116,7 +116,7 @@ using ShortCodeBytes = std::span<const std::uint8_t, mb::kShortCodeBytes>;
 
 // The 56 bytes before the tags; `block` lies inside the image.
 void decode_menu_body(std::span<const std::uint8_t, mb::kBodyBytes> block, SelcallMenu& menu) {
-  read_fields(block, codec::kMenuFields, menu);
+  read_fields<codec::kMenuFields>(block, menu);
   if (menu.lead_tone_number == mb::kLeadToneOff) menu.lead_tone_number = kLeadToneNumberOff;
   const auto long_code = [&](std::size_t offset) {
     return LongCodeBytes(block.subspan(offset).first<mb::kLongCodeBytes>());
@@ -200,7 +200,7 @@ std::size_t decode_selcall_menus(const EepromImage& image, ProgramData& data) {
     const auto entry = entry_at(image, l::kDirectory + (first_entry + taken) * l::kDirectoryEntrySize);
     if (entry[l::entry::kBlock] == l::kErased) break;
     SelcallMenu& menu = data.selcall_menus[taken];
-    read_fields(entry, codec::kMenuSelectFlags, menu);
+    read_fields<codec::kMenuSelectFlags>(entry, menu);
     const std::size_t start = entry[l::entry::kBlock] * kBlockSize;
     const std::uint8_t status_count = entry[l::entry::kStatusTagCount];
     const std::uint8_t call_count = entry[l::entry::kCallTagCount];
@@ -213,7 +213,7 @@ std::size_t decode_selcall_menus(const EepromImage& image, ProgramData& data) {
 
   if (two_tone) {
     SelcallMenu& menu = data.two_tone_menu();
-    read_fields(two_tone_entry, codec::kMenuSelectFlags, menu);
+    read_fields<codec::kMenuSelectFlags>(two_tone_entry, menu);
     const std::size_t start = two_tone_entry[l::entry::kBlock] * kBlockSize;
     decode_menu_block(image, start, menu);
     if (taken == 0) channels_at = after_menu_block(start, 0);
@@ -257,7 +257,7 @@ void decode_channel(std::span<const std::uint8_t, cb::kBytes> block, std::size_t
   channel.tx_frequency = be16(block, cb::kTxFrequency);
   tone(block[cb::kTxTone], channel.tx_tone_type, channel.tx_tone_code);
 
-  read_fields(block, codec::kChannelFields, channel);
+  read_fields<codec::kChannelFields>(block, channel);
   unsigned menu = extract(block[cb::kMenuCode.at], cb::kMenuCode);
   if (data.two_tone.two_tone_enable == 1) menu = menu == 0 ? kTwoToneMenu : menu - 1;
   channel.selcall_menu_number = channel.selcall_enable ? static_cast<std::uint8_t>(menu) : 0;

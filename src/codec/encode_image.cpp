@@ -57,7 +57,7 @@ bool two_tone_enabled(const ProgramData& data) { return data.two_tone.two_tone_e
 
 void encode_initial_area(const ProgramData& data, EepromImage& image) {
   const InitialData& initial = data.initial;
-  write_fields(initial, codec::kInitialFields, image.bytes);
+  write_fields<codec::kInitialFields>(initial, image.bytes);
   // "%02d" packed as BCD; numbers above 99 (a decoded image gives up to 165) keep their last two digits,
   // as tag numbers do.
   image[l::kLotNumber] = to_bcd(initial.lot_number);
@@ -96,7 +96,7 @@ void encode_memory_channel_mask(ProgramData& data, EepromImage& image) {
 void encode_common_area(ProgramData& data, EepromImage& image) {
   CommonData& common = data.common;
   encode_memory_channel_mask(data, image);
-  write_fields(common, codec::kCommonFields, image.bytes);
+  write_fields<codec::kCommonFields>(common, image.bytes);
   if (common.battery_save_enable == 0) common.on_time = 0;
   image[l::kOnTime] = common.on_time;
   image[l::kScanResumeTime] = common.scan_resume_time == l::kScanResumeTimeMax
@@ -104,7 +104,7 @@ void encode_common_area(ProgramData& data, EepromImage& image) {
                                   : static_cast<std::uint8_t>(common.scan_resume_time + 1);
 
   const DtmfData& dtmf = data.dtmf;
-  write_fields(dtmf, codec::kDtmfFields, image.bytes);
+  write_fields<codec::kDtmfFields>(dtmf, image.bytes);
   unsigned spare = 0;
   for (std::size_t i = 0; i < dtmf.spare_flags.size(); ++i) spare |= (dtmf.spare_flags[i] & 1u) << i;
   image[l::kTxToneEnable.at] = place(dtmf.tx_tone_enable, l::kTxToneEnable) | place(spare, l::kSpareFlags);
@@ -153,7 +153,7 @@ void encode_tone_area(const ProgramData& data, EepromImage& image) {
   put_le16(image, l::kBurstFrequency, burst.frequency);
   image[l::kBurstPhaseFraction] = step.fraction;
   image[l::kBurstPhaseWhole] = step.whole;
-  write_fields(burst, codec::kBurstToneFields, image.bytes);
+  write_fields<codec::kBurstToneFields>(burst, image.bytes);
 }
 
 using LongCodeBytes = std::span<std::uint8_t, mb::kLongCodeBytes>;
@@ -183,7 +183,7 @@ std::array<std::uint8_t, mb::kBodyBytes> menu_body(const SelcallMenu& menu, std:
   pack_short_code(menu.rx_reset_code, CodeKind::RxReset, short_code_at(b, mb::kRxResetCode));
   pack_short_code(menu.ack_to_reset_code, CodeKind::Ack, short_code_at(b, mb::kAckToResetCode));
   pack_short_code(menu.ack_to_call_code, CodeKind::Ack, short_code_at(b, mb::kAckToCallCode));
-  write_fields(menu, codec::kMenuFields, b);
+  write_fields<codec::kMenuFields>(menu, b);
   return body;
 }
 
@@ -245,7 +245,7 @@ std::size_t encode_menu_block(const ProgramData& data, const TagOrder& tags, std
   const std::size_t entry = l::kDirectory + entry_index * l::kDirectoryEntrySize;
   std::array<std::uint8_t, l::kDirectoryEntrySize> entry_bytes{};
   entry_bytes[l::entry::kBlock] = static_cast<std::uint8_t>(address / kBlockSize);
-  write_fields(menu, codec::kMenuSelectFlags, entry_bytes);
+  write_fields<codec::kMenuSelectFlags>(menu, entry_bytes);
   entry_bytes[l::entry::kStatusTagCount] = menu.status_tag_count;
   entry_bytes[l::entry::kCallTagCount] = menu.call_tag_count;
   std::copy(entry_bytes.begin(), entry_bytes.end(), &image[entry]);
@@ -297,7 +297,7 @@ std::array<std::uint8_t, cb::kBytes> channel_block(ProgramData& data, ChannelDat
   block[cb::kTxFrequency] = static_cast<std::uint8_t>(channel.tx_frequency >> 8);
   block[cb::kTxFrequency + 1] = static_cast<std::uint8_t>(channel.tx_frequency);
   block[cb::kTxTone] = tone_byte(channel.tx_tone_type, channel.tx_tone_code);
-  write_fields(channel, codec::kChannelFields, block);
+  write_fields<codec::kChannelFields>(channel, block);
 
   // With two tone the code 0 is TWO TONE (or no selcall) and menus count from 1.
   unsigned menu_code = channel.selcall_menu_number;
