@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <utility>
 
@@ -63,7 +64,9 @@ constexpr bool fits_in(const Binding<Record> (&table)[N], std::size_t bytes) {
 // argument, so every field becomes straight-line code with its place known.
 template <const auto& table, class F>
 void for_each_binding(F&& f) {
-  [&]<std::size_t... i>(std::index_sequence<i...>) { (f(table[i]), ...); }(std::make_index_sequence<std::size(table)>{});
+  [&]<std::size_t... i>(std::index_sequence<i...>) {
+    (f(table[i]), ...);
+  }(std::make_index_sequence<std::size(table)>{});
 }
 
 // Writes every encoded field of the table. The bytes it covers are cleared
