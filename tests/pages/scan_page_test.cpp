@@ -118,7 +118,7 @@ TEST(ScanPage, CursorMovementTable) {
       {SCAN_ROTARY, m(9), key::kLeft, m(1)},
       {SCAN_ROTARY, m(1), key::kLeft, m(1)},
       {SCAN_ROTARY, m(12), key::kUp, m(9)},
-      {SCAN_MEMORY, m(1), key::kEsc + 1, m(1)},
+      {SCAN_MEMORY, m(1), key::kHome, m(1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "type " << int{c.type} << " from " << c.from << " key " << std::hex << c.key);
