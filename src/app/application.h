@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "data/date_source.h"
 #include "data/program_data.h"
+#include "files/file_system.h"
 
 namespace kv570 {
 
@@ -11,6 +12,7 @@ namespace kv570 {
 struct Platform {
   Console& console;
   const DateSource& dates;
+  FileSystem& files;
 };
 
 // The start-up after the option word (attributes, main screen, erased image,

@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "console/curses_console.h"
 #include "data/defaults.h"
+#include "files/file_system.h"
 
 int main(int argc, char** argv) {
   // The one program record of the run.
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   kv570::SystemDateSource dates;
-  kv570::Platform platform{*console, dates};
+  kv570::PosixFileSystem files;
+  kv570::Platform platform{*console, dates, files};
   kv570::run_program(platform, data, *options);
   console.reset();
   std::fputs("End of Job\n", stdout);

@@ -12,6 +12,8 @@ struct DisplayAttributes {
   std::uint16_t highlight;
   std::uint16_t counters;
   std::uint16_t title;
+
+  bool operator==(const DisplayAttributes&) const = default;
 };
 
 // Group headings of the pages and of GROUP INFORMATION, in colour and monochrome.

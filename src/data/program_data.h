@@ -31,6 +31,8 @@ struct FileInfo {
   std::array<Text<30>, 4> comment;
   Text<13> file_path;  // NUL-terminated
   Text<9> file_name;   // 8 characters + NUL
+
+  bool operator==(const FileInfo&) const = default;
 };
 
 struct ChannelData {
@@ -59,6 +61,8 @@ struct ChannelData {
   std::uint8_t priority_2;
   std::uint8_t memory_channel;
   std::uint16_t frequency_grid;  // 1 = 6.25 kHz steps, 0 = 5 kHz steps
+
+  bool operator==(const ChannelData&) const = default;
 };
 
 struct ChannelGroup {
@@ -69,6 +73,8 @@ struct ChannelGroup {
   std::uint8_t priority_2_channel;        // index 0..15, 255 = none
   std::uint8_t emergency_channel_number;  // number 1..16, 255 = none
   std::array<ChannelData, kChannelCount> channels;
+
+  bool operator==(const ChannelGroup&) const = default;
 };
 
 enum TagKind : std::uint8_t { StatusTag = 0, CallTag = 1 };
@@ -78,6 +84,8 @@ struct TagEntry {
   std::uint8_t kind;         // TagKind
   std::uint8_t number;       // 0..9 status, 0..99 call
   Text<8> text;              // blank filled
+
+  bool operator==(const TagEntry&) const = default;
 };
 
 struct SelcallData {
@@ -87,6 +95,8 @@ struct SelcallData {
   std::array<TagEntry, kTagPoolSize> tag_pool;
   std::uint8_t user_tones_set;  // 255 = the user tone table is not in use
   std::array<std::uint8_t, 15> user_tone_frequency;
+
+  bool operator==(const SelcallData&) const = default;
 };
 
 struct SelcallMenu {
@@ -126,12 +136,16 @@ struct SelcallMenu {
   std::uint8_t post_lead_tone_gap;
   std::uint8_t status_tag_count;
   std::uint8_t call_tag_count;
+
+  bool operator==(const SelcallMenu&) const = default;
 };
 
 struct BurstToneData {
   std::uint16_t frequency;      // 0.1 Hz
   std::uint8_t encode_length;   // 0 = CONTINUOUS, else x 10 msec
   std::uint8_t send_switch;     // 0 CALL, 1 PTT / CALL
+
+  bool operator==(const BurstToneData&) const = default;
 };
 
 struct TwoToneData {
@@ -143,6 +157,8 @@ struct TwoToneData {
   std::uint16_t gap_length;
   std::uint8_t group_tone;  // 0 DISABLE, 1 A, 2 B, 3 A / B
   std::uint16_t group_tone_length;
+
+  bool operator==(const TwoToneData&) const = default;
 };
 
 struct CommonData {
@@ -173,6 +189,8 @@ struct CommonData {
   std::uint16_t voice_scrambler;
   std::uint8_t a_position;
   std::uint8_t backup;
+
+  bool operator==(const CommonData&) const = default;
 };
 
 using IdMemory = Text<33>;
@@ -189,6 +207,8 @@ struct DtmfData {
   IdMemory id_memory_4;
   std::uint8_t emergency_beep;
   std::uint8_t emergency_sw_timer;  // 0 = OFF, else x 20 msec
+
+  bool operator==(const DtmfData&) const = default;
 };
 
 // The four ID memories by index 0..3.
@@ -200,6 +220,8 @@ enum ScanType : std::uint8_t { SCAN_DISABLE = 0, SCAN_MEMORY = 1, SCAN_ROTARY = 
 struct ScanData {
   std::uint8_t scan_type;
   std::uint16_t memory_channel_mask;
+
+  bool operator==(const ScanData&) const = default;
 };
 
 enum KeyFunction : std::uint8_t {
@@ -214,6 +236,8 @@ enum KeyFunction : std::uint8_t {
 struct SideKeyData {
   std::uint8_t scrambler_key;  // 0 = none, 1..3 = side key
   std::array<std::uint8_t, 3> key_function;
+
+  bool operator==(const SideKeyData&) const = default;
 };
 
 enum FrequencyRange : std::uint8_t { RANGE_UHF = 0, RANGE_VHF = 1 };
@@ -238,6 +262,8 @@ struct InitialData {
   std::uint8_t step_code;
   std::array<std::uint8_t, 3> date_stamp;  // BCD year, month, day
   std::uint8_t model_code;
+
+  bool operator==(const InitialData&) const = default;
 };
 
 inline constexpr std::size_t kImageSize = 2048;
@@ -275,6 +301,8 @@ struct ProgramData {
 
   SelcallMenu& two_tone_menu() { return selcall_menus[kTwoToneMenu]; }
   const SelcallMenu& two_tone_menu() const { return selcall_menus[kTwoToneMenu]; }
+
+  bool operator==(const ProgramData&) const = default;
 };
 
 }  // namespace kv570

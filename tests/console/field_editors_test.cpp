@@ -79,6 +79,7 @@ TEST(EditDecimalField, FrequencyFieldStepsOnTheCombinedRaster) {
       {"the walk goes on", "450.00625", {raw::kPlus, raw::kPlus}, "450.01250"},
       {"- from 450.00625", "450.00625", {raw::kMinus}, "450.00500"},
       {"- from 450.00000", "450.00000", {raw::kMinus}, "449.99500"},
+      {"+ from a value whose binary fraction lies below it", "512.05000", {raw::kPlus}, "512.05500"},
       {"+ below the minimum gives the minimum", "100.00000", {raw::kPlus}, "400.00000"},
       {"- on the minimum wraps to the maximum", "400.00000", {raw::kMinus}, "520.00000"},
       {"+ on the maximum wraps to the minimum", "520.00000", {raw::kPlus}, "400.00000"},

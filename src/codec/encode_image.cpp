@@ -1,0 +1,329 @@
+#include <algorithm>
+#include <span>
+
+#include "codec/codec.h"
+#include "codec/digit_codes.h"
+#include "codec/field_bindings.h"
+#include "codec/image_layout.h"
+#include "codec/tone_signals.h"
+#include "data/defaults.h"
+#include "data/tag_pool.h"
+
+namespace kv570 {
+namespace {
+
+namespace l = layout;
+namespace mb = layout::menu_block;
+namespace cb = layout::channel_block;
+using codec::place;
+using codec::write_fields;
+
+// The variable part of a decoded image can lay out past the end of the EEPROM
+// again (menus, tags and channels of an image that broke its own limits).
+// Such bytes are dropped: nothing is ever written outside the image.
+void put(EepromImage& image, std::size_t address, std::uint8_t value) {
+  if (address < kImageSize) image[address] = value;
+}
+
+void put_bytes(EepromImage& image, std::size_t address, std::span<const std::uint8_t> bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) put(image, address + i, bytes[i]);
+}
+
+void put_be16(EepromImage& image, std::size_t address, std::uint32_t value) {
+  image[address] = static_cast<std::uint8_t>(value >> 8);
+  image[address + 1] = static_cast<std::uint8_t>(value);
+}
+
+void put_be24(EepromImage& image, std::size_t address, std::uint32_t value) {
+  image[address] = static_cast<std::uint8_t>(value >> 16);
+  put_be16(image, address + 1, value);
+}
+
+void put_le16(EepromImage& image, std::size_t address, std::uint16_t value) {
+  image[address] = static_cast<std::uint8_t>(value);
+  image[address + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+// Bytes whose fields are composed together below.
+static_assert(l::kKeyFunctions[0].at == l::kScramblerKey.at && l::kKeyFunctions[1].at == l::kKeyFunctions[2].at);
+static_assert(l::kRotaryScan.at == l::kVoiceScrambler.at && l::kRotaryScan.at == l::kAlwaysSet.at &&
+              l::kRotaryScan.at == l::kTwoToneGroupTone.at);
+static_assert(l::kTxToneEnable.at == l::kSpareFlags.at);
+
+bool two_tone_enabled(const ProgramData& data) { return data.two_tone.two_tone_enable == 1; }
+
+void encode_initial_area(const ProgramData& data, EepromImage& image) {
+  const InitialData& initial = data.initial;
+  write_fields(initial, codec::kInitialFields, image.bytes);
+  image[l::kLotNumber] = to_bcd(initial.lot_number);
+  std::copy(initial.serial_number.begin(), initial.serial_number.end(), &image[l::kSerialNumber]);
+  std::copy(initial.date_stamp.begin(), initial.date_stamp.end(), &image[l::kDateStamp]);
+  put_be24(image, l::kBandLimitHigh, initial.band_limit_high);
+  put_be24(image, l::kBandLimitLow, initial.band_limit_low);
+  put_be16(image, l::kBandConstant1, initial.band_constant_1);
+  put_be16(image, l::kBandConstant2, initial.band_constant_2);
+  put_be16(image, l::kBandConstant3, initial.band_constant_3);
+  put_be16(image, l::kBandConstant4, initial.band_constant_4);
+  // Any other value leaves the byte as it was.
+  if (initial.over_the_air_kill < l::kOverTheAirKillCodes.size()) {
+    image[l::kOverTheAirKill] = l::kOverTheAirKillCodes[initial.over_the_air_kill];
+  }
+  for (const auto& fixed : l::kFixedBytes) image[fixed.address] = fixed.value;
+  image[l::kAPosition] = data.common.a_position;
+  image[l::kEmergencyBeep] = data.dtmf.emergency_beep;
+  image[l::kEmergencySwTimer] = data.dtmf.emergency_sw_timer;
+}
+
+void encode_memory_channel_mask(ProgramData& data, EepromImage& image) {
+  const ChannelGroup& group = data.group;
+  if (group.channel_count < 1) return;  // with no channels neither the field nor the bytes change
+  std::uint16_t mask = 0;
+  if (data.scan.scan_type != SCAN_DISABLE) {
+    const std::size_t count = std::min<std::size_t>(group.channel_count, kChannelCount);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (group.channels[i].memory_channel & 1) mask = static_cast<std::uint16_t>(mask | 1u << i);
+    }
+  }
+  data.scan.memory_channel_mask = mask;
+  put_le16(image, l::kMemoryChannelMask, mask);
+}
+
+void encode_common_area(ProgramData& data, EepromImage& image) {
+  CommonData& common = data.common;
+  encode_memory_channel_mask(data, image);
+  write_fields(common, codec::kCommonFields, image.bytes);
+  if (common.battery_save_enable == 0) common.on_time = 0;
+  image[l::kOnTime] = common.on_time;
+  image[l::kScanResumeTime] = common.scan_resume_time == l::kScanResumeTimeLimit
+                                  ? l::kScanResumeTimeLimit
+                                  : static_cast<std::uint8_t>(common.scan_resume_time + 1);
+  image[l::kGroupCount] = static_cast<std::uint8_t>(data.group_count);
+
+  const DtmfData& dtmf = data.dtmf;
+  write_fields(dtmf, codec::kDtmfFields, image.bytes);
+  unsigned spare = 0;
+  for (std::size_t i = 0; i < dtmf.spare_flags.size(); ++i) spare |= (dtmf.spare_flags[i] & 1u) << i;
+  image[l::kTxToneEnable.at] = place(dtmf.tx_tone_enable, l::kTxToneEnable) | place(spare, l::kSpareFlags);
+  for (std::size_t i = 0; i < l::kIdMemoryCount; ++i) {
+    pack_id_memory(id_memory(dtmf, i),
+                   std::span<std::uint8_t, l::kIdMemoryBytes>(&image[l::kIdMemories + i * l::kIdMemoryBytes],
+                                                              l::kIdMemoryBytes));
+  }
+
+  const SideKeyData& keys = data.side_keys;
+  image[l::kScramblerKey.at] =
+      place(keys.scrambler_key, l::kScramblerKey) | place(keys.key_function[0], l::kKeyFunctions[0]);
+  image[l::kKeyFunctions[1].at] =
+      place(keys.key_function[1], l::kKeyFunctions[1]) | place(keys.key_function[2], l::kKeyFunctions[2]);
+
+  image[l::kRotaryScan.at] = place(data.scan.scan_type == SCAN_ROTARY, l::kRotaryScan) |
+                             place(common.voice_scrambler == 1, l::kVoiceScrambler) | place(1, l::kAlwaysSet) |
+                             place(data.two_tone.group_tone, l::kTwoToneGroupTone);
+
+  if (data.selcall.user_tones_set != 255) {
+    std::copy(data.selcall.user_tone_frequency.begin(), data.selcall.user_tone_frequency.end(),
+              &image[l::kUserToneFrequencies]);
+  }
+}
+
+void put_tone_pattern(EepromImage& image, std::size_t address, double scaled_frequency) {
+  const auto pattern = square_wave_pattern(round_half_up(scaled_frequency) / 10.0);
+  std::copy(pattern.begin(), pattern.end(), &image[address]);
+}
+
+void encode_tone_area(const ProgramData& data, EepromImage& image) {
+  const TwoToneData& two_tone = data.two_tone;
+  const TwoToneScaling scaling = scale_two_tone(two_tone.a_tone_frequency, two_tone.b_tone_frequency);
+  // Only the low 8 bits of m - 1 fit; pages keep m within 1..7.
+  image[l::kPatternMultiplier] = static_cast<std::uint8_t>(scaling.multiplier - 1);
+  put_be16(image, l::kAToneFrequency, two_tone.a_tone_frequency);
+  put_tone_pattern(image, l::kATonePattern, scaling.scaled_a);
+  put_be16(image, l::kBToneFrequency, two_tone.b_tone_frequency);
+  put_tone_pattern(image, l::kBTonePattern, scaling.scaled_b);
+  put_le16(image, l::kAToneLength, two_tone.a_tone_length);
+  put_le16(image, l::kGapLength, two_tone.gap_length);
+  put_le16(image, l::kBToneLength, two_tone.b_tone_length);
+  put_le16(image, l::kGroupToneLength, two_tone.group_tone_length);
+
+  const BurstToneData& burst = data.burst_tone;
+  const BurstPhaseStep step = burst_phase_step(burst.frequency);
+  put_le16(image, l::kBurstFrequency, burst.frequency);
+  image[l::kBurstPhaseFraction] = step.fraction;
+  image[l::kBurstPhaseWhole] = step.whole;
+  write_fields(burst, codec::kBurstToneFields, image.bytes);
+}
+
+using LongCodeBytes = std::span<std::uint8_t, mb::kLongCodeBytes>;
+using ShortCodeBytes = std::span<std::uint8_t, mb::kShortCodeBytes>;
+
+LongCodeBytes long_code_at(std::span<std::uint8_t, mb::kBodyBytes> body, std::size_t offset) {
+  return body.subspan(offset).first<mb::kLongCodeBytes>();
+}
+
+ShortCodeBytes short_code_at(std::span<std::uint8_t, mb::kBodyBytes> body, std::size_t offset) {
+  return body.subspan(offset).first<mb::kShortCodeBytes>();
+}
+
+// The 56 bytes of a menu block before its tags.
+std::array<std::uint8_t, mb::kBodyBytes> menu_body(const SelcallMenu& menu, std::uint8_t group_tone) {
+  std::array<std::uint8_t, mb::kBodyBytes> body{};
+  const std::span<std::uint8_t, mb::kBodyBytes> b(body);
+  pack_long_code(menu.ani_code, menu.ani_code_select == 1, CodeKind::Selectable, group_tone,
+                 long_code_at(b, mb::kAniCode));
+  pack_long_code(menu.emergency_code, menu.emergency_code_select == 1, CodeKind::Selectable, group_tone,
+                 long_code_at(b, mb::kEmergencyCode));
+  pack_long_code(menu.repeater_access_code, menu.repeater_access_code_select == 1, CodeKind::Selectable,
+                 group_tone, long_code_at(b, mb::kRepeaterAccessCode));
+  pack_long_code(menu.tx_id_number, menu.tx_id_select == 1, CodeKind::TxId, group_tone,
+                 long_code_at(b, mb::kTxIdNumber));
+  pack_short_code(menu.rx_id_number, CodeKind::RxId, short_code_at(b, mb::kRxIdNumber));
+  pack_short_code(menu.rx_reset_code, CodeKind::RxReset, short_code_at(b, mb::kRxResetCode));
+  pack_short_code(menu.ack_to_reset_code, CodeKind::Ack, short_code_at(b, mb::kAckToResetCode));
+  pack_short_code(menu.ack_to_call_code, CodeKind::Ack, short_code_at(b, mb::kAckToCallCode));
+  write_fields(menu, codec::kMenuFields, b);
+  return body;
+}
+
+// The two-tone block at the start of the variable part; returns the address after it.
+std::size_t encode_two_tone_block(const ProgramData& data, EepromImage& image) {
+  const std::size_t start = l::kVariablePart;
+  const SelcallMenu& menu = data.two_tone_menu();
+  std::array<std::uint8_t, mb::kTwoToneBlockBytes> block;
+  auto body = menu_body(menu, data.common.group_tone);
+  std::copy(body.begin(), body.end(), block.begin());
+  for (std::size_t i = 0; i < mb::kTwoToneEmptyCodes; ++i) {
+    std::copy(mb::kEmptyLongCode.begin(), mb::kEmptyLongCode.end(), block.begin() + i * mb::kLongCodeBytes);
+  }
+  std::fill_n(block.begin() + mb::kTwoToneUnusedCodes, mb::kTwoToneUnusedCodeBytes, l::kErased);
+  std::fill_n(block.begin() + mb::kTwoToneTail, mb::kTwoToneTailBytes, l::kErased);
+  std::copy(block.begin(), block.end(), &image[start]);
+  std::copy(l::kTwoToneEntry.begin(), l::kTwoToneEntry.end(), &image[l::kDirectory]);
+  return start + block.size();
+}
+
+// Writes the menu's tags of one kind in pool order; returns the bytes written.
+std::size_t put_tags(const SelcallData& selcall, std::uint8_t menu_number, TagKind kind, int count,
+                     EepromImage& image, std::size_t address) {
+  std::size_t written = 0;
+  int from = 0;
+  for (int i = 0; i < count; ++i) {
+    const int found = find_tag(selcall, menu_number, kind, from);
+    if (found < 0) break;  // a tag that is not in the pool writes nothing
+    const TagEntry& tag = selcall.tag_pool[static_cast<std::size_t>(found)];
+    put(image, address + written + mb::kTagNumber, to_bcd(tag.number));
+    for (std::size_t c = 0; c < mb::kTagTextBytes; ++c) {
+      put(image, address + written + mb::kTagText + c, static_cast<std::uint8_t>(tag.text[c]));
+    }
+    written += mb::kTagBytes;
+    from = found + 1;
+  }
+  return written;
+}
+
+// One selcall menu block at `address` (a block boundary) and its directory
+// entry; returns the address of the next block.
+std::size_t encode_menu_block(const ProgramData& data, std::size_t record, std::size_t entry_index,
+                              std::size_t address, EepromImage& image) {
+  const SelcallMenu& menu = data.selcall_menus[record];
+  const std::size_t entry = l::kDirectory + entry_index * l::kDirectoryEntrySize;
+  std::array<std::uint8_t, l::kDirectoryEntrySize> entry_bytes{};
+  entry_bytes[l::entry::kBlock] = static_cast<std::uint8_t>(address / kBlockSize);
+  write_fields(menu, codec::kMenuSelectFlags, entry_bytes);
+  entry_bytes[l::entry::kStatusTagCount] = menu.status_tag_count;
+  entry_bytes[l::entry::kCallTagCount] = menu.call_tag_count;
+  std::copy(entry_bytes.begin(), entry_bytes.end(), &image[entry]);
+
+  const auto body = menu_body(menu, data.common.group_tone);
+  put_bytes(image, address, body);
+  const auto menu_number = static_cast<std::uint8_t>(record + 1);
+  std::size_t end = address + mb::kTags;
+  end += put_tags(data.selcall, menu_number, StatusTag, menu.status_tag_count, image, end);
+  end += put_tags(data.selcall, menu_number, CallTag, menu.call_tag_count, image, end);
+  return l::next_block_after(end);
+}
+
+// Two-tone block, menu blocks and directory; returns where the channels start.
+std::size_t encode_selcall_menus(const ProgramData& data, EepromImage& image) {
+  std::size_t address = l::kVariablePart;
+  std::size_t entry = 0;
+  if (two_tone_enabled(data)) {
+    address = encode_two_tone_block(data, image);
+    entry = 1;
+  }
+  const int menus = std::clamp<int>(data.selcall.selcall_menu_count, 0, static_cast<int>(kSelcallMenuMax));
+  for (std::size_t record = 0; record < static_cast<std::size_t>(menus); ++record, ++entry) {
+    address = encode_menu_block(data, record, entry, address, image);
+  }
+  for (; entry < l::kDirectoryClearedEntries; ++entry) {
+    std::fill_n(&image[l::kDirectory + entry * l::kDirectoryEntrySize], l::kDirectoryEntrySize, l::kErased);
+  }
+  return address;
+}
+
+std::uint8_t tone_byte(std::uint8_t type, std::uint8_t code) {
+  if (type == kToneCtcss) return place(code, cb::kToneIndex);
+  if (type == kToneDcs) return place(code, cb::kToneIndex) | place(1, cb::kToneDcs);
+  return 0;
+}
+
+std::array<std::uint8_t, cb::kBytes> channel_block(ProgramData& data, ChannelData& channel) {
+  const bool two_tone = two_tone_enabled(data);
+  const std::size_t menu_record = channel.selcall_menu_number;
+  channel.selcall_id_present =
+      channel.selcall_enable == 1 && menu_record < kSelcallMenuRecords &&
+      data.selcall_menus[menu_record].tx_id_number[0] != '\0';
+
+  std::array<std::uint8_t, cb::kBytes> block{};
+  block[cb::kRxFrequency] = static_cast<std::uint8_t>(channel.rx_frequency >> 8);
+  block[cb::kRxFrequency + 1] = static_cast<std::uint8_t>(channel.rx_frequency);
+  block[cb::kRxTone] = tone_byte(channel.rx_tone_type, channel.rx_tone_code);
+  block[cb::kTxFrequency] = static_cast<std::uint8_t>(channel.tx_frequency >> 8);
+  block[cb::kTxFrequency + 1] = static_cast<std::uint8_t>(channel.tx_frequency);
+  block[cb::kTxTone] = tone_byte(channel.tx_tone_type, channel.tx_tone_code);
+  write_fields(channel, codec::kChannelFields, block);
+
+  // With two tone the code 0 is TWO TONE (or no selcall) and menus count from 1.
+  unsigned menu_code = channel.selcall_menu_number;
+  if (two_tone) {
+    menu_code = channel.selcall_enable == 0 || channel.selcall_menu_number == kTwoToneMenu
+                    ? 0
+                    : channel.selcall_menu_number + 1u;
+  }
+  block[cb::kMenuCode.at] |= place(menu_code, cb::kMenuCode);
+  const bool phase_differs =
+      channel.tx_tone_type == kToneDcs && channel.tx_dcs_phase != data.initial.rx_dcs_phase;
+  block[cb::kTxDcsPhaseDiffers.at] |= place(phase_differs, cb::kTxDcsPhaseDiffers);
+  std::copy(channel.channel_tag.begin(), channel.channel_tag.end(), block.begin() + cb::kChannelTag);
+  return block;
+}
+
+void encode_channels(ProgramData& data, EepromImage& image, std::size_t address) {
+  image[l::kFirstChannelBlock] = static_cast<std::uint8_t>(address / kBlockSize);
+  if (data.group_count > 0) {
+    ChannelGroup& group = data.group;
+    const std::size_t count = std::min<std::size_t>(group.channel_count, kChannelCount);
+    for (std::size_t i = 0; i < count; ++i, address += cb::kBytes) {
+      put_bytes(image, address, channel_block(data, group.channels[i]));
+    }
+    const bool scanning = data.scan.scan_type != SCAN_DISABLE;
+    image[l::kGroupReserved] = 0;
+    image[l::kFirstChannelIndex] = 0;
+    image[l::kLastChannelIndex] = static_cast<std::uint8_t>(group.channel_count - 1);
+    image[l::kPriority1Channel] = scanning ? group.priority_1_channel : l::kErased;
+    image[l::kPriority2Channel] = scanning ? group.priority_2_channel : l::kErased;
+    image[l::kEmergencyChannelNumber] = group.emergency_channel_number;
+  }
+  image[l::kGroupCount] = static_cast<std::uint8_t>(data.group_count);
+}
+
+}  // namespace
+
+void encode_image(ProgramData& data, EepromImage& image) {
+  encode_initial_area(data, image);
+  encode_common_area(data, image);
+  encode_tone_area(data, image);
+  const std::size_t channels_at = encode_selcall_menus(data, image);
+  encode_channels(data, image, channels_at);
+}
+
+}  // namespace kv570

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <string>
+
+#include "files/file_system.h"
+
+namespace kv570::testing {
+
+// A current directory in memory, with switches for a full disk and failing calls.
+class MemoryFileSystem : public FileSystem {
+ public:
+  std::map<std::string, std::string> files;  // regular files by name
+  std::int64_t available = 1 << 20;
+  // Bytes that still fit on the disk; a write past them stores what fits and reports a full disk.
+  std::size_t room = std::numeric_limits<std::size_t>::max();
+  FileResult create_result = FILE_OK;
+  FileResult write_result = FILE_OK;  // reported by every write (after storing nothing)
+  FileResult close_result = FILE_OK;
+  FileResult rename_result = FILE_OK;
+  int reads = 0;
+
+  std::vector<std::string> regular_file_names() override {
+    std::vector<std::string> names;
+    for (const auto& [name, contents] : files) names.push_back(name);
+    return names;
+  }
+  std::int64_t available_bytes() override { return available; }
+
+  FileResult read_file(const std::string& name, std::size_t max_size, std::string& contents) override {
+    ++reads;
+    const auto it = files.find(name);
+    if (it == files.end()) return FILE_FAILED;
+    if (it->second.size() > max_size) return FILE_TOO_LARGE;
+    contents = it->second;
+    return FILE_OK;
+  }
+
+  FileResult create_replacement(const std::string& target, Handle& handle, std::string& name) override {
+    if (create_result != FILE_OK) return create_result;
+    name = "." + target + ".new";
+    files[name] = "";
+    handle = open(name);
+    return FILE_OK;
+  }
+  FileResult open_existing(const std::string& name, Handle& handle) override {
+    if (files.count(name) == 0) return FILE_FAILED;
+    handle = open(name);
+    return FILE_OK;
+  }
+  FileResult write(Handle handle, std::string_view bytes) override {
+    if (write_result != FILE_OK) return write_result;
+    OpenFile& f = open_files_.at(handle);
+    std::string& contents = files.at(f.name);
+    const std::size_t fits = std::min(bytes.size(), room);
+    room -= fits;
+    if (contents.size() < f.position + fits) contents.resize(f.position + fits);
+    contents.replace(f.position, fits, bytes.substr(0, fits));
+    f.position += fits;
+    return fits == bytes.size() ? FILE_OK : FILE_NO_SPACE;
+  }
+  FileResult set_length(Handle handle, std::size_t length) override {
+    files.at(open_files_.at(handle).name).resize(length);
+    return FILE_OK;
+  }
+  FileResult close(Handle handle) override {
+    open_files_.erase(handle);
+    return close_result;
+  }
+  FileResult rename_over(const std::string& from, const std::string& to) override {
+    if (rename_result != FILE_OK) return rename_result;
+    files[to] = files.at(from);
+    files.erase(from);
+    return FILE_OK;
+  }
+  void remove(const std::string& name) override { files.erase(name); }
+
+  std::size_t open_handles() const { return open_files_.size(); }
+
+ private:
+  struct OpenFile {
+    std::string name;
+    std::size_t position;
+  };
+  Handle open(const std::string& name) {
+    open_files_[next_handle_] = {name, 0};
+    return next_handle_++;
+  }
+  std::map<Handle, OpenFile> open_files_;
+  Handle next_handle_ = 3;
+};
+
+}  // namespace kv570::testing
