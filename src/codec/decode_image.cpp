@@ -39,7 +39,9 @@ std::uint16_t le16(const EepromImage& image, std::size_t address) {
 std::uint8_t or_when_erased(std::uint8_t byte, std::uint8_t fallback) { return byte == l::kErased ? fallback : byte; }
 
 // Whether `size` bytes from `address` lie inside the image.
-bool inside_image(std::size_t address, std::size_t size) { return address <= kImageSize && size <= kImageSize - address; }
+bool inside_image(std::size_t address, std::size_t size) {
+  return address <= kImageSize && size <= kImageSize - address;
+}
 
 void make_defaults(ProgramData& data) {
   // The date only stands in for today: the image supplies the date stamp right after.
@@ -50,7 +52,7 @@ void make_defaults(ProgramData& data) {
 
 void decode_initial_area(const EepromImage& image, ProgramData& data) {
   InitialData& initial = data.initial;
-  read_fields(image.bytes, codec::kInitialFields, initial);
+  read_fields<codec::kInitialFields>(image.bytes, initial);
   initial.lot_number = static_cast<std::uint8_t>(from_bcd(image[l::kLotNumber]));
   std::copy_n(&image.bytes[l::kSerialNumber], l::kSerialNumberBytes, initial.serial_number.begin());
   std::copy_n(&image.bytes[l::kDateStamp], l::kDateStampBytes, initial.date_stamp.begin());
@@ -71,7 +73,7 @@ void decode_initial_area(const EepromImage& image, ProgramData& data) {
 void decode_common_area(const EepromImage& image, ProgramData& data) {
   CommonData& common = data.common;
   data.scan.memory_channel_mask = le16(image, l::kMemoryChannelMask);
-  read_fields(image.bytes, codec::kCommonFields, common);
+  read_fields<codec::kCommonFields>(image.bytes, common);
   common.on_time = image[l::kOnTime];
   common.battery_save_enable = common.on_time != 0;
   const std::uint8_t scan_resume = image[l::kScanResumeTime];
@@ -80,14 +82,14 @@ void decode_common_area(const EepromImage& image, ProgramData& data) {
   data.group_count = group_count <= 1 ? group_count : 1;
 
   DtmfData& dtmf = data.dtmf;
-  read_fields(image.bytes, codec::kDtmfFields, dtmf);
+  read_fields<codec::kDtmfFields>(image.bytes, dtmf);
   const std::uint8_t tone_byte = image[l::kTxToneEnable.at];
   dtmf.tx_tone_enable = static_cast<std::uint8_t>(extract(tone_byte, l::kTxToneEnable));
   const unsigned spare = extract(tone_byte, l::kSpareFlags);
   for (std::size_t i = 0; i < dtmf.spare_flags.size(); ++i) dtmf.spare_flags[i] = (spare >> i) & 1;
   for (std::size_t i = 0; i < l::kIdMemoryCount; ++i) {
-    unpack_id_memory(std::span<const std::uint8_t, l::kIdMemoryBytes>(&image.bytes[l::kIdMemories + i * l::kIdMemoryBytes],
-                                                                      l::kIdMemoryBytes),
+    unpack_id_memory(std::span<const std::uint8_t, l::kIdMemoryBytes>(
+                         &image.bytes[l::kIdMemories + i * l::kIdMemoryBytes], l::kIdMemoryBytes),
                      id_memory(dtmf, i));
   }
 
@@ -106,7 +108,7 @@ void decode_common_area(const EepromImage& image, ProgramData& data) {
 
   BurstToneData& burst = data.burst_tone;
   burst.frequency = le16(image, l::kBurstFrequency);
-  read_fields(image.bytes, codec::kBurstToneFields, burst);
+  read_fields<codec::kBurstToneFields>(image.bytes, burst);
 }
 
 using LongCodeBytes = std::span<const std::uint8_t, mb::kLongCodeBytes>;
@@ -114,10 +116,14 @@ using ShortCodeBytes = std::span<const std::uint8_t, mb::kShortCodeBytes>;
 
 // The 56 bytes before the tags; `block` lies inside the image.
 void decode_menu_body(std::span<const std::uint8_t, mb::kBodyBytes> block, SelcallMenu& menu) {
-  read_fields(block, codec::kMenuFields, menu);
+  read_fields<codec::kMenuFields>(block, menu);
   if (menu.lead_tone_number == mb::kLeadToneOff) menu.lead_tone_number = kLeadToneNumberOff;
-  const auto long_code = [&](std::size_t offset) { return LongCodeBytes(block.subspan(offset).first<mb::kLongCodeBytes>()); };
-  const auto short_code = [&](std::size_t offset) { return ShortCodeBytes(block.subspan(offset).first<mb::kShortCodeBytes>()); };
+  const auto long_code = [&](std::size_t offset) {
+    return LongCodeBytes(block.subspan(offset).first<mb::kLongCodeBytes>());
+  };
+  const auto short_code = [&](std::size_t offset) {
+    return ShortCodeBytes(block.subspan(offset).first<mb::kShortCodeBytes>());
+  };
   unpack_long_code(long_code(mb::kAniCode), menu.ani_code_select == 1, CodeKind::Selectable, false, menu.ani_code);
   unpack_long_code(long_code(mb::kEmergencyCode), menu.emergency_code_select == 1, CodeKind::Selectable, false,
                    menu.emergency_code);
@@ -133,14 +139,17 @@ void decode_menu_body(std::span<const std::uint8_t, mb::kBodyBytes> block, Selca
                     menu.ack_to_call_code);
 }
 
-// Decodes the menu block at `start` when its 56 bytes lie inside the image
-// (otherwise the menu keeps its defaults); returns the address of the next
-// block, computed from the tag counts the directory claims.
-std::size_t decode_menu_block(const EepromImage& image, std::size_t start, SelcallMenu& menu) {
+// Decodes the menu block at `start` when its 56 bytes lie inside the image;
+// otherwise the menu keeps its defaults.
+void decode_menu_block(const EepromImage& image, std::size_t start, SelcallMenu& menu) {
   if (inside_image(start, mb::kBodyBytes)) {
     decode_menu_body(std::span<const std::uint8_t, mb::kBodyBytes>(&image.bytes[start], mb::kBodyBytes), menu);
   }
-  return l::next_block_after(start + mb::kTags);
+}
+
+// Where the block after a menu block with `tags` tags starts.
+std::size_t after_menu_block(std::size_t start, std::size_t tags) {
+  return l::next_block_after(start + mb::kTags + tags * mb::kTagBytes);
 }
 
 // Appends the menu's tags to the pool, status tags first. A tag is stored only
@@ -191,21 +200,23 @@ std::size_t decode_selcall_menus(const EepromImage& image, ProgramData& data) {
     const auto entry = entry_at(image, l::kDirectory + (first_entry + taken) * l::kDirectoryEntrySize);
     if (entry[l::entry::kBlock] == l::kErased) break;
     SelcallMenu& menu = data.selcall_menus[taken];
-    read_fields(entry, codec::kMenuSelectFlags, menu);
+    read_fields<codec::kMenuSelectFlags>(entry, menu);
     const std::size_t start = entry[l::entry::kBlock] * kBlockSize;
     const std::uint8_t status_count = entry[l::entry::kStatusTagCount];
     const std::uint8_t call_count = entry[l::entry::kCallTagCount];
     decode_menu_block(image, start, menu);
     decode_tags(image, start, static_cast<std::uint8_t>(taken + 1), status_count, call_count, menu, selcall);
-    channels_at = l::next_block_after(start + mb::kTags + (status_count + call_count) * mb::kTagBytes);
+    // The channels follow the tags the directory claims, stored or not.
+    channels_at = after_menu_block(start, std::size_t{status_count} + call_count);
   }
   selcall.selcall_menu_count = static_cast<std::int16_t>(taken);
 
   if (two_tone) {
     SelcallMenu& menu = data.two_tone_menu();
-    read_fields(two_tone_entry, codec::kMenuSelectFlags, menu);
-    const std::size_t after_block = decode_menu_block(image, two_tone_entry[l::entry::kBlock] * kBlockSize, menu);
-    if (taken == 0) channels_at = after_block;
+    read_fields<codec::kMenuSelectFlags>(two_tone_entry, menu);
+    const std::size_t start = two_tone_entry[l::entry::kBlock] * kBlockSize;
+    decode_menu_block(image, start, menu);
+    if (taken == 0) channels_at = after_menu_block(start, 0);
     TwoToneData& t = data.two_tone;
     t.a_tone_frequency = be16(image.bytes, l::kAToneFrequency);
     t.b_tone_frequency = be16(image.bytes, l::kBToneFrequency);
@@ -232,7 +243,8 @@ std::size_t decode_selcall_menus(const EepromImage& image, ProgramData& data) {
 void decode_channel(std::span<const std::uint8_t, cb::kBytes> block, std::size_t index, ProgramData& data) {
   ChannelGroup& group = data.group;
   ChannelData& channel = group.channels[index];
-  channel.emergency_channel = group.emergency_channel_number != kNoChannel && group.emergency_channel_number == index + 1;
+  channel.emergency_channel =
+      group.emergency_channel_number != kNoChannel && group.emergency_channel_number == index + 1;
   channel.priority_1 = group.priority_1_channel != kNoChannel && group.priority_1_channel == index;
   channel.priority_2 = group.priority_2_channel != kNoChannel && group.priority_2_channel == index;
 
@@ -245,7 +257,7 @@ void decode_channel(std::span<const std::uint8_t, cb::kBytes> block, std::size_t
   channel.tx_frequency = be16(block, cb::kTxFrequency);
   tone(block[cb::kTxTone], channel.tx_tone_type, channel.tx_tone_code);
 
-  read_fields(block, codec::kChannelFields, channel);
+  read_fields<codec::kChannelFields>(block, channel);
   unsigned menu = extract(block[cb::kMenuCode.at], cb::kMenuCode);
   if (data.two_tone.two_tone_enable == 1) menu = menu == 0 ? kTwoToneMenu : menu - 1;
   channel.selcall_menu_number = channel.selcall_enable ? static_cast<std::uint8_t>(menu) : 0;

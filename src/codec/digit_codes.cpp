@@ -12,35 +12,57 @@ constexpr std::string_view kDigitChars = "0123456789ABCDEF";
 constexpr std::size_t kLongDigits = 16;
 constexpr std::size_t kSelcallDigits = 8;  // a selcall-form code keeps its digits in the last 8 nibbles
 
-bool is_letter(char c, char upper) { return c == upper || c == static_cast<char>(upper - 'A' + 'a'); }
+constexpr std::uint8_t kGroupToneNibble = 0x10;  // stands for the low four bits of the group tone
 
-std::uint8_t code_nibble(char c, CodeKind kind, std::uint8_t group_tone) {
-  const bool s = is_letter(c, 'S');
-  const bool v = is_letter(c, 'V');
+constexpr std::uint8_t plain_nibble(unsigned code) {
+  return static_cast<std::uint8_t>((code <= 0x40 ? code - 0x30u : code - 55u) & 0x0Fu);
+}
+
+// The nibble of every character for one kind of code, with its substitutions.
+constexpr std::array<std::uint8_t, 256> nibble_table(CodeKind kind) {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned c = 0; c < table.size(); ++c) table[c] = plain_nibble(c);
+  const auto set = [&](char upper, std::uint8_t nibble) {
+    table[static_cast<unsigned char>(upper)] = nibble;
+    table[static_cast<unsigned char>(upper - 'A' + 'a')] = nibble;
+  };
   switch (kind) {
     case CodeKind::TxId:
-      if (is_letter(c, 'G')) return group_tone & 0x0F;
-      if (s || v) return 0x0E;
+      set('G', kGroupToneNibble);
+      set('S', 0x0E);
+      set('V', 0x0E);
       break;
     case CodeKind::RxId:
-      if (s || v) return 0x0E;
+      set('S', 0x0E);
+      set('V', 0x0E);
       break;
     case CodeKind::Ack:
-      if (s) return 0x0E;
+      set('S', 0x0E);
       break;
     case CodeKind::Selectable:
     case CodeKind::RxReset:
       break;
   }
-  return nibble_of(c);
+  return table;
 }
+
+constexpr std::size_t kCodeKinds = static_cast<std::size_t>(CodeKind::Ack) + 1;
+constexpr auto kNibbleTables = [] {
+  std::array<std::array<std::uint8_t, 256>, kCodeKinds> tables{};
+  for (std::size_t k = 0; k < kCodeKinds; ++k) tables[k] = nibble_table(static_cast<CodeKind>(k));
+  return tables;
+}();
 
 template <std::size_t N>
 void pack(const std::array<char, 2 * N>& chars, CodeKind kind, std::uint8_t group_tone,
           std::span<std::uint8_t, N> out) {
+  const auto& table = kNibbleTables[static_cast<std::size_t>(kind)];
+  const auto nibble = [&](char c) {
+    const std::uint8_t n = table[static_cast<unsigned char>(c)];
+    return n == kGroupToneNibble ? static_cast<std::uint8_t>(group_tone & 0x0F) : n;
+  };
   for (std::size_t i = 0; i < N; ++i) {
-    out[i] = static_cast<std::uint8_t>(code_nibble(chars[2 * i], kind, group_tone) << 4 |
-                                       code_nibble(chars[2 * i + 1], kind, group_tone));
+    out[i] = static_cast<std::uint8_t>(nibble(chars[2 * i]) << 4 | nibble(chars[2 * i + 1]));
   }
 }
 
@@ -82,11 +104,6 @@ void apply_suffix_rule(std::span<char> chars, bool s_suffix, char mark) {
 }
 
 }  // namespace
-
-std::uint8_t nibble_of(char c) {
-  const unsigned code = static_cast<unsigned char>(c);
-  return static_cast<std::uint8_t>((code <= 0x40 ? code - 0x30u : code - 55u) & 0x0Fu);
-}
 
 char digit_char(unsigned nibble) { return kDigitChars[nibble & 0x0Fu]; }
 

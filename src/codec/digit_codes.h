@@ -1,7 +1,8 @@
 #pragma once
 
 // Code texts packed two characters per byte as hexadecimal nibbles, first
-// character in the upper half. Nibble B ends a string, nibble F fills.
+// character in the upper half. A character c becomes c - 0x30 up to 0x40 and
+// c - 55 above, low four bits kept. Nibble B ends a string, nibble F fills.
 
 #include <cstdint>
 #include <span>
@@ -17,11 +18,9 @@ enum class CodeKind : std::uint8_t {
   Selectable,  // ANI, emergency and repeater access codes
   RxId,        // S and V are E; E reads back as V (or S, by the TX ID's flag)
   RxReset,
-  Ack,         // S is E; E reads back as S when the code's flag says so
+  Ack,  // S is E; E reads back as S when the code's flag says so
 };
 
-// A code character as a nibble: c - 0x30 up to 0x40, c - 55 above, low four bits.
-std::uint8_t nibble_of(char c);
 // A nibble as its character of "0123456789ABCDEF".
 char digit_char(unsigned nibble);
 

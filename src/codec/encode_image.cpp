@@ -7,7 +7,6 @@
 #include "codec/image_layout.h"
 #include "codec/tone_signals.h"
 #include "data/defaults.h"
-#include "data/tag_pool.h"
 
 namespace kv570 {
 namespace {
@@ -26,6 +25,10 @@ void put(EepromImage& image, std::size_t address, std::uint8_t value) {
 }
 
 void put_bytes(EepromImage& image, std::size_t address, std::span<const std::uint8_t> bytes) {
+  if (address < kImageSize && bytes.size() <= kImageSize - address) {
+    std::copy(bytes.begin(), bytes.end(), image.bytes.begin() + static_cast<std::ptrdiff_t>(address));
+    return;
+  }
   for (std::size_t i = 0; i < bytes.size(); ++i) put(image, address + i, bytes[i]);
 }
 
@@ -54,7 +57,9 @@ bool two_tone_enabled(const ProgramData& data) { return data.two_tone.two_tone_e
 
 void encode_initial_area(const ProgramData& data, EepromImage& image) {
   const InitialData& initial = data.initial;
-  write_fields(initial, codec::kInitialFields, image.bytes);
+  write_fields<codec::kInitialFields>(initial, image.bytes);
+  // "%02d" packed as BCD; numbers above 99 (a decoded image gives up to 165) keep their last two digits,
+  // as tag numbers do.
   image[l::kLotNumber] = to_bcd(initial.lot_number);
   std::copy(initial.serial_number.begin(), initial.serial_number.end(), &image[l::kSerialNumber]);
   std::copy(initial.date_stamp.begin(), initial.date_stamp.end(), &image[l::kDateStamp]);
@@ -91,23 +96,21 @@ void encode_memory_channel_mask(ProgramData& data, EepromImage& image) {
 void encode_common_area(ProgramData& data, EepromImage& image) {
   CommonData& common = data.common;
   encode_memory_channel_mask(data, image);
-  write_fields(common, codec::kCommonFields, image.bytes);
+  write_fields<codec::kCommonFields>(common, image.bytes);
   if (common.battery_save_enable == 0) common.on_time = 0;
   image[l::kOnTime] = common.on_time;
-  image[l::kScanResumeTime] = common.scan_resume_time == l::kScanResumeTimeLimit
-                                  ? l::kScanResumeTimeLimit
+  image[l::kScanResumeTime] = common.scan_resume_time == l::kScanResumeTimeMax
+                                  ? l::kScanResumeTimeMax
                                   : static_cast<std::uint8_t>(common.scan_resume_time + 1);
-  image[l::kGroupCount] = static_cast<std::uint8_t>(data.group_count);
 
   const DtmfData& dtmf = data.dtmf;
-  write_fields(dtmf, codec::kDtmfFields, image.bytes);
+  write_fields<codec::kDtmfFields>(dtmf, image.bytes);
   unsigned spare = 0;
   for (std::size_t i = 0; i < dtmf.spare_flags.size(); ++i) spare |= (dtmf.spare_flags[i] & 1u) << i;
   image[l::kTxToneEnable.at] = place(dtmf.tx_tone_enable, l::kTxToneEnable) | place(spare, l::kSpareFlags);
   for (std::size_t i = 0; i < l::kIdMemoryCount; ++i) {
-    pack_id_memory(id_memory(dtmf, i),
-                   std::span<std::uint8_t, l::kIdMemoryBytes>(&image[l::kIdMemories + i * l::kIdMemoryBytes],
-                                                              l::kIdMemoryBytes));
+    pack_id_memory(id_memory(dtmf, i), std::span<std::uint8_t, l::kIdMemoryBytes>(
+                                           &image[l::kIdMemories + i * l::kIdMemoryBytes], l::kIdMemoryBytes));
   }
 
   const SideKeyData& keys = data.side_keys;
@@ -150,7 +153,7 @@ void encode_tone_area(const ProgramData& data, EepromImage& image) {
   put_le16(image, l::kBurstFrequency, burst.frequency);
   image[l::kBurstPhaseFraction] = step.fraction;
   image[l::kBurstPhaseWhole] = step.whole;
-  write_fields(burst, codec::kBurstToneFields, image.bytes);
+  write_fields<codec::kBurstToneFields>(burst, image.bytes);
 }
 
 using LongCodeBytes = std::span<std::uint8_t, mb::kLongCodeBytes>;
@@ -172,15 +175,15 @@ std::array<std::uint8_t, mb::kBodyBytes> menu_body(const SelcallMenu& menu, std:
                  long_code_at(b, mb::kAniCode));
   pack_long_code(menu.emergency_code, menu.emergency_code_select == 1, CodeKind::Selectable, group_tone,
                  long_code_at(b, mb::kEmergencyCode));
-  pack_long_code(menu.repeater_access_code, menu.repeater_access_code_select == 1, CodeKind::Selectable,
-                 group_tone, long_code_at(b, mb::kRepeaterAccessCode));
+  pack_long_code(menu.repeater_access_code, menu.repeater_access_code_select == 1, CodeKind::Selectable, group_tone,
+                 long_code_at(b, mb::kRepeaterAccessCode));
   pack_long_code(menu.tx_id_number, menu.tx_id_select == 1, CodeKind::TxId, group_tone,
                  long_code_at(b, mb::kTxIdNumber));
   pack_short_code(menu.rx_id_number, CodeKind::RxId, short_code_at(b, mb::kRxIdNumber));
   pack_short_code(menu.rx_reset_code, CodeKind::RxReset, short_code_at(b, mb::kRxResetCode));
   pack_short_code(menu.ack_to_reset_code, CodeKind::Ack, short_code_at(b, mb::kAckToResetCode));
   pack_short_code(menu.ack_to_call_code, CodeKind::Ack, short_code_at(b, mb::kAckToCallCode));
-  write_fields(menu, codec::kMenuFields, b);
+  write_fields<codec::kMenuFields>(menu, b);
   return body;
 }
 
@@ -201,44 +204,58 @@ std::size_t encode_two_tone_block(const ProgramData& data, EepromImage& image) {
   return start + block.size();
 }
 
-// Writes the menu's tags of one kind in pool order; returns the bytes written.
-std::size_t put_tags(const SelcallData& selcall, std::uint8_t menu_number, TagKind kind, int count,
-                     EepromImage& image, std::size_t address) {
-  std::size_t written = 0;
-  int from = 0;
-  for (int i = 0; i < count; ++i) {
-    const int found = find_tag(selcall, menu_number, kind, from);
-    if (found < 0) break;  // a tag that is not in the pool writes nothing
-    const TagEntry& tag = selcall.tag_pool[static_cast<std::size_t>(found)];
-    put(image, address + written + mb::kTagNumber, to_bcd(tag.number));
-    for (std::size_t c = 0; c < mb::kTagTextBytes; ++c) {
-      put(image, address + written + mb::kTagText + c, static_cast<std::uint8_t>(tag.text[c]));
+// The pool entries of each menu and kind in pool order, found in one walk.
+struct TagOrder {
+  std::array<std::array<std::uint8_t, kTagPoolSize>, 2 * kSelcallMenuMax> entries;
+  std::array<std::size_t, 2 * kSelcallMenuMax> counts{};
+
+  static std::size_t list_index(std::size_t menu_number, std::uint8_t kind) { return 2 * (menu_number - 1) + kind; }
+
+  explicit TagOrder(const SelcallData& selcall) {
+    for (std::size_t i = 0; i < selcall.tag_pool.size(); ++i) {
+      const TagEntry& tag = selcall.tag_pool[i];
+      if (tag.menu_number < 1 || tag.menu_number > kSelcallMenuMax || tag.kind > CallTag) continue;
+      const std::size_t l = list_index(tag.menu_number, tag.kind);
+      entries[l][counts[l]++] = static_cast<std::uint8_t>(i);
     }
-    written += mb::kTagBytes;
-    from = found + 1;
   }
-  return written;
+};
+
+// Writes up to `count` tags of the menu and kind, the first ones in pool order
+// (a tag that is not in the pool writes nothing); returns the bytes written.
+std::size_t put_tags(const SelcallData& selcall, const TagOrder& order, std::size_t menu_number, TagKind kind,
+                     std::size_t count, EepromImage& image, std::size_t address) {
+  const std::size_t l = TagOrder::list_index(menu_number, kind);
+  const std::size_t found = std::min(count, order.counts[l]);
+  for (std::size_t i = 0; i < found; ++i, address += mb::kTagBytes) {
+    const TagEntry& tag = selcall.tag_pool[order.entries[l][i]];
+    std::array<std::uint8_t, mb::kTagBytes> bytes;
+    bytes[mb::kTagNumber] = to_bcd(tag.number);
+    std::copy(tag.text.begin(), tag.text.end(), bytes.begin() + mb::kTagText);
+    put_bytes(image, address, bytes);
+  }
+  return found * mb::kTagBytes;
 }
 
 // One selcall menu block at `address` (a block boundary) and its directory
 // entry; returns the address of the next block.
-std::size_t encode_menu_block(const ProgramData& data, std::size_t record, std::size_t entry_index,
-                              std::size_t address, EepromImage& image) {
+std::size_t encode_menu_block(const ProgramData& data, const TagOrder& tags, std::size_t record,
+                              std::size_t entry_index, std::size_t address, EepromImage& image) {
   const SelcallMenu& menu = data.selcall_menus[record];
   const std::size_t entry = l::kDirectory + entry_index * l::kDirectoryEntrySize;
   std::array<std::uint8_t, l::kDirectoryEntrySize> entry_bytes{};
   entry_bytes[l::entry::kBlock] = static_cast<std::uint8_t>(address / kBlockSize);
-  write_fields(menu, codec::kMenuSelectFlags, entry_bytes);
+  write_fields<codec::kMenuSelectFlags>(menu, entry_bytes);
   entry_bytes[l::entry::kStatusTagCount] = menu.status_tag_count;
   entry_bytes[l::entry::kCallTagCount] = menu.call_tag_count;
   std::copy(entry_bytes.begin(), entry_bytes.end(), &image[entry]);
 
   const auto body = menu_body(menu, data.common.group_tone);
   put_bytes(image, address, body);
-  const auto menu_number = static_cast<std::uint8_t>(record + 1);
+  const std::size_t menu_number = record + 1;
   std::size_t end = address + mb::kTags;
-  end += put_tags(data.selcall, menu_number, StatusTag, menu.status_tag_count, image, end);
-  end += put_tags(data.selcall, menu_number, CallTag, menu.call_tag_count, image, end);
+  end += put_tags(data.selcall, tags, menu_number, StatusTag, menu.status_tag_count, image, end);
+  end += put_tags(data.selcall, tags, menu_number, CallTag, menu.call_tag_count, image, end);
   return l::next_block_after(end);
 }
 
@@ -251,8 +268,9 @@ std::size_t encode_selcall_menus(const ProgramData& data, EepromImage& image) {
     entry = 1;
   }
   const int menus = std::clamp<int>(data.selcall.selcall_menu_count, 0, static_cast<int>(kSelcallMenuMax));
+  const TagOrder tags(data.selcall);
   for (std::size_t record = 0; record < static_cast<std::size_t>(menus); ++record, ++entry) {
-    address = encode_menu_block(data, record, entry, address, image);
+    address = encode_menu_block(data, tags, record, entry, address, image);
   }
   for (; entry < l::kDirectoryClearedEntries; ++entry) {
     std::fill_n(&image[l::kDirectory + entry * l::kDirectoryEntrySize], l::kDirectoryEntrySize, l::kErased);
@@ -269,9 +287,8 @@ std::uint8_t tone_byte(std::uint8_t type, std::uint8_t code) {
 std::array<std::uint8_t, cb::kBytes> channel_block(ProgramData& data, ChannelData& channel) {
   const bool two_tone = two_tone_enabled(data);
   const std::size_t menu_record = channel.selcall_menu_number;
-  channel.selcall_id_present =
-      channel.selcall_enable == 1 && menu_record < kSelcallMenuRecords &&
-      data.selcall_menus[menu_record].tx_id_number[0] != '\0';
+  channel.selcall_id_present = channel.selcall_enable == 1 && menu_record < kSelcallMenuRecords &&
+                               data.selcall_menus[menu_record].tx_id_number[0] != '\0';
 
   std::array<std::uint8_t, cb::kBytes> block{};
   block[cb::kRxFrequency] = static_cast<std::uint8_t>(channel.rx_frequency >> 8);
@@ -280,7 +297,7 @@ std::array<std::uint8_t, cb::kBytes> channel_block(ProgramData& data, ChannelDat
   block[cb::kTxFrequency] = static_cast<std::uint8_t>(channel.tx_frequency >> 8);
   block[cb::kTxFrequency + 1] = static_cast<std::uint8_t>(channel.tx_frequency);
   block[cb::kTxTone] = tone_byte(channel.tx_tone_type, channel.tx_tone_code);
-  write_fields(channel, codec::kChannelFields, block);
+  write_fields<codec::kChannelFields>(channel, block);
 
   // With two tone the code 0 is TWO TONE (or no selcall) and menus count from 1.
   unsigned menu_code = channel.selcall_menu_number;
@@ -290,8 +307,7 @@ std::array<std::uint8_t, cb::kBytes> channel_block(ProgramData& data, ChannelDat
                     : channel.selcall_menu_number + 1u;
   }
   block[cb::kMenuCode.at] |= place(menu_code, cb::kMenuCode);
-  const bool phase_differs =
-      channel.tx_tone_type == kToneDcs && channel.tx_dcs_phase != data.initial.rx_dcs_phase;
+  const bool phase_differs = channel.tx_tone_type == kToneDcs && channel.tx_dcs_phase != data.initial.rx_dcs_phase;
   block[cb::kTxDcsPhaseDiffers.at] |= place(phase_differs, cb::kTxDcsPhaseDiffers);
   std::copy(channel.channel_tag.begin(), channel.channel_tag.end(), block.begin() + cb::kChannelTag);
   return block;

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
+#include <utility>
 
 #include "codec/image_layout.h"
 #include "data/program_data.h"
@@ -35,8 +37,8 @@ struct Binding {
   constexpr Binding(std::uint16_t Record::*member, layout::BitField f, Direction d = Direction::Both)
       : word_member(member), field(f), direction(d) {}
 
-  unsigned get(const Record& r) const { return byte_member ? r.*byte_member : r.*word_member; }
-  void set(Record& r, unsigned value) const {
+  constexpr unsigned get(const Record& r) const { return byte_member ? r.*byte_member : r.*word_member; }
+  constexpr void set(Record& r, unsigned value) const {
     if (byte_member) {
       r.*byte_member = static_cast<std::uint8_t>(value);
     } else {
@@ -58,24 +60,33 @@ constexpr bool fits_in(const Binding<Record> (&table)[N], std::size_t bytes) {
   return true;
 }
 
+// Calls `f` with each binding of the table in turn. The table is a template
+// argument, so every field becomes straight-line code with its place known.
+template <const auto& table, class F>
+void for_each_binding(F&& f) {
+  [&]<std::size_t... i>(std::index_sequence<i...>) {
+    (f(table[i]), ...);
+  }(std::make_index_sequence<std::size(table)>{});
+}
+
 // Writes every encoded field of the table. The bytes it covers are cleared
 // first, so their unassigned bits are written 0; bits computed elsewhere are
 // ORed in after this call.
-template <class Record, std::size_t N>
-void write_fields(const Record& r, const Binding<Record> (&table)[N], std::span<std::uint8_t> bytes) {
-  for (const auto& b : table) {
+template <const auto& table, class Record>
+void write_fields(const Record& r, std::span<std::uint8_t> bytes) {
+  for_each_binding<table>([&](const auto& b) {
     if (b.direction != Direction::DecodeOnly) bytes[b.field.at] = 0;
-  }
-  for (const auto& b : table) {
+  });
+  for_each_binding<table>([&](const auto& b) {
     if (b.direction != Direction::DecodeOnly) bytes[b.field.at] |= place(b.get(r), b.field);
-  }
+  });
 }
 
-template <class Record, std::size_t N>
-void read_fields(std::span<const std::uint8_t> bytes, const Binding<Record> (&table)[N], Record& r) {
-  for (const auto& b : table) {
+template <const auto& table, class Record>
+void read_fields(std::span<const std::uint8_t> bytes, Record& r) {
+  for_each_binding<table>([&](const auto& b) {
     if (b.direction != Direction::EncodeOnly) b.set(r, extract(bytes[b.field.at], b.field));
-  }
+  });
 }
 
 namespace l = layout;

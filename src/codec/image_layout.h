@@ -36,9 +36,9 @@ inline constexpr std::uint8_t kErased = 0xFF;
 constexpr std::size_t next_block_after(std::size_t end) { return end - end % kBlockSize + kBlockSize; }
 
 // ---- Initial area 0..63 (factory data) ----
-inline constexpr std::uint16_t kBandLimitHigh = 8;   // 24 bits, most significant first
-inline constexpr std::uint16_t kBandLimitLow = 11;   // 24 bits, most significant first
-inline constexpr std::uint16_t kModelCode = 14;      // 0xFF in a radio: unreadable
+inline constexpr std::uint16_t kBandLimitHigh = 8;  // 24 bits, most significant first
+inline constexpr std::uint16_t kBandLimitLow = 11;  // 24 bits, most significant first
+inline constexpr std::uint16_t kModelCode = 14;     // 0xFF in a radio: unreadable
 inline constexpr std::uint16_t kTxBDelay = 15;
 inline constexpr std::uint16_t kBandConstant1 = 25;  // 16 bits, most significant first
 inline constexpr std::uint16_t kBandConstant2 = 27;
@@ -49,13 +49,13 @@ inline constexpr std::uint16_t kBandConstant4 = 43;
 inline constexpr std::uint16_t kCtcssDecoderThreshold = 47;
 inline constexpr BitField kTestModeEnable = {48, 4, 4};
 inline constexpr BitField kFrequencyRange = {48, 0, 4};
-inline constexpr std::uint16_t kLotNumber = 49;     // BCD
-inline constexpr std::uint16_t kSerialNumber = 50;  // three BCD bytes, most significant pair first
-inline constexpr std::uint16_t kDateStamp = 53;     // BCD year in the century, month, day
+inline constexpr std::uint16_t kLotNumber = 49;          // BCD
+inline constexpr std::uint16_t kSerialNumber = 50;       // three BCD bytes, most significant pair first
+inline constexpr std::uint16_t kDateStamp = 53;          // BCD year in the century, month, day
 inline constexpr std::uint16_t kPatternMultiplier = 59;  // two-tone pattern multiplier minus 1
 inline constexpr std::uint16_t kAToneDecoderThreshold = 60;
 inline constexpr std::uint16_t kBToneDecoderThreshold = 61;
-inline constexpr std::uint16_t kDataType = 62;      // anything but kDataTypeValue: not this radio's data
+inline constexpr std::uint16_t kDataType = 62;  // anything but kDataTypeValue: not this radio's data
 inline constexpr std::uint8_t kDataTypeValue = 2;
 inline constexpr std::uint16_t kOverTheAirKill = 63;
 // The stored codes of over_the_air_kill 0 OFF, 1 ON, 2 DISABLE, by value.
@@ -83,10 +83,10 @@ inline constexpr std::uint8_t kTwoToneMark = 0x30;
 }  // namespace entry
 
 // ---- Channel group descriptor 96..101 ----
-inline constexpr std::uint16_t kGroupReserved = 96;       // written 0
-inline constexpr std::uint16_t kFirstChannelIndex = 97;   // written 0
-inline constexpr std::uint16_t kLastChannelIndex = 98;    // channel count - 1
-inline constexpr std::uint16_t kPriority1Channel = 99;    // kErased when none or scan DISABLE
+inline constexpr std::uint16_t kGroupReserved = 96;      // written 0
+inline constexpr std::uint16_t kFirstChannelIndex = 97;  // written 0
+inline constexpr std::uint16_t kLastChannelIndex = 98;   // channel count - 1
+inline constexpr std::uint16_t kPriority1Channel = 99;   // kErased when none or scan DISABLE
 inline constexpr std::uint16_t kPriority2Channel = 100;
 inline constexpr std::uint16_t kEmergencyChannelNumber = 101;  // 1..16, kErased = none
 
@@ -116,7 +116,7 @@ inline constexpr std::uint16_t kResumeTime = 165;
 inline constexpr std::uint16_t kTxTimeoutTime = 166;
 inline constexpr std::uint16_t kTxInhibitTime = 167;
 inline constexpr std::uint16_t kScanResumeTime = 168;  // stored plus 1; 255 stays 255
-inline constexpr std::uint8_t kScanResumeTimeLimit = 255;
+inline constexpr std::uint8_t kScanResumeTimeMax = 255;
 inline constexpr std::uint16_t kGroupCount = 169;
 inline constexpr BitField kTxToneEnable = bit(171, 0);
 inline constexpr BitField kSpareFlags = {171, 1, 7};  // first flag in bit 1
@@ -137,7 +137,7 @@ inline constexpr BitField kRotaryScan = bit(245, 0);
 inline constexpr BitField kVoiceScrambler = bit(245, 1);
 inline constexpr BitField kAlwaysSet = bit(245, 2);
 inline constexpr BitField kTwoToneGroupTone = {245, 3, 2};
-inline constexpr BitField kBackup = bit(246, 0);  // other bits of 246 are written 0
+inline constexpr BitField kBackup = bit(246, 0);            // other bits of 246 are written 0
 inline constexpr std::uint16_t kUserToneFrequencies = 256;  // 15 bytes, digits 0..E
 inline constexpr std::size_t kUserToneCount = 15;
 inline constexpr std::uint8_t kUserToneIndexLimit = 48;  // a valid entry is below this
@@ -216,13 +216,13 @@ inline constexpr std::size_t kTagText = 1;    // 8 characters
 inline constexpr std::size_t kTagTextBytes = 8;
 // The two-tone block: the menu layout without tags, with erased fillers.
 inline constexpr std::size_t kTwoToneBlockBytes = 64;
-inline constexpr std::size_t kTwoToneEmptyCodes = 3;  // three empty codes from offset 0
+inline constexpr std::size_t kTwoToneEmptyCodes = 3;    // three empty codes from offset 0
 inline constexpr std::size_t kTwoToneUnusedCodes = 32;  // 16 erased bytes in place of the receive codes
 inline constexpr std::size_t kTwoToneUnusedCodeBytes = 16;
 inline constexpr std::size_t kTwoToneTail = 56;  // 8 erased bytes
 inline constexpr std::size_t kTwoToneTailBytes = 8;
 inline constexpr std::array<std::uint8_t, kLongCodeBytes> kEmptyLongCode = {0xBB, 0xFF, 0xFF, 0xFF,
-                                                                           0xFF, 0xFF, 0xFF, 0xFF};
+                                                                            0xFF, 0xFF, 0xFF, 0xFF};
 }  // namespace menu_block
 
 // Channel block: 16 bytes per channel.

@@ -38,7 +38,7 @@ std::optional<int> run_choice_editor(Screen& screen, const ChoiceField& field, i
       const int verdict = field.accept ? field.accept(working) : kAccepted;
       if (verdict == kAccepted) {
         screen.select(Screen::Role::Normal);
-        draw_choice_value(screen, field.choices, working, field.value_column, field.value_row);
+        if (field.shows_value) draw_choice_value(screen, field.choices, working, field.value_column, field.value_row);
         show_prompt(screen, kPromptBlank);
         return working;
       }

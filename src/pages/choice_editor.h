@@ -41,14 +41,18 @@ struct ChoiceField {
   int value_row = 0;
   // kAccepted, kChooseAgain, or the number of the message that refuses the value.
   std::function<int(int)> accept;
+  // False when the page itself shows what the stored choice means (the editor
+  // then leaves the value position alone).
+  bool shows_value = true;
 };
 
 // Text of a list entry, or "" outside the list.
 std::string list_text(std::initializer_list<const char*> texts, int value);
 
 // Runs the choice-field editor on the entry line, starting from `value`.
-// Enter (with the rule met) writes the text at the field's place and returns
-// the chosen value; Esc returns nullopt. Either way the prompt area is blanked.
+// Enter (with the rule met) writes the text at the field's place (unless the
+// page shows the value itself) and returns the chosen value; Esc returns
+// nullopt. Either way the prompt area is blanked.
 std::optional<int> run_choice_editor(Screen& screen, const ChoiceField& field, int value);
 
 // The value as the page shows it at (column, row), blanking value_width first.

@@ -43,8 +43,7 @@ inline std::string image_differences(const EepromImage& a, const EepromImage& b)
   return out;
 }
 
-inline void add_tag(ProgramData& data, std::size_t entry, int menu_number, TagKind kind, int number,
-                    const char* text) {
+inline void add_tag(ProgramData& data, std::size_t entry, int menu_number, TagKind kind, int number, const char* text) {
   Text<8> t;
   set_text(t, text, ' ');
   store_tag(data.selcall, entry, static_cast<std::uint8_t>(menu_number), kind, static_cast<std::uint8_t>(number), t);
@@ -197,7 +196,7 @@ inline ProgramData full_program() {
     ch.rx_tone_type = i % 3 == 0 ? kToneNone : i % 3 == 1 ? kToneCtcss : kToneDcs;
     ch.rx_tone_code = ch.rx_tone_type == kToneNone ? 0 : static_cast<std::uint8_t>(1 + i);
     ch.tx_tone_type = i % 4 == 0 ? kToneDcs : i % 4 == 1 ? kToneCtcss : kToneNone;
-    ch.tx_tone_code = ch.tx_tone_type == kToneNone ? 0
+    ch.tx_tone_code = ch.tx_tone_type == kToneNone    ? 0
                       : ch.tx_tone_type == kToneCtcss ? static_cast<std::uint8_t>(1 + i)
                                                       : static_cast<std::uint8_t>(50 + i);
     ch.rx_dcs_phase = i % 2;

@@ -53,6 +53,22 @@ TEST(DecodeImage, ErasedImageHasNoMenusAndChannelsFrom352) {
   EXPECT_EQ(text(data.dtmf.id_memory_1), std::string(32, 'F'));  // erased nibbles are # digits
 }
 
+TEST(DecodeImage, DefaultsDoNotFollowAnEarlierVhfImage) {
+  ProgramData vhf = new_program();
+  vhf.initial.frequency_range = RANGE_VHF;
+  set_band_values(vhf.initial, RANGE_VHF);
+  for (auto& ch : vhf.group.channels) make_channel_defaults(ch, RANGE_VHF);
+  vhf.group.channel_count = 4;
+  vhf.channel_count = 4;
+  ProgramData data{};
+  decode_image(image_of(vhf), data);
+  decode_image(image_of(vhf), data);
+  EXPECT_EQ(data.initial.frequency_range, RANGE_VHF);
+  EXPECT_EQ(data.group.channels[0].frequency_grid, 0);   // from the image
+  EXPECT_EQ(data.group.channels[10].frequency_grid, 1);  // the UHF default
+  EXPECT_EQ(data.initial.band_limit_high, 10000u);       // the image's band values
+}
+
 TEST(DecodeImage, GroupCountByte) {
   struct Case {
     std::uint8_t byte_169;
@@ -80,9 +96,9 @@ TEST(DecodeImage, ClaimedChannelsAreClampedToSixteen) {
   const Case cases[] = {
       {0, 19, 17, 15, 17, 16, 15, 255, 15, 255},  // 20 claimed: out-of-range numbers go
       {0, 19, 3, 4, 16, 16, 15, 3, 4, 16},
-      {0, 4, 17, 15, 17, 5, 4, 17, 15, 17},       // within 16 the image is taken as it is
-      {5, 3, 0, 1, 2, 16, 15, 0, 1, 2},           // 3 - 5 + 1 is 255 in 8 bits
-      {0, 255, 0, 1, 2, 0, 255, 0, 1, 2},         // 256 is 0 in 8 bits
+      {0, 4, 17, 15, 17, 5, 4, 17, 15, 17},  // within 16 the image is taken as it is
+      {5, 3, 0, 1, 2, 16, 15, 0, 1, 2},      // 3 - 5 + 1 is 255 in 8 bits
+      {0, 255, 0, 1, 2, 0, 255, 0, 1, 2},    // 256 is 0 in 8 bits
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));
@@ -108,9 +124,19 @@ TEST(DecodeImage, ScanTypeRules) {
   const Case cases[] = {
       {"nothing scans", [](EepromImage&) {}, SCAN_DISABLE},
       {"side key SCAN", [](EepromImage& i) { i[241] = 0x52; }, SCAN_MEMORY},
-      {"side key SCAN and the ROTARY bit", [](EepromImage& i) { i[240] = 0x05; i[245] |= 1; }, SCAN_ROTARY},
+      {"side key SCAN and the ROTARY bit",
+       [](EepromImage& i) {
+         i[240] = 0x05;
+         i[245] |= 1;
+       },
+       SCAN_ROTARY},
       {"a scan memory channel", [](EepromImage& i) { i[145] = 0x80; }, SCAN_MEMORY},
-      {"a memory bit beyond the channel count", [](EepromImage& i) { i[98] = 3; i[144] = 0x10; }, SCAN_DISABLE},
+      {"a memory bit beyond the channel count",
+       [](EepromImage& i) {
+         i[98] = 3;
+         i[144] = 0x10;
+       },
+       SCAN_DISABLE},
       {"PRI2 set", [](EepromImage& i) { i[100] = 7; }, SCAN_MEMORY},
   };
   for (const auto& c : cases) {
@@ -134,8 +160,8 @@ TEST(DecodeImage, SelcallCodeSuffixRules) {
       {"12S", 0x38, "12S", "4S", "5S", "6S"},
       {"12S", 0x00, "12V", "4V", "5E", "6E"},
       {"12S", 0x10, "12V", "4V", "5E", "6S"},
-      {"1S2", 0x08, "1S2", "4S", "5E", "6E"},   // the walk back passes over the 2
-      {"1S2S", 0x08, "1V2S", "4S", "5E", "6E"}, // and ends at the first V it meets
+      {"1S2", 0x08, "1S2", "4S", "5E", "6E"},    // the walk back passes over the 2
+      {"1S2S", 0x08, "1V2S", "4S", "5E", "6E"},  // and ends at the first V it meets
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.tx_id) + " flags " + std::to_string(c.suffix_flags));
@@ -148,7 +174,8 @@ TEST(DecodeImage, SelcallCodeSuffixRules) {
     set_text(m.ack_to_call_code, "6S");
     EepromImage image = image_of(program);
     image[352 + 49] = static_cast<std::uint8_t>((image[352 + 49] & 0xC7) | c.suffix_flags);
-    const SelcallMenu d = decoded(image).selcall_menus[0];
+    const ProgramData data = decoded(image);
+    const SelcallMenu& d = data.selcall_menus[0];
     EXPECT_EQ(text(d.tx_id_number), c.expected_tx_id);
     EXPECT_EQ(text(d.rx_id_number), c.expected_rx_id);
     EXPECT_EQ(text(d.ack_to_reset_code), c.expected_ack_to_reset);
@@ -163,8 +190,8 @@ TEST(DecodeImage, IdMemories) {
   };
   const Case cases[] = {
       {{0x1F, 0x2B, 0xFF}, "1F2"},  // # in the middle stays
-      {{0xBB, 0x12}, ""},            // B, B: empty
-      {{0xB1, 0x2F}, ""},            // the end mark comes first
+      {{0xBB, 0x12}, ""},           // B, B: empty
+      {{0xB1, 0x2F}, ""},           // the end mark comes first
       {{0x12, 0x34, 0x56, 0x78, 0x90, 0xAE, 0xF0, 0x12, 0x34, 0x56, 0x78, 0x90, 0xAE, 0xF0, 0x12, 0x34},
        "1234567890AEF01234567890AEF01234"},
   };

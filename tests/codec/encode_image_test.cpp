@@ -43,7 +43,7 @@ struct Range {
 
 // A byte is kept when encoding over two different fillings leaves each filling there.
 TEST(EncodeImage, WritesOnlyTheBytesTheLayoutAssigns) {
-  const std::vector<Range> fixed_unused = {{0, 7},     {16, 24},   {32, 40},   {57, 58}, {102, 143},
+  const std::vector<Range> fixed_unused = {{0, 7},     {16, 24},   {32, 40},   {57, 58},   {102, 143},
                                            {146, 156}, {173, 174}, {248, 255}, {271, 271}, {351, 351}};
   struct Case {
     const char* what;
@@ -114,8 +114,8 @@ TEST(EncodeImage, TwoToneBlockThenMenuThenChannels) {
   EXPECT_EQ(slice(image, 400, 8), (Bytes{0x30, 0, 10, 4, 4, 4, 0, 0x0F}));
   EXPECT_EQ(slice(image, 408, 8), Bytes(8, 0xFF));
   // The menu: ANI (selcall form), emergency (DTMF form), ...; channels from 480.
-  EXPECT_EQ(slice(image, 416, 16), (Bytes{0xBB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xBB, 0xFF, 0xFF, 0xFF,
-                                          0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(slice(image, 416, 16),
+            (Bytes{0xBB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xBB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(slice(image, 464, 8), (Bytes{0x30, 0x07, 10, 4, 4, 4, 10, 0x0F}));
   EXPECT_EQ(slice(image, 480, 3), (Bytes{0xFF, 0xFF, 0x00}));
   EXPECT_EQ(slice(image, 256, 15), Bytes(15, 0));  // the USER table is written while in use
@@ -144,8 +144,8 @@ TEST(EncodeImage, TwoToneMultiplierAndPatterns) {
   };
   const Case cases[] = {
       {2822, 2822, 0, p2822, p2822},
-      {10000, 5000, 1, p19860, p9930},   // m = 2, both scaled by 1.986
-      {5000, 10000, 1, p9930, p19860},   // the same with A and B swapped
+      {10000, 5000, 1, p19860, p9930},    // m = 2, both scaled by 1.986
+      {5000, 10000, 1, p9930, p19860},    // the same with A and B swapped
       {15000, 14900, 0, p15000, p14706},  // within 3 %: B scaled by 0.987
       {65535, 65535, 0, p65535, p65535},  // both OFF: 6553.5 Hz
       // OFF beside a set tone below 1250 Hz: the multiplier stays 1 instead of 0.
@@ -175,19 +175,17 @@ TEST(EncodeImage, BurstTonePhaseStep) {
     std::uint8_t whole;
   };
   const Case cases[] = {
-      {6000, 0, 2},      // x just below 2: the fraction rounds up to 256 and carries
-      {31500, 128, 10},  // x = 10.49999...: 127.9998 rounds to 128
-      {10000, 85, 3},
-      {65535, 216, 21},
-      {0, 0, 0},  // the formula's limit instead of a division by zero
+      {6000, 0, 2},                                   // x just below 2: the fraction rounds up to 256 and carries
+      {31500, 128, 10},                               // x = 10.49999...: 127.9998 rounds to 128
+      {10000, 85, 3},   {65535, 216, 21}, {0, 0, 0},  // the formula's limit instead of a division by zero
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.frequency);
     ProgramData data = new_program();
     data.burst_tone = {c.frequency, 0, 1};
     const EepromImage image = encoded(data);
-    EXPECT_EQ(slice(image, 344, 7), (Bytes{0, std::uint8_t(c.frequency), std::uint8_t(c.frequency >> 8), c.fraction,
-                                           c.whole, 0, 1}));
+    EXPECT_EQ(slice(image, 344, 7),
+              (Bytes{0, std::uint8_t(c.frequency), std::uint8_t(c.frequency >> 8), c.fraction, c.whole, 0, 1}));
   }
 }
 
@@ -200,32 +198,62 @@ TEST(EncodeImage, CodesAsDigitNibbles) {
   };
   const Bytes ff4(4, 0xFF);
   const Case cases[] = {
-      {"DTMF-form 1 2 3", [](ProgramData&, SelcallMenu& m) { m.ani_code_select = 1; set_text(m.ani_code, "123"); },
-       352, {0x12, 0x3B, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
-      {"empty DTMF form", [](ProgramData&, SelcallMenu& m) { m.emergency_code_select = 1; },
-       360, {0xBB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
-      {"selcall-form 1 2 3", [](ProgramData&, SelcallMenu& m) { set_text(m.repeater_access_code, "123"); },
-       368, {0xBB, 0xFF, 0xFF, 0xFF, 0x12, 0x3F, 0xFF, 0xFF}},
+      {"DTMF-form 1 2 3",
+       [](ProgramData&, SelcallMenu& m) {
+         m.ani_code_select = 1;
+         set_text(m.ani_code, "123");
+       },
+       352,
+       {0x12, 0x3B, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {"empty DTMF form",
+       [](ProgramData&, SelcallMenu& m) { m.emergency_code_select = 1; },
+       360,
+       {0xBB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {"selcall-form 1 2 3",
+       [](ProgramData&, SelcallMenu& m) { set_text(m.repeater_access_code, "123"); },
+       368,
+       {0xBB, 0xFF, 0xFF, 0xFF, 0x12, 0x3F, 0xFF, 0xFF}},
       {"16 DTMF digits have no end mark",
-       [](ProgramData&, SelcallMenu& m) { m.tx_id_select = 1; set_text(m.tx_id_number, "1234567890AEF0A1"); },
-       376, {0x12, 0x34, 0x56, 0x78, 0x90, 0xAE, 0xF0, 0xA1}},
+       [](ProgramData&, SelcallMenu& m) {
+         m.tx_id_select = 1;
+         set_text(m.tx_id_number, "1234567890AEF0A1");
+       },
+       376,
+       {0x12, 0x34, 0x56, 0x78, 0x90, 0xAE, 0xF0, 0xA1}},
       {"TX ID 1 G 2 with group tone A",
-       [](ProgramData& d, SelcallMenu& m) { d.common.group_tone = 10; set_text(m.tx_id_number, "1G2"); },
-       376, {0xBB, 0xFF, 0xFF, 0xFF, 0x1A, 0x2F, 0xFF, 0xFF}},
-      {"TX ID S, s, V and v are E", [](ProgramData&, SelcallMenu& m) { set_text(m.tx_id_number, "1Ss2Vv"); },
-       376, {0xBB, 0xFF, 0xFF, 0xFF, 0x1E, 0xE2, 0xEE, 0xFF}},
-      {"RX ID S and V are E", [](ProgramData&, SelcallMenu& m) { set_text(m.rx_id_number, "1S2v"); },
-       384, {0x1E, 0x2E, 0xFF, 0xFF}},
-      {"RX reset code has no substitution", [](ProgramData&, SelcallMenu& m) { set_text(m.rx_reset_code, "1S"); },
-       388, {0x1C, 0xFF, 0xFF, 0xFF}},
+       [](ProgramData& d, SelcallMenu& m) {
+         d.common.group_tone = 10;
+         set_text(m.tx_id_number, "1G2");
+       },
+       376,
+       {0xBB, 0xFF, 0xFF, 0xFF, 0x1A, 0x2F, 0xFF, 0xFF}},
+      {"TX ID S, s, V and v are E",
+       [](ProgramData&, SelcallMenu& m) { set_text(m.tx_id_number, "1Ss2Vv"); },
+       376,
+       {0xBB, 0xFF, 0xFF, 0xFF, 0x1E, 0xE2, 0xEE, 0xFF}},
+      {"RX ID S and V are E",
+       [](ProgramData&, SelcallMenu& m) { set_text(m.rx_id_number, "1S2v"); },
+       384,
+       {0x1E, 0x2E, 0xFF, 0xFF}},
+      {"RX reset code has no substitution",
+       [](ProgramData&, SelcallMenu& m) { set_text(m.rx_reset_code, "1S"); },
+       388,
+       {0x1C, 0xFF, 0xFF, 0xFF}},
       {"ACK codes turn S, not V, into E",
-       [](ProgramData&, SelcallMenu& m) { set_text(m.ack_to_reset_code, "1s"); set_text(m.ack_to_call_code, "1V"); },
-       392, {0x1E, 0xFF, 0xFF, 0xFF, 0x1F, 0xFF, 0xFF, 0xFF}},
-      {"ID memory 1 # 2", [](ProgramData& d, SelcallMenu&) { set_text(d.dtmf.id_memory_2, "1F2"); },
-       192, {0x1F, 0x2B, 0xFF, 0xFF}},
+       [](ProgramData&, SelcallMenu& m) {
+         set_text(m.ack_to_reset_code, "1s");
+         set_text(m.ack_to_call_code, "1V");
+       },
+       392,
+       {0x1E, 0xFF, 0xFF, 0xFF, 0x1F, 0xFF, 0xFF, 0xFF}},
+      {"ID memory 1 # 2",
+       [](ProgramData& d, SelcallMenu&) { set_text(d.dtmf.id_memory_2, "1F2"); },
+       192,
+       {0x1F, 0x2B, 0xFF, 0xFF}},
       {"full ID memory has no end mark",
        [](ProgramData& d, SelcallMenu&) { set_text(d.dtmf.id_memory_4, "0123456789AEF0123456789AEF012345"); },
-       224, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAE, 0xF0, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xEF, 0x01, 0x23, 0x45}},
+       224,
+       {0x01, 0x23, 0x45, 0x67, 0x89, 0xAE, 0xF0, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xEF, 0x01, 0x23, 0x45}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -288,10 +316,8 @@ TEST(EncodeImage, ChannelFlagsAndDcsPhaseBit) {
   };
   // Grid 1 and squelch INTERNAL give 0x05.
   const Case cases[] = {
-      {"INVERT on INVERT", 1, kToneDcs, 1, 0x05},
-      {"NORMAL on INVERT", 1, kToneDcs, 0, 0x45},
-      {"INVERT on NORMAL", 0, kToneDcs, 1, 0x45},
-      {"NORMAL on NORMAL", 0, kToneDcs, 0, 0x05},
+      {"INVERT on INVERT", 1, kToneDcs, 1, 0x05}, {"NORMAL on INVERT", 1, kToneDcs, 0, 0x45},
+      {"INVERT on NORMAL", 0, kToneDcs, 1, 0x45}, {"NORMAL on NORMAL", 0, kToneDcs, 0, 0x05},
       {"not DCS", 1, kToneCtcss, 0, 0x05},
   };
   for (const auto& c : cases) {
@@ -354,10 +380,29 @@ TEST(EncodeImage, TagsInPoolOrderWithHoles) {
   // Menu 1 is 65 bytes from 352 and padded to 432, where menu 2 starts.
   EXPECT_EQ(slice(image, 64, 8), (Bytes{0x16, 0, 0, 1, 0x1B, 0, 1, 2}));
   EXPECT_EQ(slice(image, 408, 9), (Bytes{0x99, 'O', 'T', 'H', 'E', 'R', ' ', ' ', ' '}));
-  EXPECT_EQ(slice(image, 432 + 56, 27),
-            (Bytes{0x07, 'S', 'E', 'V', 'E', 'N', ' ', ' ', ' ', 0x12, 'F', 'I', 'R', 'S', 'T', ' ', ' ', ' ',
-                   0x42, 'L', 'A', 'S', 'T', ' ', ' ', ' ', ' '}));
+  EXPECT_EQ(slice(image, 432 + 56, 27), (Bytes{0x07, 'S', 'E', 'V', 'E',  'N', ' ', ' ', ' ', 0x12, 'F', 'I', 'R', 'S',
+                                               'T',  ' ', ' ', ' ', 0x42, 'L', 'A', 'S', 'T', ' ',  ' ', ' ', ' '}));
   EXPECT_EQ(image[175], (432 + 56 + 27) / 16 + 1);
+}
+
+TEST(EncodeImage, MenuBlocksArePaddedPastTheNextBoundary) {
+  struct Case {
+    int tags;
+    std::uint8_t second_block;
+  };
+  const Case cases[] = {
+      {0, 416 / 16},  // 56 bytes take 64
+      {1, 432 / 16},  // 65 bytes take 80
+      {8, 496 / 16},  // 128 bytes, a multiple of 16, take 144
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tags);
+    ProgramData data = new_program();
+    data.selcall.selcall_menu_count = 2;
+    for (int i = 0; i < c.tags; ++i) testing::add_tag(data, std::size_t(i), 1, StatusTag, i, "S");
+    const EepromImage image = encoded(data);
+    EXPECT_EQ(image[68], c.second_block);
+  }
 }
 
 TEST(EncodeImage, LayoutPastTheEndIsCutAtTheEndOfTheImage) {

@@ -21,7 +21,8 @@ inline std::string invariant_violations(const ProgramData& d) {
   for (std::size_t i = 0; i < kChannelCount; ++i) {
     const ChannelData& ch = g.channels[i];
     const bool used = i < g.channel_count;
-    if (ch.emergency_channel != (used && g.emergency_channel_number == i + 1)) fail("emergency flag of " + std::to_string(i));
+    if (ch.emergency_channel != (used && g.emergency_channel_number == i + 1))
+      fail("emergency flag of " + std::to_string(i));
     if (ch.priority_1 != (used && g.priority_1_channel == i)) fail("PRI1 flag of " + std::to_string(i));
     if (ch.priority_2 != (used && g.priority_2_channel == i)) fail("PRI2 flag of " + std::to_string(i));
     if (ch.selcall_menu_number >= kSelcallMenuRecords) fail("menu number of " + std::to_string(i));

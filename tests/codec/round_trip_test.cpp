@@ -15,8 +15,8 @@ using testing::filled_image;
 // for the differences the codec has by design.
 ProgramData expected_after_decode(const ProgramData& encoded, const EepromImage& image) {
   ProgramData e = encoded;
-  e.common.ptt_scan_clear = 0;                                  // written, not read back
-  e.common.priority_delay_time = image[174];                    // read, never written
+  e.common.ptt_scan_clear = 0;                // written, not read back
+  e.common.priority_delay_time = image[174];  // read, never written
   e.common.battery_save_enable = e.common.on_time != 0;
   if (e.common.scan_resume_time == 255) e.common.scan_resume_time = 254;
   const char group_digit = "0123456789ABCDEF"[e.common.group_tone & 0x0F];
@@ -127,6 +127,24 @@ TEST(CodecRoundTrip, FullProgramCarriesTheDocumentedDifferences) {
   EXPECT_EQ(decoded.group.emergency_channel_number, 4);
   EXPECT_EQ(decoded.selcall.status_tag_count, 28);
   EXPECT_EQ(decoded.selcall.call_tag_count, 35);
+}
+
+TEST(CodecRoundTrip, OnlyTheLowBitsOfWideFieldsSurvive) {
+  ProgramData original = testing::new_program();
+  original.group.channels[0].rx_frequency = 0x12345678;
+  original.group.channels[0].tx_frequency = 0xABCD0001;
+  original.initial.band_limit_high = 0x12345678;
+  original.initial.band_limit_low = 0xFF000001;
+  original.initial.band_constant_3 = 0x0001FFFF;
+  EepromImage image = filled_image(0xFF);
+  encode_image(original, image);
+  ProgramData decoded{};
+  decode_image(image, decoded);
+  EXPECT_EQ(decoded.group.channels[0].rx_frequency, 0x5678u);
+  EXPECT_EQ(decoded.group.channels[0].tx_frequency, 0x0001u);
+  EXPECT_EQ(decoded.initial.band_limit_high, 0x345678u);
+  EXPECT_EQ(decoded.initial.band_limit_low, 0x000001u);
+  EXPECT_EQ(decoded.initial.band_constant_3, 0xFFFFu);
 }
 
 TEST(CodecRoundTrip, DecodingInPlaceFromTheRecordsOwnImage) {

@@ -1,0 +1,569 @@
+#include "pages/selcall_page.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/catalogues.h"
+#include "console/line_editor.h"
+#include "console/prompts.h"
+#include "data/defaults.h"
+#include "data/tag_pool.h"
+#include "pages/page_header.h"
+#include "pages/side_key_rules.h"
+
+namespace kv570 {
+
+void delete_selcall_menu(ProgramData& data, int menu_number) {
+  const int count = data.selcall.selcall_menu_count;
+  if (menu_number < 1 || menu_number > count) return;
+  auto& menus = data.selcall_menus;
+  constexpr int kLastMenuRecord = static_cast<int>(kSelcallMenuMax) - 1;
+  // The free record behind the menus holds defaults and moves down with them;
+  // with all seven defined there is none, and the seventh is reset instead.
+  const int last_source = std::min(count, kLastMenuRecord);
+  for (int i = menu_number - 1; i < last_source; ++i) {
+    menus[static_cast<std::size_t>(i)] = menus[static_cast<std::size_t>(i + 1)];
+  }
+  if (count == static_cast<int>(kSelcallMenuMax)) make_selcall_menu_defaults(menus[kLastMenuRecord]);
+  --data.selcall.selcall_menu_count;
+
+  remove_menu_tags(data.selcall, menu_number);
+
+  const int deleted_index = menu_number - 1;
+  for (auto& channel : data.group.channels) {
+    if (channel.selcall_menu_number == deleted_index) {
+      channel.selcall_enable = 0;
+      channel.selcall_menu_number = 0;
+      if (channel.emergency_channel != 0) {
+        channel.emergency_channel = 0;
+        data.group.emergency_channel_number = kNoChannel;
+      }
+    } else if (channel.selcall_menu_number > deleted_index && channel.selcall_menu_number != kTwoToneMenu) {
+      --channel.selcall_menu_number;
+    }
+  }
+  drop_emergency_keys_without_emergency_channel(data);
+}
+
+void drop_emergency_channels_of_menu(ProgramData& data, int menu_index) {
+  for (auto& channel : data.group.channels) {
+    if (channel.selcall_enable != 0 && channel.selcall_menu_number == menu_index && channel.emergency_channel != 0) {
+      channel.emergency_channel = 0;
+      data.group.emergency_channel_number = kNoChannel;
+    }
+  }
+  drop_emergency_keys_without_emergency_channel(data);
+}
+
+namespace {
+
+enum Item {
+  kSelcallNumber = 1,
+  kRxIdNumber = 2,
+  kTxIdNumber = 3,
+  kRxResetCode = 4,
+  kAckToResetCode = 5,
+  kAckToCallCode = 6,
+  kRepeaterAccessCode = 7,
+  kAniCode = 8,
+  kEmergencyCode = 9,
+  kAniFormat = 10,
+  kIdentRepeatEnable = 11,
+  kAutocallEnable = 12,
+  kAutocallRepeatEnable = 13,
+  kAniAfterTxCall = 14,
+  kRxEnableAfterSendIdent = 15,
+  kTxEnableAfterSendIdent = 16,
+  kSelcallToneStandard = 17,
+  kToneLength = 18,
+  kLeadInDelay = 19,
+  kLeadOutDelay = 20,
+  kTranspondDelay = 21,
+  kAutoResetTime = 22,
+  kLeadToneNumber = 23,
+  kPostLeadToneGap = 24,
+};
+constexpr int kLastItem = kPostLeadToneGap;
+
+constexpr int kLeftLabel = 3;
+constexpr int kLeftValue = 26;
+constexpr int kCodeText = 28;  // text of a code that has an S/D letter at kLeftValue
+constexpr int kLongLabelValue = 32;
+constexpr int kRightLabel = 46;
+constexpr int kRightValue = 72;
+constexpr int kToneFrequencyRow = 5;
+constexpr int kToneFrequencyWidth = 6;  // digit, blank, four-character frequency
+
+// Prompt numbers of this page.
+constexpr int kSelcallNumberPrompt = 42;
+constexpr int kSelectPrompt = 40;
+constexpr int kToneFrequencyPrompt = 59;
+
+enum CodeForm { kFormS = 0, kFormD = 1 };
+
+constexpr std::string_view kSelcallAlphabet = "0123456789ABCDF";
+constexpr std::string_view kSelcallGroupAlphabet = "0123456789ABCDFG";
+constexpr std::string_view kDtmfAlphabet = "0123456789AEF";
+
+// A code of a menu: its item, prompts, text field and S/D selector.
+struct CodeField {
+  int item;
+  int s_prompt;
+  int d_prompt;       // 0: the code is always a selcall code
+  bool group_digit;   // G is allowed (TX ID NUMBER)
+  std::span<char> (*text)(SelcallMenu&);
+  std::uint8_t* (*select)(SelcallMenu&);  // nullptr: no S/D selector
+  // Flags that described the old selcall code and go when a new one is stored.
+  void (*clear_on_selcall_store)(SelcallMenu&);
+};
+
+const std::array<CodeField, 8> kCodeFields = {{
+    {kRxIdNumber, 47, 0, false, [](SelcallMenu& m) { return std::span<char>(m.rx_id_number); }, nullptr,
+     [](SelcallMenu& m) { m.rx_id_aux_flag = 0; }},
+    {kTxIdNumber, 43, 101, true, [](SelcallMenu& m) { return std::span<char>(m.tx_id_number); },
+     [](SelcallMenu& m) { return &m.tx_id_select; },
+     [](SelcallMenu& m) {
+       m.tx_id_s_suffix = 0;
+       m.tx_id_aux_flag = 0;
+     }},
+    {kRxResetCode, 48, 0, false, [](SelcallMenu& m) { return std::span<char>(m.rx_reset_code); }, nullptr, nullptr},
+    {kAckToResetCode, 49, 0, false, [](SelcallMenu& m) { return std::span<char>(m.ack_to_reset_code); }, nullptr,
+     [](SelcallMenu& m) { m.ack_to_reset_s_suffix = 0; }},
+    {kAckToCallCode, 50, 0, false, [](SelcallMenu& m) { return std::span<char>(m.ack_to_call_code); }, nullptr,
+     [](SelcallMenu& m) { m.ack_to_call_s_suffix = 0; }},
+    {kRepeaterAccessCode, 44, 102, false, [](SelcallMenu& m) { return std::span<char>(m.repeater_access_code); },
+     [](SelcallMenu& m) { return &m.repeater_access_code_select; }, nullptr},
+    {kAniCode, 45, 103, false, [](SelcallMenu& m) { return std::span<char>(m.ani_code); },
+     [](SelcallMenu& m) { return &m.ani_code_select; }, nullptr},
+    {kEmergencyCode, 46, 104, false, [](SelcallMenu& m) { return std::span<char>(m.emergency_code); },
+     [](SelcallMenu& m) { return &m.emergency_code_select; }, nullptr},
+}};
+
+const CodeField* find_code(int item) {
+  for (const auto& code : kCodeFields) {
+    if (code.item == item) return &code;
+  }
+  return nullptr;
+}
+
+// The characters of a stored code up to its NUL.
+std::string_view stored_code(std::span<const char> field) {
+  const auto end = std::find(field.begin(), field.end(), '\0');
+  return {field.data(), static_cast<std::size_t>(end - field.begin())};
+}
+
+bool is_empty_code(std::span<const char> field) { return field.empty() || field[0] == '\0'; }
+
+// Selcall tone standards as offered, with the stored value and the tone
+// length (choice of TONE LENGTH) that choosing one sets.
+struct ToneStandard {
+  const char* name;
+  std::uint8_t stored;
+  std::uint8_t tone_length;
+};
+constexpr std::uint8_t kUserStandard = 7;
+constexpr std::array<ToneStandard, 9> kToneStandards = {{
+    {"CCIR  ", 0, 4},
+    {"CCIR-2", 0, 2},
+    {"EEA   ", 1, 2},
+    {"ZVEI  ", 2, 3},
+    {"ZVEI-S", 3, 3},
+    {"ZVEI-D", 4, 3},
+    {"ZVEI-P", 5, 3},
+    {"EIA   ", 6, 1},
+    {"USER  ", kUserStandard, 4},
+}};
+
+// A stored standard is shown through the first offered entry with its value.
+int offered_standard(std::uint8_t stored) {
+  for (std::size_t i = 0; i < kToneStandards.size(); ++i) {
+    if (kToneStandards[i].stored == stored) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+constexpr std::array<int, 48> kSelcallToneFrequencies = {
+    459,  600,  680,  740,  741,  810,  825,  882,  886,  930,  970,  991,  1023, 1055, 1060, 1124,
+    1160, 1164, 1197, 1270, 1275, 1305, 1358, 1400, 1446, 1530, 1540, 1587, 1600, 1640, 1670, 1728,
+    1747, 1830, 1860, 1869, 1981, 2000, 2010, 2110, 2151, 2200, 2247, 2292, 2400, 2433, 2600, 2800};
+constexpr int kSkippedFrequency = 28;  // 1600 Hz is never offered for a USER tone
+constexpr int kLastFrequency = static_cast<int>(kSelcallToneFrequencies.size()) - 1;
+constexpr std::string_view kToneDigits = "0123456789ABCDE";
+
+bool is_listed_frequency(int index) { return index >= 0 && index <= kLastFrequency; }
+
+// Four characters; an index outside the list (read from a file) shows blank.
+std::string frequency_text(int index) {
+  if (!is_listed_frequency(index)) return "    ";
+  return format_number("%-4d", kSelcallToneFrequencies[static_cast<std::size_t>(index)]);
+}
+
+int next_frequency(int index) {
+  if (!is_listed_frequency(index) || index == kLastFrequency) return 0;
+  return index + 1 == kSkippedFrequency ? index + 2 : index + 1;
+}
+
+int previous_frequency(int index) {
+  if (!is_listed_frequency(index) || index == 0) return kLastFrequency;
+  return index - 1 == kSkippedFrequency ? index - 2 : index - 1;
+}
+
+class SelcallPage : public TablePage {
+ public:
+  explicit SelcallPage(PageContext& context) : TablePage(context, 3) {
+    auto item = [](int number, const char* label, int column, int row, int prompt, ChoiceList choices) {
+      const int value_column = column == kRightLabel ? kRightValue : row >= 17 ? kLongLabelValue : kLeftValue;
+      return PageItem{number, label, column, row, {prompt, std::move(choices), value_column, row, {}}, {}, {}};
+    };
+    auto label = [](int number, const char* text, int row) {
+      return PageItem{number, text, kLeftLabel, row, {}, {}, {}};
+    };
+    auto bind = [this](PageItem page_item, std::uint8_t SelcallMenu::*field) {
+      page_item.get = [this, field] { return static_cast<int>(menu().*field); };
+      page_item.set = [this, field](int v) { menu().*field = static_cast<std::uint8_t>(v); };
+      return page_item;
+    };
+    auto delay = [](int minimum) {
+      return number_choices(minimum, 50, 4, [](int v) { return format_number("%d", v * 50); });
+    };
+
+    ChoiceList tone_length = list_choices({"20 ", "33 ", "40 ", "70 ", "100"});
+    tone_length.value_width = 3;  // a length read from a file may lie outside the list
+
+    items_ = {
+        item(kSelcallNumber, "SELCALL NUMBER(1-7,D):", kLeftLabel, 5, kSelcallNumberPrompt, selcall_number_choices()),
+        label(kRxIdNumber, "RX ID NUMBER         :", 6),
+        bind(item(kTxIdNumber, "TX ID NUMBER         :", kLeftLabel, 7, kSelectPrompt, two_choices("S", "D")),
+             &SelcallMenu::tx_id_select),
+        label(kRxResetCode, "RX RESET CODE        :", 8),
+        label(kAckToResetCode, "ACK TO RESET CODE    :", 9),
+        label(kAckToCallCode, "ACK TO CALL CODE     :", 10),
+        bind(item(kRepeaterAccessCode, "REPEATER ACCESS CODE :", kLeftLabel, 11, kSelectPrompt, two_choices("S", "D")),
+             &SelcallMenu::repeater_access_code_select),
+        bind(item(kAniCode, "ANI CODE             :", kLeftLabel, 12, kSelectPrompt, two_choices("S", "D")),
+             &SelcallMenu::ani_code_select),
+        bind(item(kEmergencyCode, "EMERGENCY CODE       :", kLeftLabel, 13, kSelectPrompt, two_choices("S", "D")),
+             &SelcallMenu::emergency_code_select),
+        bind(item(kAniFormat, "ANI FORMAT           :", kLeftLabel, 14, 51,
+                  list_choices({"OFF             ", "LEADING         ", "TRAILING        ", "LEADING+TRAILING"})),
+             &SelcallMenu::ani_format),
+        bind(item(kIdentRepeatEnable, "IDENT REPEAT ENABLE  :", kLeftLabel, 15, 52, off_on_choices()),
+             &SelcallMenu::ident_repeat_enable),
+        bind(item(kAutocallEnable, "AUTOCALL ENABLE      :", kLeftLabel, 16, 53, off_on_choices()),
+             &SelcallMenu::autocall_enable),
+        bind(item(kAutocallRepeatEnable, "AUTOCALL REPEAT ENABLE     :", kLeftLabel, 17, 56, off_on_choices()),
+             &SelcallMenu::autocall_repeat_enable),
+        bind(item(kAniAfterTxCall, "ANI AFTER TX CALL          :", kLeftLabel, 18, 57, off_on_choices()),
+             &SelcallMenu::ani_after_tx_call),
+        bind(item(kRxEnableAfterSendIdent, "RX ENABLE AFTER SEND IDENT :", kLeftLabel, 19, 54, off_on_choices()),
+             &SelcallMenu::rx_enable_after_send_ident),
+        bind(item(kTxEnableAfterSendIdent, "TX ENABLE AFTER SEND IDENT :", kLeftLabel, 20, 55, off_on_choices()),
+             &SelcallMenu::tx_enable_after_send_ident),
+        item(kSelcallToneStandard, "SELCALL TONE STANDARD   :", kRightLabel, 4, 58, tone_standard_choices()),
+        bind(item(kToneLength, "TONE LENGTH(msec)       :", kRightLabel, 6, 63, std::move(tone_length)),
+             &SelcallMenu::tone_length),
+        bind(item(kLeadInDelay, "LEAD IN DELAY(msec)     :", kRightLabel, 7, 61, delay(0)), &SelcallMenu::lead_in_delay),
+        bind(item(kLeadOutDelay, "LEAD OUT DELAY(msec)    :", kRightLabel, 8, 62, delay(0)),
+             &SelcallMenu::lead_out_delay),
+        bind(item(kTranspondDelay, "TRANSPOND DELAY(msec)   :", kRightLabel, 9, 64, delay(1)),
+             &SelcallMenu::transpond_delay),
+        bind(item(kAutoResetTime, "AUTO RESET TIME(sec)    :", kRightLabel, 10, 65,
+                  number_choices(0, 255, 3, [](int v) { return v == 0 ? std::string("OFF") : format_number("%d", v); })),
+             &SelcallMenu::auto_reset_time),
+        item(kLeadToneNumber, "LEAD TONE NUMBER        :", kRightLabel, 11, 66,
+             list_choices({"OFF", "0  ", "1  ", "2  ", "3  ", "4  ", "5  ", "6  ", "7  ", "8  ", "9  ", "A  ", "B  ",
+                           "C  ", "D  ", "E  "})),
+        bind(item(kPostLeadToneGap, "POST LEAD TONE GAP      :", kRightLabel, 12, 67, off_on_choices()),
+             &SelcallMenu::post_lead_tone_gap),
+    };
+
+    PageItem& number = find(kSelcallNumber);
+    number.get = [this] { return shown_; };
+    number.field.shows_value = false;
+    number.field.accept = [this](int chosen) { return chosen == 0 && shown_ == 0 ? msg::kDeleteError : kAccepted; };
+
+    PageItem& standard = find(kSelcallToneStandard);
+    standard.get = [this] { return offered_standard(menu().selcall_tone_standard); };
+    standard.set = [this](int offered) {
+      menu().selcall_tone_standard = kToneStandards[static_cast<std::size_t>(offered)].stored;
+    };
+
+    // The list shows OFF first; the record keeps 255 for it and 0..14 for the digits.
+    PageItem& lead_tone = find(kLeadToneNumber);
+    lead_tone.get = [this] { return menu().lead_tone_number == 255 ? 0 : menu().lead_tone_number + 1; };
+    lead_tone.set = [this](int v) { menu().lead_tone_number = static_cast<std::uint8_t>(v == 0 ? 255 : v - 1); };
+
+    const auto ani_code_empty = [this] { return is_empty_code(menu().ani_code); };
+    find(kAniFormat).field.accept = [ani_code_empty](int v) {
+      return v != 0 && ani_code_empty() ? msg::kInputError : kAccepted;
+    };
+    find(kAniAfterTxCall).field.accept = [ani_code_empty](int v) {
+      return v != 0 && ani_code_empty() ? msg::kInputError : kAccepted;
+    };
+    find(kAutocallRepeatEnable).field.accept = [this](int v) {
+      if (v == 0) return kAccepted;
+      if (menu().autocall_enable == 0) return msg::kAutocallNotEnable;
+      if (is_empty_code(menu().ack_to_call_code)) return msg::kNonSetAckToCallCode;
+      return kAccepted;
+    };
+    find(kPostLeadToneGap).field.accept = [this](int v) {
+      return v != 0 && menu().lead_tone_number == 255 ? msg::kInputError : kAccepted;
+    };
+
+    // Only item 1 can be reached while no menu is shown.
+    const auto no_menu = [this] { return shown_ == 0; };
+    moves_ = {
+        {kSelcallNumber, key::kDown, kSelcallNumber, no_menu},
+        {kSelcallNumber, key::kRight, kSelcallNumber, no_menu},
+    };
+    for (int i = kSelcallNumber; i <= kLastItem; ++i) {
+      if (i < kLastItem) moves_.push_back({i, key::kDown, i + 1, {}});
+      if (i > kSelcallNumber) moves_.push_back({i, key::kUp, i - 1, {}});
+    }
+    // Right and Left between the columns: item n of the left column faces n + 16.
+    constexpr int kColumnOffset = kSelcallToneStandard - kSelcallNumber;
+    for (int i = kSelcallNumber; i <= kAniCode; ++i) moves_.push_back({i, key::kRight, i + kColumnOffset, {}});
+    for (int i = kEmergencyCode; i <= kTxEnableAfterSendIdent; ++i) {
+      moves_.push_back({i, key::kRight, kPostLeadToneGap, {}});
+    }
+    for (int i = kSelcallToneStandard; i <= kLastItem; ++i) moves_.push_back({i, key::kLeft, i - kColumnOffset, {}});
+  }
+
+  void draw() override {
+    shown_ = data_.selcall.selcall_menu_count > 0 ? 1 : 0;
+    draw_page_frame(screen_, number());
+    screen_.set_attribute(kHeadingAttribute);
+    screen_.write_at(1, 4, "< SELCALL DATA >");
+    screen_.select(Screen::Role::Normal);
+    for (const auto& page_item : items_) draw_label(page_item);
+    screen_.write_at(kRightLabel, kToneFrequencyRow, "TONE FREQUENCY(Hz)      :");
+    update_remaining_counters(screen_, data_);
+    if (shown_ != 0) display_menu();
+  }
+
+  int on_enter(int item) override {
+    if (item == kSelcallNumber) {
+      choose_menu();
+    } else if (shown_ == 0) {
+      // Nothing to edit before a menu is shown.
+    } else if (const CodeField* code = find_code(item)) {
+      edit_code_item(*code);
+    } else {
+      TablePage::on_enter(item);
+    }
+    return item;
+  }
+
+ protected:
+  void after_store(int number, int /*old_value*/, int new_value) override {
+    SelcallMenu& m = menu();
+    if (number == kAutocallEnable && new_value == 0) {
+      m.autocall_repeat_enable = 0;
+      draw_value(kAutocallRepeatEnable);
+    } else if (number == kLeadToneNumber && new_value == 0) {
+      m.post_lead_tone_gap = 0;
+      draw_value(kPostLeadToneGap);
+    } else if (number == kSelcallToneStandard) {
+      const ToneStandard& standard = kToneStandards[static_cast<std::size_t>(new_value)];
+      m.tone_length = standard.tone_length;
+      draw_value(kToneLength);
+      if (standard.stored == kUserStandard) {
+        data_.selcall.user_tones_set = 1;
+        enter_user_tones();
+      } else {
+        screen_.blank_at(kRightValue, kToneFrequencyRow, kToneFrequencyWidth);
+      }
+    }
+  }
+
+ private:
+  SelcallMenu& menu() { return data_.selcall_menus[static_cast<std::size_t>(shown_ - 1)]; }
+
+  PageItem& find(int number) {
+    for (auto& page_item : items_) {
+      if (page_item.number == number) return page_item;
+    }
+    return items_.front();
+  }
+
+  // The highest menu number SELCALL NUMBER offers: the next menu while the
+  // radio's memory has room for it.
+  int highest_selectable() const {
+    const int count = data_.selcall.selcall_menu_count;
+    const int highest = data_.selcall_menus_full != 0 ? count : count + 1;
+    return std::min(highest, static_cast<int>(kSelcallMenuMax));
+  }
+
+  // 1..7, and 0 for D (delete the shown menu).
+  ChoiceList selcall_number_choices() {
+    ChoiceList c;
+    c.minimum = 0;
+    c.maximum = static_cast<int>(kSelcallMenuMax);
+    c.text = [](int v) { return v == 0 ? std::string("D") : format_number("%d", v); };
+    c.step_right = [this](int v) { return v == 0 ? 1 : v >= highest_selectable() ? 0 : v + 1; };
+    c.step_left = [this](int v) { return v == 0 ? highest_selectable() : v - 1; };
+    return c;
+  }
+
+  static ChoiceList tone_standard_choices() {
+    ChoiceList c;
+    c.minimum = 0;
+    c.maximum = static_cast<int>(kToneStandards.size()) - 1;
+    c.text = [](int v) {
+      const bool listed = v >= 0 && v < static_cast<int>(kToneStandards.size());
+      return listed ? std::string(kToneStandards[static_cast<std::size_t>(v)].name) : std::string();
+    };
+    c.value_width = 6;
+    return c;
+  }
+
+  void display_menu() {
+    screen_.select(Screen::Role::Normal);
+    screen_.printf_at(kLeftValue, 5, "%d", shown_);
+    for (const auto& page_item : items_) {
+      if (page_item.number != kSelcallNumber) draw_value(page_item);
+    }
+    for (const auto& code : kCodeFields) draw_code(code);
+    screen_.blank_at(kRightValue, kToneFrequencyRow, kToneFrequencyWidth);
+  }
+
+  void draw_code(const CodeField& code) {
+    const std::span<char> text = code.text(menu());
+    const int column = code.select ? kCodeText : kLeftValue;
+    const int row = find(code.item).label_row;
+    screen_.select(Screen::Role::Normal);
+    screen_.blank_at(column, row, static_cast<int>(text.size()));
+    screen_.write_at(column, row, stored_code(text));
+  }
+
+  void choose_menu() {
+    const PageItem& number = find(kSelcallNumber);
+    const auto chosen = run_choice_editor(screen_, number.field, shown_ == 0 ? 1 : shown_);
+    if (chosen && *chosen == 0) {
+      if (confirm_until_answered(screen_) == CONFIRM_YES) {
+        delete_selcall_menu(data_, shown_);
+        draw();
+      } else {
+        show_prompt(screen_, kPromptBlank);
+      }
+    } else if (chosen) {
+      if (*chosen == data_.selcall.selcall_menu_count + 1) ++data_.selcall.selcall_menu_count;
+      shown_ = *chosen;
+      display_menu();
+    }
+    update_remaining_counters(screen_, data_);
+  }
+
+  // The S/D step (for codes that have one), then the code editor of that form,
+  // then what an ended code edit changes elsewhere.
+  void edit_code_item(const CodeField& code) {
+    SelcallMenu& m = menu();
+    bool stored = false;
+    if (code.select) {
+      const auto form = run_choice_editor(screen_, find(code.item).field, *code.select(m));
+      if (!form) return;
+      stored = edit_code(code, *form);
+      if (!stored) draw_value(code.item);  // the letter shown before the S/D step
+    } else {
+      stored = edit_code(code, kFormS);
+    }
+
+    if (code.item == kAniCode && is_empty_code(m.ani_code)) {
+      m.ani_format = 0;
+      m.ani_after_tx_call = 0;
+      draw_value(kAniFormat);
+      draw_value(kAniAfterTxCall);
+    } else if (code.item == kEmergencyCode && is_empty_code(m.emergency_code)) {
+      drop_emergency_channels_of_menu(data_, shown_ - 1);
+    } else if (code.item == kAckToCallCode && stored && is_empty_code(m.ack_to_call_code) &&
+               m.autocall_repeat_enable != 0) {
+      m.autocall_repeat_enable = 0;
+      draw_value(kAutocallRepeatEnable);
+    }
+  }
+
+  // Runs the code editor of one form until a valid code is stored (true) or Esc.
+  bool edit_code(const CodeField& code, int form) {
+    SelcallMenu& m = menu();
+    const std::span<char> field = code.text(m);
+    const bool selcall = form == kFormS;
+    const std::size_t length = selcall ? 8 : 16;
+    const char not_first = selcall ? 'F' : 'A';
+    const std::string_view alphabet =
+        !selcall ? kDtmfAlphabet : code.group_digit ? kSelcallGroupAlphabet : kSelcallAlphabet;
+
+    std::array<char, 16> buffer{};
+    std::copy_n(field.begin(), std::min(length, field.size()), buffer.begin());
+    show_prompt(screen_, selcall ? code.s_prompt : code.d_prompt);
+    for (;;) {
+      screen_.select(Screen::Role::Highlight);
+      // F1 leaves the buffer as it was and counts as Enter.
+      if (edit_field(screen_, 0, 24, 10, static_cast<int>(length), true, buffer.data()) == EDIT_CANCELLED) {
+        show_prompt(screen_, kPromptBlank);
+        return false;
+      }
+      if (buffer[0] == not_first) continue;
+      // A blank ends the code; what follows it is dropped.
+      const auto typed = std::span<const char>(buffer.data(), length);
+      const auto end = std::find_if(typed.begin(), typed.end(), [](char c) { return c == ' ' || c == '\0'; });
+      const std::string_view entered(typed.data(), static_cast<std::size_t>(end - typed.begin()));
+      const bool valid = std::all_of(entered.begin(), entered.end(),
+                                     [alphabet](char c) { return alphabet.find(c) != std::string_view::npos; }) &&
+                         !(selcall && entered.size() == 1);
+      if (!valid) {
+        show_message(screen_, msg::kInputError);
+        continue;
+      }
+      std::fill(field.begin(), field.end(), '\0');
+      std::copy(entered.begin(), entered.end(), field.begin());
+      if (code.select) *code.select(m) = static_cast<std::uint8_t>(form);
+      if (selcall && code.clear_on_selcall_store) code.clear_on_selcall_store(m);
+      draw_code(code);
+      show_prompt(screen_, kPromptBlank);
+      return true;
+    }
+  }
+
+  // The 15 USER tone frequencies, digit by digit; there is no way out before
+  // the last one is confirmed, and no two digits may share a frequency.
+  void enter_user_tones() {
+    auto& table = data_.selcall.user_tone_frequency;
+    for (std::size_t digit = 0; digit < table.size();) {
+      show_prompt(screen_, kToneFrequencyPrompt);
+      screen_.select(Screen::Role::Highlight);
+      screen_.write_at(7, 24, kToneDigits.substr(digit, 1));
+      int working = table[digit];
+      KeyCode k = 0;
+      while (k != key::kEnter) {
+        screen_.select(Screen::Role::Highlight);
+        screen_.write_at(10, 24, frequency_text(working));
+        k = screen_.read_key();
+        if (k == key::kLeft) working = previous_frequency(working);
+        if (k == key::kRight) working = next_frequency(working);
+      }
+      const bool taken = std::find(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(digit), working) !=
+                         table.begin() + static_cast<std::ptrdiff_t>(digit);
+      if (taken || !is_listed_frequency(working)) {
+        show_message(screen_, msg::kSetUserFrequency);
+        continue;
+      }
+      table[digit] = static_cast<std::uint8_t>(working);
+      screen_.select(Screen::Role::Normal);
+      screen_.write_at(kRightValue, kToneFrequencyRow, kToneDigits.substr(digit, 1));
+      screen_.write_at(kRightValue + 2, kToneFrequencyRow, frequency_text(working));
+      show_prompt(screen_, kPromptBlank);
+      ++digit;
+    }
+  }
+
+  int shown_ = 0;  // the menu shown, 0 = none
+};
+
+}  // namespace
+
+std::unique_ptr<Page> make_selcall_page(PageContext& context) { return std::make_unique<SelcallPage>(context); }
+
+}  // namespace kv570
