@@ -7,7 +7,9 @@
 #include "files/save_screen.h"
 #include "link/radio_screens.h"
 #include "pages/page_engine.h"
+#include "setup/initial_setup.h"
 #include "views/erase_program.h"
+#include "views/group_information.h"
 
 namespace kv570 {
 
@@ -22,12 +24,15 @@ void run_program(Platform& platform, ProgramData& data, const Options& options) 
 
   RadioLink link{platform.radio_port, platform.clock, {}};
   MenuActions actions;
+  actions.initial_setup = [&] { run_initial_setup(screen, data, link); };
   actions.program_radio = [&] { run_program_radio(screen, data, link, false); };
   actions.read_radio = [&] { run_read_radio(screen, data, link); };
   actions.load_program = [&] { run_load_screen(screen, data, platform.files); };
   actions.save_program = [&] { run_save_screen(screen, data, platform.files, platform.dates); };
   actions.edit_pages = [&] { run_editor_pages(screen, data); };
   actions.erase_program = [&] { erase_program(screen, data, platform.dates); };
+  actions.radio_configuration = [&] { show_radio_configuration(screen, data); };
+  actions.group_information = [&] { show_group_information(screen, data); };
   run_main_menu(screen, actions);
 }
 
