@@ -11,6 +11,12 @@ std::uint8_t to_bcd(int value) {
 
 int from_bcd(std::uint8_t byte) { return 10 * (byte >> 4) + (byte & 0x0F); }
 
+unsigned long serial_number_value(const std::array<std::uint8_t, 3>& serial_number) {
+  unsigned long value = 0;
+  for (std::uint8_t pair : serial_number) value = value * 100 + static_cast<unsigned long>(from_bcd(pair));
+  return value;
+}
+
 void set_new_program_counts(ProgramData& data) {
   data.selcall.selcall_menu_count = 0;
   data.group_count = 1;

@@ -8,6 +8,8 @@ namespace kv570 {
 // Two decimal digits packed into one byte, the first in the upper half.
 std::uint8_t to_bcd(int value);
 int from_bcd(std::uint8_t byte);
+// The six digits of InitialData.serial_number as a number (000000 to 999999).
+unsigned long serial_number_value(const std::array<std::uint8_t, 3>& serial_number);
 
 // The counts of a new program: no selcall menu, one group of 16 channels,
 // no tags, no file header. Start-up and ERASE PROGRAM set them before the defaults.

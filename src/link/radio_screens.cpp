@@ -1,13 +1,13 @@
 #include "link/radio_screens.h"
 
 #include <array>
-#include <iterator>
 #include <string_view>
 
 #include "codec/codec.h"
 #include "console/catalogues.h"
 #include "console/line_editor.h"
 #include "console/prompts.h"
+#include "link/radio_operations.h"
 #include "pages/page_header.h"
 #include "views/configuration.h"
 
@@ -70,24 +70,6 @@ void show_status(Screen& screen, std::string_view text) {
   screen.console().flush();
 }
 
-// The radio's identity bytes must match the program: model, step code and range.
-struct IdentityCheck {
-  std::uint16_t address;
-  std::uint8_t mask;
-  std::uint8_t (*expected)(const ProgramData&);
-};
-constexpr IdentityCheck kIdentityChecks[] = {
-    {14, 0xFF, [](const ProgramData& d) { return d.initial.model_code; }},
-    {29, 0xFF, [](const ProgramData& d) { return d.initial.step_code; }},
-    {48, 0x0F, [](const ProgramData& d) { return static_cast<std::uint8_t>(d.initial.frequency_range & 0xFF); }},
-};
-
-// Bytes that read 0xFF make a read unusable.
-constexpr std::uint16_t kSanityAddresses[] = {14, 48, 63, 175};
-constexpr std::uint16_t kDataTypeAddress = 62;
-constexpr std::uint8_t kThisRadiosDataType = 2;
-constexpr std::uint16_t kMultiplierAddress = 59;
-
 }  // namespace
 
 int show_connect_instructions(Screen& screen) {
@@ -129,13 +111,12 @@ int run_read_radio(Screen& screen, ProgramData& data, RadioLink& link) {
     show_message(screen, msg::kVerifyError);
     return -1;
   }
-  for (std::uint16_t address : kSanityAddresses) {
-    if (data.image[address] == 0xFF) {
-      show_message(screen, msg::kEepromReadDataError);
-      return -1;
-    }
+  const ReadImageCheck check = check_read_image(data.image);
+  if (check == READ_IMAGE_UNUSABLE) {
+    show_message(screen, msg::kEepromReadDataError);
+    return -1;
   }
-  if (data.image[kDataTypeAddress] != kThisRadiosDataType) {
+  if (check == READ_IMAGE_FOREIGN) {
     ConfirmResult answer;
     do {
       screen.select(Screen::Role::Message);
@@ -172,24 +153,17 @@ int run_program_radio(Screen& screen, ProgramData& data, RadioLink& link, bool i
   if (initial_setup) {
     written = write_image(link, data.image, true, progress);
   } else {
-    std::array<std::uint8_t, std::size(kIdentityChecks)> radio_values{};
-    for (std::size_t i = 0; i < radio_values.size(); ++i) {
-      if (read_radio_byte(link, kIdentityChecks[i].address, radio_values[i]) != LINK_DONE) {
-        close_link(link);
-        show_link_message(screen, link, msg::kEepromWriteError);
-        return -1;
-      }
-    }
-    for (std::size_t i = 0; i < radio_values.size(); ++i) {
-      if ((radio_values[i] & kIdentityChecks[i].mask) != kIdentityChecks[i].expected(data)) {
-        close_link(link);
+    const int identity = check_radio_identity(link, data.initial);
+    if (identity != LINK_DONE) {
+      close_link(link);
+      if (identity == IDENTITY_UNMATCH) {
         show_message(screen, msg::kModelTypeUnmatch);
-        return -1;
+      } else {
+        show_link_message(screen, link, msg::kEepromWriteError);
       }
+      return -1;
     }
-    written = write_radio_byte(link, kDataTypeAddress, data.image[kDataTypeAddress]);
-    if (written == LINK_DONE) written = write_radio_byte(link, kMultiplierAddress, data.image[kMultiplierAddress]);
-    if (written == LINK_DONE) written = write_image(link, data.image, false, progress);
+    written = write_program_blocks(link, data.image, progress);
   }
   close_link(link);
   if (written == LINK_DONE) return 0;

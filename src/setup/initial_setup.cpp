@@ -44,34 +44,10 @@ constexpr std::array<const char*, kItemCount> kLabels = {
     "RX DCS PHASE                 :", "READ/PROGRAM INITIAL DATA     ",
 };
 
-unsigned long serial_value(const std::array<std::uint8_t, 3>& bcd) {
-  unsigned long v = 0;
-  for (std::uint8_t b : bcd) v = v * 100 + static_cast<unsigned long>(from_bcd(b));
-  return v;
-}
-
-class InitialSetup {
+// The screen with the record's values: what is drawn, with no key handling.
+class InitialSetupView {
  public:
-  InitialSetup(Screen& screen, ProgramData& data, RadioLink& link) : screen_(screen), data_(data), link_(link) {}
-
-  void run() {
-    draw();
-    int current = 1;
-    int previous = 0;
-    for (;;) {
-      if (previous != 0) draw_label(previous, Screen::Role::Normal);
-      draw_label(current, Screen::Role::Highlight);
-      const KeyCode k = screen_.read_key();
-      previous = current;
-      if (k == key::kEsc) return;
-      if (k == key::kUp && current > 1) --current;
-      if (k == key::kDown && current < kItemCount) ++current;
-      if (k == key::kEnter) edit(current, previous);
-    }
-  }
-
- private:
-  InitialData& initial() { return data_.initial; }
+  InitialSetupView(Screen& screen, ProgramData& data) : screen_(screen), data_(data) {}
 
   void draw() {
     screen_.clear_screen();
@@ -83,6 +59,9 @@ class InitialSetup {
     update_remaining_counters(screen_, data_);
     for (int item = 1; item < kReadProgram; ++item) draw_value(item);
   }
+
+ protected:
+  InitialData& initial() { return data_.initial; }
 
   void draw_label(int item, Screen::Role role) {
     screen_.select(role);
@@ -157,7 +136,7 @@ class InitialSetup {
     const int row = item_row(item);
     switch (item) {
       case kSerialNumber:
-        screen_.printf_at(kValueColumn, row, "%06lu", serial_value(initial().serial_number));
+        screen_.printf_at(kValueColumn, row, "%06lu", serial_number_value(initial().serial_number));
         break;
       case kTxBDelay:
         screen_.blank_at(kValueColumn, row, 3);
@@ -170,6 +149,32 @@ class InitialSetup {
     }
   }
 
+  Screen& screen_;
+  ProgramData& data_;
+};
+
+// The screen's key loop and editors.
+class InitialSetup : public InitialSetupView {
+ public:
+  InitialSetup(Screen& screen, ProgramData& data, RadioLink& link) : InitialSetupView(screen, data), link_(link) {}
+
+  void run() {
+    draw();
+    int current = 1;
+    int previous = 0;
+    for (;;) {
+      if (previous != 0) draw_label(previous, Screen::Role::Normal);
+      draw_label(current, Screen::Role::Highlight);
+      const KeyCode k = screen_.read_key();
+      previous = current;
+      if (k == key::kEsc) return;
+      if (k == key::kUp && current > 1) --current;
+      if (k == key::kDown && current < kItemCount) ++current;
+      if (k == key::kEnter) edit(current, previous);
+    }
+  }
+
+ private:
   void edit(int item, int& previous) {
     switch (item) {
       case kSerialNumber: edit_serial_number(); return;
@@ -223,7 +228,7 @@ class InitialSetup {
   void edit_serial_number() {
     show_prompt(screen_, 5);
     char digits[8];
-    std::snprintf(digits, sizeof digits, "%06lu", serial_value(initial().serial_number));
+    std::snprintf(digits, sizeof digits, "%06lu", serial_number_value(initial().serial_number));
     screen_.select(Screen::Role::Highlight);
     const EditResult result = edit_field(screen_, 1, 24, 10, 6, false, digits);
     show_prompt(screen_, kPromptBlank);
@@ -278,12 +283,12 @@ class InitialSetup {
     previous = 0;
   }
 
-  Screen& screen_;
-  ProgramData& data_;
   RadioLink& link_;
 };
 
 }  // namespace
+
+void draw_initial_setup(Screen& screen, ProgramData& data) { InitialSetupView(screen, data).draw(); }
 
 void run_initial_setup(Screen& screen, ProgramData& data, RadioLink& link) {
   InitialSetup(screen, data, link).run();

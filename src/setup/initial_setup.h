@@ -10,4 +10,7 @@ namespace kv570 {
 // the whole radio, initial area included. Returns to the main menu on Esc.
 void run_initial_setup(Screen& screen, ProgramData& data, RadioLink& link);
 
+// The INITIAL SETUP screen with the record's values, as the screen opens.
+void draw_initial_setup(Screen& screen, ProgramData& data);
+
 }  // namespace kv570

@@ -1,0 +1,74 @@
+#include "link/radio_operations.h"
+
+#include <array>
+#include <iterator>
+
+#include "data/defaults.h"
+
+namespace kv570 {
+
+namespace {
+
+// The radio's identity bytes against the program: model, step code and range.
+struct IdentityCheck {
+  std::uint16_t address;
+  std::uint8_t mask;
+  std::uint8_t (*expected)(const InitialData&);
+};
+constexpr IdentityCheck kIdentityChecks[] = {
+    {14, 0xFF, [](const InitialData& i) { return i.model_code; }},
+    {29, 0xFF, [](const InitialData& i) { return i.step_code; }},
+    {48, 0x0F, [](const InitialData& i) { return static_cast<std::uint8_t>(i.frequency_range & 0xFF); }},
+};
+
+// Bytes that read 0xFF make a read unusable.
+constexpr std::uint16_t kSanityAddresses[] = {14, 48, 63, 175};
+constexpr std::uint16_t kDataTypeAddress = 62;
+constexpr std::uint8_t kThisRadiosDataType = 2;
+constexpr std::uint16_t kMultiplierAddress = 59;
+constexpr std::size_t kSerialNumberBytes = 3;
+
+}  // namespace
+
+bool is_this_radios_data(const EepromImage& image) { return image[kDataTypeAddress] == kThisRadiosDataType; }
+
+ReadImageCheck check_read_image(const EepromImage& image) {
+  for (std::uint16_t address : kSanityAddresses) {
+    if (image[address] == 0xFF) return READ_IMAGE_UNUSABLE;
+  }
+  return is_this_radios_data(image) ? READ_IMAGE_USABLE : READ_IMAGE_FOREIGN;
+}
+
+int check_radio_identity(RadioLink& link, const InitialData& program) {
+  std::array<std::uint8_t, std::size(kIdentityChecks)> radio_values{};
+  for (std::size_t i = 0; i < radio_values.size(); ++i) {
+    if (read_radio_byte(link, kIdentityChecks[i].address, radio_values[i]) != LINK_DONE) return LINK_FAILED;
+  }
+  for (std::size_t i = 0; i < radio_values.size(); ++i) {
+    if ((radio_values[i] & kIdentityChecks[i].mask) != kIdentityChecks[i].expected(program)) return IDENTITY_UNMATCH;
+  }
+  return LINK_DONE;
+}
+
+int write_program_blocks(RadioLink& link, const EepromImage& image, const ProgressReport& progress) {
+  int written = write_radio_byte(link, kDataTypeAddress, image[kDataTypeAddress]);
+  if (written == LINK_DONE) written = write_radio_byte(link, kMultiplierAddress, image[kMultiplierAddress]);
+  if (written == LINK_DONE) written = write_image(link, image, false, progress);
+  return written;
+}
+
+unsigned long image_serial_number(const EepromImage& image) {
+  return serial_number_value({image[kSerialNumberAddress], image[kSerialNumberAddress + 1], image[kSerialNumberAddress + 2]});
+}
+
+int read_radio_serial_number(RadioLink& link, unsigned long& serial_number) {
+  EepromImage bytes{};
+  for (std::size_t i = 0; i < kSerialNumberBytes; ++i) {
+    const auto address = static_cast<std::uint16_t>(kSerialNumberAddress + i);
+    if (read_radio_byte(link, address, bytes[address]) != LINK_DONE) return LINK_FAILED;
+  }
+  serial_number = image_serial_number(bytes);
+  return LINK_DONE;
+}
+
+}  // namespace kv570

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "data/program_data.h"
+#include "link/protocol.h"
+
+namespace kv570 {
+
+// What a read image is good for.
+enum ReadImageCheck {
+  READ_IMAGE_USABLE = 0,
+  READ_IMAGE_UNUSABLE = 1,  // byte 14, 48, 63 or 175 reads 0xFF: "EEPROM READ DATA ERROR"
+  READ_IMAGE_FOREIGN = 2,   // data type byte 62 is not 2: "NOT KV570 DATA", taken only when confirmed
+};
+ReadImageCheck check_read_image(const EepromImage& image);
+
+// Whether an image carries this radio's data type (byte 62 holds 2).
+bool is_this_radios_data(const EepromImage& image);
+
+// The radio's model, step code and range must match the program before it is
+// written: LINK_DONE, LINK_FAILED (a byte could not be read) or this.
+inline constexpr int IDENTITY_UNMATCH = -3;
+int check_radio_identity(RadioLink& link, const InitialData& program);
+
+// The writing of PROGRAM RADIO from the main menu, after the identity check:
+// bytes 62 and 59 singly, then blocks 4 to 127, each read back. LINK_DONE,
+// LINK_FAILED or LINK_VERIFY_FAILED.
+int write_program_blocks(RadioLink& link, const EepromImage& image, const ProgressReport& progress);
+
+// The serial number the radio's initial area holds (bytes 50..52, six BCD digits).
+inline constexpr std::uint16_t kSerialNumberAddress = 50;
+unsigned long image_serial_number(const EepromImage& image);
+int read_radio_serial_number(RadioLink& link, unsigned long& serial_number);
+
+}  // namespace kv570
