@@ -170,7 +170,9 @@ bool accepted_as_this_radios_data(Screen& screen, const EepromImage& image) {
   return answer == CONFIRM_YES;
 }
 
-void show_header(Screen& screen, const RomText& date, const FileInfo& info) {
+}  // namespace
+
+void show_file_header(Screen& screen, const RomText& date, const FileInfo& info) {
   screen.select(Screen::Role::Normal);
   for (const HeaderLabel& label : kHeaderLabels) screen.write_at(kHeaderLabelColumn, label.row, label.text);
   screen.write_at(kHeaderValueColumn, kDateRow, std::string_view(date.data(), date.size()));
@@ -179,8 +181,6 @@ void show_header(Screen& screen, const RomText& date, const FileInfo& info) {
     screen.write_at(kHeaderValueColumn, row++, std::string_view(text->data(), text->size()));
   }
 }
-
-}  // namespace
 
 void run_load_screen(Screen& screen, ProgramData& data, FileSystem& files) {
   draw_load_screen(screen, files);
@@ -212,7 +212,7 @@ void run_load_screen(Screen& screen, ProgramData& data, FileSystem& files) {
       data.file_info = info;
       decode_image(data.image, data);
       show_prompt(screen, kPromptBlank);
-      show_header(screen, date, data.file_info);
+      show_file_header(screen, date, data.file_info);
     }
     screen.select(Screen::Role::Normal);
     screen.blank_at(5, 8, static_cast<int>(kDataLoading.size()));

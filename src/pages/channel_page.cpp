@@ -9,6 +9,7 @@
 #include "console/prompts.h"
 #include "data/defaults.h"
 #include "data/tone_tables.h"
+#include "pages/channel_rules.h"
 #include "pages/frequency_entry.h"
 #include "pages/page_header.h"
 #include "pages/side_key_rules.h"
@@ -54,7 +55,6 @@ constexpr int kPromptTxDcs = 80;
 
 // Selcall menu choice: 0 OFF, 1..7 the menus, 8 TWO TONE.
 constexpr int kChoiceTwoTone = 8;
-constexpr std::uint8_t kPager = 1;
 
 enum class ToneKind { None, Ctcss, Dcs };
 
@@ -92,8 +92,6 @@ std::string tone_code_text(std::uint8_t type, int index) {
   label.resize(7, ' ');
   return text + label;
 }
-
-bool has_emergency_code(const SelcallMenu& menu) { return menu.emergency_code[0] != '\0'; }
 
 class ChannelPage : public TablePage {
  public:
@@ -329,7 +327,7 @@ class ChannelPage : public TablePage {
       if (v != 0) channel().tone_lockout_type = static_cast<std::uint8_t>(v - 1);
     };
     tone_lockout.field.accept = [this](int v) {
-      return v != 0 && !rx_tone_present() ? msg::kSetCtcssOrDcs : kAccepted;
+      return v != 0 && !has_rx_tone(channel()) ? msg::kSetCtcssOrDcs : kAccepted;
     };
 
     find(kTxInhibitTimer).field.accept = [this](int v) {
@@ -349,7 +347,7 @@ class ChannelPage : public TablePage {
 
     PageItem& emergency = find(kEmergencyChannel);
     emergency.get = [this] { return static_cast<int>(channel().emergency_channel); };
-    emergency.field.accept = [this](int v) { return v == 1 ? emergency_refusal() : kAccepted; };
+    emergency.field.accept = [this](int v) { return v == 1 ? emergency_refusal(data_, channel_) : kAccepted; };
     emergency.set = [this](int v) {
       if (v == 1) {
         channel().emergency_channel = 1;
@@ -498,8 +496,6 @@ class ChannelPage : public TablePage {
     draw_tone_rows(rx ? kRxRows : kTxRows, type, code, phase);
   }
 
-  bool rx_tone_present() const { return channel().rx_tone_code != 0 && channel().rx_tone_type != kToneNone; }
-
   void enter_channel_number() {
     if (!has_group()) {
       data_.group_count = 1;
@@ -529,16 +525,7 @@ class ChannelPage : public TablePage {
 
   // TX OFF takes every setting that needs a transmitter with it.
   void clear_transmit_settings() {
-    ChannelData& c = channel();
-    c.tx_tone_type = kToneNone;
-    c.tx_tone_code = 0;
-    c.tx_dcs_phase = 0;
-    c.tx_timer_enable = 0;
-    c.tx_inhibit_timer_enable = 0;
-    c.busy_lockout_enable = 0;
-    c.tone_lockout = 0;
-    c.tone_lockout_type = 0;
-    c.burst_tone_enable = 0;
+    kv570::clear_transmit_settings(channel());
     screen_.select(Screen::Role::Normal);
     screen_.write_at(kLeftValue, kTxRows.type_row, "NO TONE");
     screen_.blank_at(kLeftLabel, kTxRows.code_row, kToneRowWidth);
@@ -555,26 +542,10 @@ class ChannelPage : public TablePage {
     }
   }
 
-  const SelcallMenu& menu_of(const ChannelData& c) const {
-    return data_.selcall_menus[std::min<std::size_t>(c.selcall_menu_number, kTwoToneMenu)];
-  }
-
-  // Whether the channels with a selcall menu have both EMERGENCY and PAGER menus.
-  bool pager_and_emergency_mixed() const {
-    bool pager = false;
-    bool emergency = false;
-    for (std::size_t i = 0; i < group_size(); ++i) {
-      const ChannelData& c = data_.group.channels[i];
-      if (c.selcall_enable == 0) continue;
-      (menu_of(c).emergency_pager_select == kPager ? pager : emergency) = true;
-    }
-    return pager && emergency;
-  }
-
   // Before a menu is assigned: a group that mixes PAGER and EMERGENCY menus
   // loses its emergency channel.
   void drop_emergency_if_pager_and_emergency() {
-    if (!pager_and_emergency_mixed()) return;
+    if (!pager_and_emergency_mixed(data_)) return;
     show_message(screen_, msg::kDeletedEmergencyChannel);
     for (std::size_t i = 0; i < group_size(); ++i) {
       ChannelData& c = data_.group.channels[i];
@@ -593,18 +564,7 @@ class ChannelPage : public TablePage {
     }
     c.selcall_enable = 1;
     c.selcall_menu_number = static_cast<std::uint8_t>(choice - 1);
-    if (choice == kChoiceTwoTone || !has_emergency_code(menu_of(c))) clear_emergency_channel();
-  }
-
-  int emergency_refusal() const {
-    const ChannelData& c = channel();
-    if (c.selcall_enable == 0) return msg::kNonSetSelcallNumber;
-    if (c.selcall_menu_number == kTwoToneMenu) return msg::kEmergencyNotOnTwoTone;
-    if (!has_emergency_code(menu_of(c))) return msg::kNonSetEmergencyCode;
-    const std::uint8_t number = data_.group.emergency_channel_number;
-    if (number != kNoChannel && number != channel_ + 1) return msg::kEmergencyChannelIsSet;
-    if (pager_and_emergency_mixed()) return msg::kPagerAndEmergency;
-    return kAccepted;
+    if (choice == kChoiceTwoTone || !has_emergency_code(selcall_menu_of(data_, c))) clear_emergency_channel();
   }
 
   void delete_channel() {
@@ -634,7 +594,7 @@ class ChannelPage : public TablePage {
     drop_scan_keys_without_members(data_);
     drop_emergency_keys_without_emergency_channel(data_);
     // Tone lockout needs a receive tone.
-    if (!rx_tone_present()) {
+    if (!has_rx_tone(channel())) {
       channel().tone_lockout = 0;
       channel().tone_lockout_type = 0;
       screen_.select(Screen::Role::Normal);

@@ -157,6 +157,16 @@ std::string_view stored_code(std::span<const char> field) {
 
 bool is_empty_code(std::span<const char> field) { return field.empty() || field[0] == '\0'; }
 
+// Stores an accepted code: the text NUL-padded, its form, and for a selcall
+// code the flags that described the old one cleared.
+void store_code(const CodeField& code, SelcallMenu& m, std::string_view entered, int form) {
+  const std::span<char> field = code.text(m);
+  std::fill(field.begin(), field.end(), '\0');
+  std::copy_n(entered.begin(), std::min(entered.size(), field.size()), field.begin());
+  if (code.select) *code.select(m) = static_cast<std::uint8_t>(form);
+  if (form == kFormS && code.clear_on_selcall_store) code.clear_on_selcall_store(m);
+}
+
 // Selcall tone standards as offered, with the stored value and the tone
 // length (choice of TONE LENGTH) that choosing one sets.
 struct ToneStandard {
@@ -491,9 +501,6 @@ class SelcallPage : public TablePage {
     const std::span<char> field = code.text(m);
     const bool selcall = form == kFormS;
     const std::size_t length = selcall ? 8 : 16;
-    const char not_first = selcall ? 'F' : 'A';
-    const std::string_view alphabet =
-        !selcall ? kDtmfAlphabet : code.group_digit ? kSelcallGroupAlphabet : kSelcallAlphabet;
 
     std::array<char, 16> buffer{};
     std::copy_n(field.begin(), std::min(length, field.size()), buffer.begin());
@@ -505,22 +512,17 @@ class SelcallPage : public TablePage {
         show_prompt(screen_, kPromptBlank);
         return false;
       }
-      if (buffer[0] == not_first) continue;
       // A blank ends the code; what follows it is dropped.
       const auto typed = std::span<const char>(buffer.data(), length);
       const auto end = std::find_if(typed.begin(), typed.end(), [](char c) { return c == ' ' || c == '\0'; });
       const std::string_view entered(typed.data(), static_cast<std::size_t>(end - typed.begin()));
-      const bool valid = std::all_of(entered.begin(), entered.end(),
-                                     [alphabet](char c) { return alphabet.find(c) != std::string_view::npos; }) &&
-                         !(selcall && entered.size() == 1);
-      if (!valid) {
+      const CodeCheck check = check_menu_code(entered, !selcall, code.group_digit);
+      if (check == CODE_BAD_FIRST) continue;
+      if (check == CODE_INVALID) {
         show_message(screen_, msg::kInputError);
         continue;
       }
-      std::fill(field.begin(), field.end(), '\0');
-      std::copy(entered.begin(), entered.end(), field.begin());
-      if (code.select) *code.select(m) = static_cast<std::uint8_t>(form);
-      if (selcall && code.clear_on_selcall_store) code.clear_on_selcall_store(m);
+      store_code(code, m, entered, form);
       draw_code(code);
       show_prompt(screen_, kPromptBlank);
       return true;
@@ -563,6 +565,21 @@ class SelcallPage : public TablePage {
 };
 
 }  // namespace
+
+CodeCheck check_menu_code(std::string_view code, bool dtmf_form, bool group_digit) {
+  const char not_first = dtmf_form ? 'A' : 'F';
+  const std::string_view alphabet = dtmf_form ? kDtmfAlphabet : group_digit ? kSelcallGroupAlphabet : kSelcallAlphabet;
+  const std::size_t longest = dtmf_form ? 16 : 8;
+  if (!code.empty() && code.front() == not_first) return CODE_BAD_FIRST;
+  const bool in_alphabet = std::all_of(code.begin(), code.end(),
+                                       [alphabet](char c) { return alphabet.find(c) != std::string_view::npos; });
+  if (!in_alphabet || code.size() > longest || (!dtmf_form && code.size() == 1)) return CODE_INVALID;
+  return CODE_VALID;
+}
+
+void store_tx_id_number(SelcallMenu& menu, std::string_view code, bool dtmf_form) {
+  store_code(*find_code(kTxIdNumber), menu, code, dtmf_form ? kFormD : kFormS);
+}
 
 std::unique_ptr<Page> make_selcall_page(PageContext& context) { return std::make_unique<SelcallPage>(context); }
 
