@@ -1,5 +1,7 @@
 #include "console/catalogues.h"
 
+#include <algorithm>
+
 namespace kv570 {
 
 // Number 0 is a line of 79 blanks; numbers no screen uses and that have no text are empty.
@@ -195,5 +197,13 @@ const std::array<std::string_view, kMessageCount> kMessages = {
     "KEY ASSIGNMENT IS INHIBITED BY 'MOMENTARY'!! Press any key to continue ...",  // 52
     "EMERGENCY IS NOT ALLOWED ON TWO TONE !! Press any key to continue ...",  // 53
 };
+
+std::string_view message_words(int number) {
+  std::string_view text = kMessages.at(static_cast<std::size_t>(number));
+  text = text.substr(0, std::min(text.find("!!"), text.size()));
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
+}
 
 }  // namespace kv570

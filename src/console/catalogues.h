@@ -12,6 +12,10 @@ inline constexpr std::size_t kMessageCount = 54;
 extern const std::array<std::string_view, kPromptCount> kPrompts;
 extern const std::array<std::string_view, kMessageCount> kMessages;
 
+// A message's own words, without "!! Press any key to continue ..." and the
+// blanks around them ("EEPROM READ ERROR"), for reports outside the screens.
+std::string_view message_words(int number);
+
 // Message numbers the screens name.
 namespace msg {
 inline constexpr int kNone = 0;

@@ -58,4 +58,27 @@ char cp437_line_drawing_letter(std::uint8_t code) {
 
 char32_t cp437_to_unicode(std::uint8_t code) { return kCp437ToUnicode[code]; }
 
+std::string cp437_to_utf8(std::string_view text) {
+  std::string utf8;
+  utf8.reserve(text.size());
+  for (char c : text) {
+    if (c >= 0x20 && c < 0x7F) {  // the same in both
+      utf8 += c;
+      continue;
+    }
+    const char32_t u = cp437_to_unicode(static_cast<std::uint8_t>(c));
+    if (u < 0x80) {
+      utf8 += static_cast<char>(u);
+    } else if (u < 0x800) {
+      utf8 += static_cast<char>(0xC0 | (u >> 6));
+      utf8 += static_cast<char>(0x80 | (u & 0x3F));
+    } else {  // the table holds nothing beyond the Basic Multilingual Plane
+      utf8 += static_cast<char>(0xE0 | (u >> 12));
+      utf8 += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return utf8;
+}
+
 }  // namespace kv570

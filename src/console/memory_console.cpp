@@ -61,11 +61,11 @@ std::string MemoryConsole::text_at(int column, int row, int length) const {
 }
 
 std::string MemoryConsole::full_text() const {
-  std::string text;
-  text.reserve(kRows * (kColumns + 1));
-  for (int r = 1; r <= kRows; ++r) {
-    text += row_text(r);
-    text.push_back('\n');
+  std::string text(static_cast<std::size_t>(kRows * (kColumns + 1)), '\n');
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    text[at++] = static_cast<char>(cells_[i].code);
+    if ((i + 1) % kColumns == 0) ++at;  // past the line feed
   }
   return text;
 }

@@ -57,6 +57,8 @@ class MemoryConsole : public Console {
   std::string row_text(int row) const;
   // Characters [column, column + length) of a row.
   std::string text_at(int column, int row, int length) const;
+  // The 25 rows as code page 437 text, each followed by a line feed.
+  std::string full_text() const;
   // The 25 rows, each followed by a line feed, with the box-drawing codes
   // shown as ASCII so a failing test prints readably.
   std::string dump() const;
@@ -76,7 +78,6 @@ class MemoryConsole : public Console {
     bool ahead;
   };
   static std::size_t index(int column, int row);
-  std::string full_text() const;
 
   std::array<Cell, kColumns * kRows> cells_{};
   std::deque<ScriptedKey> keys_;

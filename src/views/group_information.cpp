@@ -100,7 +100,7 @@ void show_group_information(Screen& screen, ProgramData& data) {
   draw_title_line(screen, "GROUP INFORMATION     ");
   screen.set_attribute(kHeadingAttribute);
   screen.write_at(3, 3, "GROUP : ");
-  screen.write_at(2, 4, kGroupInformationHeading);
+  screen.write_at(2, 4, "CH  RX FREQ   TX FREQ   TN RX   TN TX   TOT TIT BLO TLO PWR SEL EMG P1 P2 MEM");
   screen.select(Screen::Role::Normal);
   screen.write_at(2, 25, kBackToMainMenu);
   if (data.group_count != 1) {

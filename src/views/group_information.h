@@ -1,16 +1,11 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "console/screen.h"
 #include "data/program_data.h"
 
 namespace kv570 {
-
-// The column heading of the GROUP INFORMATION table (row 4).
-inline constexpr std::string_view kGroupInformationHeading =
-    "CH  RX FREQ   TX FREQ   TN RX   TN TX   TOT TIT BLO TLO PWR SEL EMG P1 P2 MEM";
 
 // One line of the GROUP INFORMATION table for channel `index` (77 characters
 // with CTCSS tones both ways). A channel with no tone code in either direction

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "data/program_data.h"
+#include "files/rom_format.h"
+
+namespace kv570 {
+
+// The program record as JSON, under the record's field names (objects keep
+// their keys sorted, so the text is the same for the same program). Numbers
+// are the stored values; texts are UTF-8, up to their terminator and without
+// trailing blanks; a channel tag that is not set is null; serial number and
+// date stamp are their decimal digits. With `file_date` (a program read from
+// a file) the customer header is included as "file_info" and the file's date
+// line as "file_date". The display attributes, the page counters and the
+// image itself are not part of it.
+nlohmann::json program_json(const ProgramData& data, const RomText* file_date);
+
+// A record text as it appears in the JSON.
+std::string json_text(std::string_view stored);
+
+}  // namespace kv570

@@ -1,0 +1,327 @@
+#include "tool/program_sheet.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "console/cp437.h"
+#include "console/key_codes.h"
+#include "console/memory_console.h"
+#include "console/screen.h"
+#include "files/load_screen.h"
+#include "pages/page_engine.h"
+#include "setup/initial_setup.h"
+#include "tool/program_json.h"
+#include "views/group_information.h"
+
+namespace kv570 {
+
+namespace {
+
+// Where a screen holds its settings: the rows, the column from which the
+// rows are read, and the columns where a cell (a heading or "LABEL : value")
+// starts. A cell ends where the next one starts, unless the text runs on
+// there without a blank (a long value of the left column).
+struct ScreenLayout {
+  int first_row;
+  int last_row;
+  int line_column;
+  std::array<int, 2> cell_columns;
+};
+
+constexpr ScreenLayout kHeaderLayout{3, 11, 30, {30, 0}};
+constexpr ScreenLayout kInitialSetupLayout{6, 15, 20, {20, 0}};
+constexpr ScreenLayout kGroupInformationLayout{3, 23, 1, {0, 0}};
+
+// The editor pages: their sections' titles and layouts. The side key page
+// draws the radio left of its settings.
+struct PageSheet {
+  int page;
+  std::string_view title;
+  ScreenLayout layout;
+};
+constexpr std::array<PageSheet, 7> kPages = {{
+    {1, "COMMON DATA (1/7)", {4, 21, 1, {1, 44}}},
+    {2, "DTMF DATA (2/7)", {4, 21, 1, {1, 37}}},
+    {3, "SELCALL MENU %d (3/7)", {4, 20, 1, {1, 46}}},
+    {4, "TWO TONE AND BURST TONE (4/7)", {4, 13, 1, {1, 44}}},
+    {5, "CHANNEL %02d (5/7)", {4, 19, 1, {1, 44}}},
+    {6, "SCAN FEATURE (6/7)", {4, 16, 1, {1, 44}}},
+    {7, "SIDE KEY SELECT (7/7)", {4, 20, 1, {16, 44}}},
+}};
+
+constexpr std::string_view kBlanks = " ";
+
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// Runs of blanks inside a value count as one.
+std::string single_blanks(std::string_view text) {
+  std::string out;
+  for (char c : trimmed(text)) {
+    if (c != ' ' || out.empty() || out.back() != ' ') out += c;
+  }
+  return out;
+}
+
+std::string title_of(std::string_view format, int number) {
+  char text[64];
+  std::snprintf(text, sizeof text, std::string(format).c_str(), number);
+  return text;
+}
+
+// The screens drawn one after another on an 80 x 25 screen in memory.
+class ScreenReader {
+ public:
+  ScreenReader() { set_display_attributes(display_, false); }
+
+  Screen& screen() { return screen_; }
+  MemoryConsole& console() { return console_; }
+
+  // The section of what is on the screen now.
+  SheetSection read(std::string title, const ScreenLayout& layout, bool lines, bool settings) {
+    screen_text_ = console_.full_text();
+    SheetSection section{std::move(title), {}, {}};
+    if (lines) section.lines = read_lines(layout);
+    if (settings) section.settings = read_settings(layout);
+    return section;
+  }
+
+ private:
+  static constexpr std::size_t kRowLength = 81;  // 80 cells and a line feed
+
+  std::string_view row_text(int row) const {
+    return std::string_view(screen_text_).substr(static_cast<std::size_t>(row - 1) * kRowLength, kRowLength - 1);
+  }
+
+  // The rows without trailing blanks; blank rows at the ends dropped, inner runs of them made one.
+  std::vector<std::string> read_lines(const ScreenLayout& layout) const {
+    std::vector<std::string> lines;
+    for (int row = layout.first_row; row <= layout.last_row; ++row) {
+      const std::string_view text = row_text(row).substr(static_cast<std::size_t>(layout.line_column - 1));
+      const auto end = text.find_last_not_of(kBlanks);
+      const std::string line = end == std::string_view::npos ? std::string() : cp437_to_utf8(text.substr(0, end + 1));
+      if (line.empty() && (lines.empty() || lines.back().empty())) continue;
+      lines.push_back(line);
+    }
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+  }
+
+  // Every "LABEL : value" cell, column by column; a label that occurs more
+  // than once is numbered in order.
+  std::vector<SheetSetting> read_settings(const ScreenLayout& layout) const {
+    std::vector<SheetSetting> settings;
+    for (std::size_t c = 0; c < layout.cell_columns.size() && layout.cell_columns[c] > 0; ++c) {
+      for (int row = layout.first_row; row <= layout.last_row; ++row) {
+        const std::string_view cell = cell_text(row_text(row), layout, c);
+        const auto colon = cell.find(':');
+        if (colon == std::string_view::npos) continue;  // a heading, a drawing or a note
+        settings.push_back({cp437_to_utf8(trimmed(cell.substr(0, colon))), cp437_to_utf8(single_blanks(cell.substr(colon + 1)))});
+      }
+    }
+    number_repeated_labels(settings);
+    return settings;
+  }
+
+  // Cell `c` of a row; empty when the cell before runs on into it.
+  static std::string_view cell_text(std::string_view text, const ScreenLayout& layout, std::size_t c) {
+    const auto start = static_cast<std::size_t>(layout.cell_columns[c] - 1);
+    if (c > 0 && text[start - 1] != ' ') return {};
+    std::size_t end = text.size();
+    for (std::size_t n = c + 1; n < layout.cell_columns.size() && layout.cell_columns[n] > 0; ++n) {
+      const auto next = static_cast<std::size_t>(layout.cell_columns[n] - 1);
+      if (text[next - 1] == ' ') {
+        end = next;
+        break;
+      }
+    }
+    return text.substr(start, end - start);
+  }
+
+  static void number_repeated_labels(std::vector<SheetSetting>& settings) {
+    std::vector<std::string> labels;
+    for (const auto& s : settings) labels.push_back(s.label);
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+      if (std::count(labels.begin(), labels.end(), labels[i]) < 2) continue;
+      const auto before = std::count(labels.begin(), labels.begin() + static_cast<std::ptrdiff_t>(i), labels[i]);
+      settings[i].label += " (" + std::to_string(before + 1) + ")";
+    }
+  }
+
+  MemoryConsole console_;
+  DisplayAttributes display_{};
+  Screen screen_{console_, display_};
+  std::string screen_text_;
+};
+
+SheetSection header_section(ScreenReader& reader, const ProgramData& data, const RomText& date) {
+  reader.screen().clear_screen();
+  show_file_header(reader.screen(), date, data.file_info);
+  SheetSection section = reader.read("CUSTOMER HEADER", kHeaderLayout, true, false);
+  // The texts are compared one by one; the date of saving is not a setting.
+  constexpr std::array<std::string_view, 8> kLabels = {"NAME",      "ADDRESS 1", "ADDRESS 2", "TELEPHONE",
+                                                       "COMMENT 1", "COMMENT 2", "COMMENT 3", "COMMENT 4"};
+  const auto texts = header_texts(data.file_info);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string_view text(texts[i]->data(), texts[i]->size());
+    section.settings.push_back({std::string(kLabels[i]), cp437_to_utf8(single_blanks(text))});
+  }
+  return section;
+}
+
+const PageEntry& chain_page(int number) {
+  const auto& chain = editor_page_chain();
+  return *std::find_if(chain.begin(), chain.end(), [number](const PageEntry& e) { return e.number == number; });
+}
+
+void add_page_sections(ScreenReader& reader, const ProgramData& data, std::vector<SheetSection>& sheet) {
+  for (const PageSheet& sheet_page : kPages) {
+    // Each page draws on its own copy: pages tidy the record as they show it.
+    ProgramData copy = data;
+    PageContext context{reader.screen(), copy};
+    const std::unique_ptr<Page> page = chain_page(sheet_page.page).make(context);
+    page->draw();
+    if (sheet_page.page == 3) {
+      // SELCALL NUMBER chooses the menu shown: Right to menu n, Enter.
+      const int menus = std::clamp<int>(copy.selcall.selcall_menu_count, 0, static_cast<int>(kSelcallMenuMax));
+      for (int menu = 1; menu <= menus; ++menu) {
+        if (menu > 1) {
+          reader.console().press({key::kRight, key::kEnter});
+          page->on_enter(1);
+        }
+        sheet.push_back(reader.read(title_of(sheet_page.title, menu), sheet_page.layout, true, true));
+      }
+    } else if (sheet_page.page == 5) {
+      // End shows the next channel.
+      const int channels = copy.group_count > 0 ? std::clamp<int>(copy.group.channel_count, 0, static_cast<int>(kChannelCount)) : 0;
+      for (int channel = 1; channel <= channels; ++channel) {
+        if (channel > 1) page->on_key(1, key::kEnd);
+        sheet.push_back(reader.read(title_of(sheet_page.title, channel), sheet_page.layout, false, true));
+      }
+      ProgramData table_copy = data;
+      reader.console().press(key::kEsc);
+      show_group_information(reader.screen(), table_copy);
+      sheet.push_back(reader.read("GROUP INFORMATION", kGroupInformationLayout, true, false));
+    } else {
+      sheet.push_back(reader.read(std::string(sheet_page.title), sheet_page.layout, true, true));
+    }
+  }
+}
+
+// Record fields that no screen shows, by their place in the JSON of the
+// program; those of menus, channels and tags only where they are in use.
+SheetSection record_fields_section(const ProgramData& data) {
+  const nlohmann::json json = program_json(data, nullptr);
+  std::vector<std::string> pointers = {
+      "/initial/model_code",      "/initial/step_code",       "/initial/date_stamp",      "/initial/band_limit_high",
+      "/initial/band_limit_low",  "/initial/band_constant_1", "/initial/band_constant_2", "/initial/band_constant_3",
+      "/initial/band_constant_4", "/common/priority_delay_time", "/common/mic_hanger",    "/common/a_position",
+      "/dtmf/spare_flags",        "/selcall_menus/7/tx_id_select", "/selcall_menus/7/tx_id_number",
+  };
+  const int menus = std::clamp<int>(data.selcall.selcall_menu_count, 0, static_cast<int>(kSelcallMenuMax));
+  for (int m = 0; m < menus; ++m) {
+    for (const char* field : {"tx_id_aux_flag", "rx_id_aux_flag"}) {
+      pointers.push_back("/selcall_menus/" + std::to_string(m) + "/" + field);
+    }
+  }
+  if (std::any_of(data.selcall_menus.begin(), data.selcall_menus.begin() + menus,
+                  [](const SelcallMenu& m) { return m.selcall_tone_standard == 7; })) {
+    pointers.emplace_back("/selcall/user_tone_frequency");
+  }
+  for (std::size_t i = 0; i < kTagPoolSize; ++i) {
+    if (data.selcall.tag_pool[i].menu_number != 0) pointers.push_back("/selcall/tag_pool/" + std::to_string(i));
+  }
+  const int channels = data.group_count > 0 ? std::clamp<int>(data.group.channel_count, 0, static_cast<int>(kChannelCount)) : 0;
+  for (int c = 0; c < channels; ++c) pointers.push_back("/group/channels/" + std::to_string(c) + "/channel_tag");
+
+  SheetSection section{"RECORD FIELDS NOT ON THE SCREENS", {}, {}};
+  for (const std::string& pointer : pointers) {
+    std::string name = pointer.substr(1);
+    std::replace(name.begin(), name.end(), '/', '.');
+    const std::string value = json.at(nlohmann::json::json_pointer(pointer)).dump();
+    section.lines.push_back(name + " : " + value);
+    section.settings.push_back({name, value});
+  }
+  return section;
+}
+
+}  // namespace
+
+std::vector<SheetSection> program_sheet(const ProgramData& data, const RomText* file_date) {
+  ScreenReader reader;
+  std::vector<SheetSection> sheet;
+  if (file_date != nullptr) sheet.push_back(header_section(reader, data, *file_date));
+  ProgramData copy = data;
+  draw_initial_setup(reader.screen(), copy);
+  sheet.push_back(reader.read("INITIAL SETUP", kInitialSetupLayout, true, true));
+  add_page_sections(reader, data, sheet);
+  sheet.push_back(record_fields_section(data));
+  return sheet;
+}
+
+std::string sheet_text(const std::vector<SheetSection>& sheet) {
+  std::string text;
+  for (const SheetSection& section : sheet) {
+    if (section.lines.empty()) continue;
+    if (!text.empty()) text += '\n';
+    text += "== " + section.title + " ==\n";
+    for (const std::string& line : section.lines) text += line + '\n';
+  }
+  return text;
+}
+
+std::vector<SheetDifference> compare_sheets(const std::vector<SheetSection>& before,
+                                            const std::vector<SheetSection>& after) {
+  // Sections and settings in the order of `before`, then those only `after` has.
+  std::vector<std::string> titles;
+  for (const auto* sheet : {&before, &after}) {
+    for (const SheetSection& section : *sheet) {
+      if (std::find(titles.begin(), titles.end(), section.title) == titles.end()) titles.push_back(section.title);
+    }
+  }
+  const auto find_section = [](const std::vector<SheetSection>& sheet, const std::string& title) -> const SheetSection* {
+    const auto it = std::find_if(sheet.begin(), sheet.end(), [&](const SheetSection& s) { return s.title == title; });
+    return it == sheet.end() ? nullptr : &*it;
+  };
+  const auto find_setting = [](const SheetSection* section, const std::string& label) -> const SheetSetting* {
+    if (section == nullptr) return nullptr;
+    const auto it = std::find_if(section->settings.begin(), section->settings.end(),
+                                 [&](const SheetSetting& s) { return s.label == label; });
+    return it == section->settings.end() ? nullptr : &*it;
+  };
+
+  std::vector<SheetDifference> differences;
+  for (const std::string& title : titles) {
+    const SheetSection* a = find_section(before, title);
+    const SheetSection* b = find_section(after, title);
+    std::vector<std::string> labels;
+    for (const SheetSection* section : {a, b}) {
+      if (section == nullptr) continue;
+      for (const SheetSetting& s : section->settings) {
+        if (std::find(labels.begin(), labels.end(), s.label) == labels.end()) labels.push_back(s.label);
+      }
+    }
+    for (const std::string& label : labels) {
+      const SheetSetting* x = find_setting(a, label);
+      const SheetSetting* y = find_setting(b, label);
+      if (x != nullptr && y != nullptr && x->value == y->value) continue;
+      differences.push_back({title, label, x ? x->value : std::string(), y ? y->value : std::string(), x != nullptr,
+                             y != nullptr});
+    }
+  }
+  return differences;
+}
+
+std::string difference_text(const SheetDifference& d) {
+  const auto side = [](bool shown, const std::string& value) {
+    return !shown ? std::string("(not shown)") : value.empty() ? std::string("(blank)") : value;
+  };
+  return d.section + ": " + d.label + ": " + side(d.before_shown, d.before) + " -> " + side(d.after_shown, d.after);
+}
+
+}  // namespace kv570

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/program_data.h"
+#include "files/rom_format.h"
+
+namespace kv570 {
+
+// One setting as a screen shows it: the label before the colon and the value
+// after it, blanks trimmed and runs of blanks inside the value made one.
+struct SheetSetting {
+  std::string label;
+  std::string value;
+};
+
+// A part of the program as the screens show it, in UTF-8. `lines` are the
+// screen's rows as drawn, for reading; `settings` are what two
+// programs are compared by. The channel table has lines only, the single
+// channel pages settings only.
+struct SheetSection {
+  std::string title;
+  std::vector<std::string> lines;
+  std::vector<SheetSetting> settings;
+};
+
+// The whole program drawn by the program's own screens: the customer header
+// (with `file_date`, for a program from a file), INITIAL SETUP, the editor
+// pages (page 3/7 once per selcall menu, page 5/7 once per channel), the
+// GROUP INFORMATION table, and last the record fields no screen shows,
+// under their record names.
+std::vector<SheetSection> program_sheet(const ProgramData& data, const RomText* file_date);
+
+// The sections that have lines, as text: a title line per section,
+// its rows without trailing blanks, a blank line between sections.
+std::string sheet_text(const std::vector<SheetSection>& sheet);
+
+// A setting that differs between two sheets; a value is empty when the
+// setting is not shown at all on that side (the section or the row is absent).
+struct SheetDifference {
+  std::string section;
+  std::string label;
+  std::string before;
+  std::string after;
+  bool before_shown;
+  bool after_shown;
+};
+std::vector<SheetDifference> compare_sheets(const std::vector<SheetSection>& before,
+                                            const std::vector<SheetSection>& after);
+
+// "SECTION: LABEL: BEFORE -> AFTER", with "(not shown)" for a missing side
+// and "(blank)" for an empty value.
+std::string difference_text(const SheetDifference& difference);
+
+}  // namespace kv570

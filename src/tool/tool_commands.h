@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/date_source.h"
+#include "link/protocol.h"
+
+namespace kv570 {
+
+// Exit status of the command-line tool.
+enum ToolExit {
+  TOOL_DONE = 0,
+  TOOL_DIFFERENT_OR_REFUSED = 1,  // the programs differ, or an input was refused
+  TOOL_USAGE = 2,                 // the command line is wrong
+  TOOL_RADIO_OR_FILE_FAILED = 3,  // the radio or a file failed
+};
+
+// What the commands work with: results go to `out`, errors, warnings,
+// progress and prompts to `err`; fleet programming reads Enter or q from `in`.
+struct ToolContext {
+  std::FILE* out;
+  std::FILE* in;
+  std::FILE* err;
+  bool progress_bar;  // draw a bar on `err` while a radio is read or written
+  CalendarDate today;
+  std::function<std::time_t()> now;
+  RadioLink* radio;  // the line to the radio; commands that need none may leave it null
+};
+
+// The word that names the connected radio in place of a file.
+inline constexpr const char* kRadioWord = "radio";
+
+int run_show(ToolContext& context, const std::string& path, bool json);
+int run_diff(ToolContext& context, const std::string& first, const std::string& second);
+
+struct ReadOptions {
+  std::string path;
+  std::string name;
+  std::vector<std::string> comments;
+  bool force = false;  // take data that is not this radio's
+};
+int run_read(ToolContext& context, const ReadOptions& options);
+
+struct WriteOptions {
+  std::string path;
+  bool backup = true;
+  bool initial = false;  // all 128 blocks, unchecked, as INITIAL SETUP writes
+  bool repeat = false;   // one radio after another
+  std::optional<std::string> id_from;
+  int id_menu = 1;
+  std::string log_path;  // fleet job log; empty: a time-stamped one
+  bool force = false;    // write a file that is not this radio's data
+};
+int run_write(ToolContext& context, const WriteOptions& options);
+
+int run_channels_export(ToolContext& context, const std::string& path);
+int run_channels_import(ToolContext& context, const std::string& rom_path, const std::string& csv_path);
+
+}  // namespace kv570

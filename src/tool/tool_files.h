@@ -1,0 +1,48 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "data/date_source.h"
+#include "data/program_data.h"
+#include "files/rom_format.h"
+
+namespace kv570 {
+
+// The files of the command-line tool: paths as the user gives them, opened
+// directly (never through a shell). On failure `failure` names the file and
+// the reason.
+
+// The whole of a regular file of at most `max_size` bytes.
+bool read_small_file(const std::string& path, std::size_t max_size, std::string& contents, std::string& failure);
+
+// Puts `contents` in the place of `path`: written to a new file beside it
+// and renamed over it once complete, so a failure leaves the old file whole.
+bool replace_file(const std::string& path, std::string_view contents, std::string& failure);
+
+// Creates `path` with `contents`; an existing file is never touched.
+enum FileCreation { FILE_CREATED = 0, FILE_EXISTS = 1, FILE_NOT_CREATED = 2 };
+FileCreation create_new_file(const std::string& path, std::string_view contents, std::string& failure);
+
+// Adds `text` at the end of `path`, creating it when missing.
+bool append_to_file(const std::string& path, std::string_view text, std::string& failure);
+
+// A program as a file holds it: decoded, with the image as read and the date line.
+struct ProgramFile {
+  ProgramData data;
+  RomText date;
+};
+
+// A new program with a blank customer header and an erased image, as at start-up.
+ProgramData new_tool_program(const CalendarDate& today);
+
+// Reads a ".ROM" file and decodes its image.
+bool load_program_file(const std::string& path, const CalendarDate& today, ProgramFile& program, std::string& failure);
+
+// The name of a backup of the radio with `serial_number` made at `moment`:
+// "KV570-123456-20240506-142233.ROM", with "-2", "-3" ... before the
+// extension when that name is taken.
+std::string backup_file_name(unsigned long serial_number, const std::tm& moment, int attempt);
+
+}  // namespace kv570
