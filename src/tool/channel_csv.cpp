@@ -192,8 +192,10 @@ class RowReader {
       fail(kNumber, v[kNumber], "channels are numbered 1, 2, 3 ... in order; " + two_digits(expected_number) + " expected");
     }
     read_frequencies(v, c);
-    const bool rx = is_frequency_set(c.rx_frequency);
-    const bool tx = is_frequency_set(c.tx_frequency);
+    // Settings that need RX or TX are checked against what the line gives, so
+    // that a frequency refused is told once, not again for every such setting.
+    const bool rx = upper(v[kRx]) != kOff;
+    const bool tx = upper(v[kTx]) != kOff;
 
     if (const auto tone = tone_of(v, kRxTone)) {
       c.rx_tone_type = tone->type;
@@ -227,7 +229,7 @@ class RowReader {
     imported.priority = choice(v, kPriority, kPriorities, true);
 
     // A channel without RX is unused: the pages reach none of its other settings.
-    if (!rx) {
+    if (!rx && errors_.size() == errors_before) {
       ChannelData asked = c;
       asked.frequency_grid = unused.frequency_grid;
       if (!(asked == unused) || imported.emergency || imported.priority != PRIORITY_OFF) {
@@ -260,10 +262,11 @@ class RowReader {
         continue;
       }
       const bool rx = column == kRx;
-      if (!rx && !is_frequency_set(c.rx_frequency)) {
+      if (!rx && upper(v[kRx]) == kOff) {
         fail(column, v[column], "needs an RX FREQUENCY");
         continue;
       }
+      if (!rx && !is_frequency_set(c.rx_frequency)) continue;  // RX refused already
       const std::uint32_t other = rx ? c.tx_frequency : c.rx_frequency;
       const FrequencyPlacement placed =
           place_frequency(entered_frequency_units(v[column].c_str()), other, c.frequency_grid, range, data_.initial.step_code);
@@ -426,9 +429,12 @@ bool import_channels_csv(ProgramData& data, std::string_view csv, std::vector<Cs
   }
 
   const std::size_t errors_before = errors.size();
+  // Headings are read in any case.
   std::vector<std::string> headings = lines.empty() ? std::vector<std::string>() : split_line(lines.front().second);
+  std::vector<std::string> expected;
+  for (std::string_view heading : kHeadings) expected.push_back(upper(heading));
   for (std::string& heading : headings) heading = upper(heading);
-  if (headings != std::vector<std::string>(kHeadings.begin(), kHeadings.end())) {
+  if (headings != expected) {
     errors.push_back({lines.empty() ? 1 : lines.front().first, "not a channel table: the first line must be the headings " +
                                                                   word_list(kHeadings)});
     return false;

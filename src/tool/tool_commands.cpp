@@ -218,7 +218,8 @@ class RadioWriter {
     const std::tm moment = local_time(context_.now());
     std::string failure;
     for (int attempt = 1; attempt <= kBackupAttempts; ++attempt) {
-      const std::string name = backup_file_name(*outcome.serial_number, moment, attempt);
+      const std::string name = (options_.backup_folder.empty() ? std::string() : options_.backup_folder + "/") +
+                               backup_file_name(*outcome.serial_number, moment, attempt);
       const FileCreation created = create_new_file(name, contents, failure);
       if (created == FILE_CREATED) {
         std::fprintf(context_.err, "kv570-tool: backup of the radio in %s\n", name.c_str());

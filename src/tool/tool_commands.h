@@ -49,6 +49,7 @@ int run_read(ToolContext& context, const ReadOptions& options);
 struct WriteOptions {
   std::string path;
   bool backup = true;
+  std::string backup_folder;  // where backups go; empty: the current folder
   bool initial = false;  // all 128 blocks, unchecked, as INITIAL SETUP writes
   bool repeat = false;   // one radio after another
   std::optional<std::string> id_from;

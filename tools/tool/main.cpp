@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
       "write", "program the connected radio from a .ROM file, as PROGRAM RADIO does, after a backup of the radio");
   write->add_option("IN", write_options.path, "the .ROM file to write")->required();
   write->add_flag("--no-backup", no_backup, "do not save the radio's program to KV570-SERIAL-DATE-TIME.ROM first");
+  write->add_option("--backup-dir", write_options.backup_folder, "the folder for backups (default: the current folder)")
+      ->check(CLI::ExistingDirectory);
   write->add_flag("--initial", write_options.initial, "write all 128 blocks unchecked, as INITIAL SETUP does");
   write->add_flag("--repeat", write_options.repeat, "fleet mode: one radio after another, Enter for the next, q to stop");
   CLI::Option* id_from = write->add_option("--id-from", write_options.id_from,

@@ -1,0 +1,174 @@
+#include "tool/channel_csv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/defaults.h"
+#include "tool/tool_files.h"
+#include "tool/tool_fixture.h"
+
+namespace kv570 {
+namespace {
+
+using testing::dealer_program;
+using testing::ToolFixture;
+
+// The program with its channel group as a new program has it, but for the
+// channel tags, which no page shows and a table does not carry.
+ProgramData without_channels(ProgramData data) {
+  for (auto& channel : data.group.channels) {
+    const auto tag = channel.channel_tag;
+    make_channel_defaults(channel, data.initial.frequency_range);
+    channel.channel_tag = tag;
+  }
+  data.group.channel_count = 16;
+  data.channel_count = 16;
+  data.group.priority_1_channel = kNoChannel;
+  data.group.priority_2_channel = kNoChannel;
+  data.group.emergency_channel_number = kNoChannel;
+  return data;
+}
+
+// The table with one value replaced: `column` of the line of channel `channel`.
+std::string with_value(const std::string& csv, int channel, std::size_t column, const std::string& value) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < csv.size();) {
+    const auto end = csv.find("\r\n", start);
+    lines.push_back(csv.substr(start, end - start));
+    start = end + 2;
+  }
+  std::string& line = lines[static_cast<std::size_t>(channel)];
+  std::vector<std::string> values;
+  for (std::size_t start = 0;;) {
+    const auto comma = line.find(',', start);
+    values.push_back(line.substr(start, comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  values[column] = value;
+  line.clear();
+  for (const auto& v : values) line += (line.empty() ? "" : ",") + v;
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+TEST(ChannelTable, ExportThenImportGivesTheSameImage) {
+  const ProgramData original = dealer_program();
+  const std::string csv = export_channels_csv(original);
+  EXPECT_NE(csv.find("\r\n2,450.01250,455.01250,CTCSS 100.0,DCS 023I,ON,ON,OFF,CORRECT,OFF,INTERNAL,OFF,TWO TONE,OFF,ON,OFF\r\n"),
+            std::string::npos)
+      << csv;
+
+  ProgramData imported = without_channels(original);
+  std::vector<CsvError> errors;
+  std::vector<std::string> notes;
+  ASSERT_TRUE(import_channels_csv(imported, csv, errors, notes));
+  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(notes.empty());
+  encode_image(imported, imported.image);
+  EXPECT_TRUE(imported.image == original.image);
+}
+
+TEST(ChannelTable, RowsAreCheckedAsTheChannelPageChecksThem) {
+  enum : std::size_t { kRx = 1, kTx = 2, kRxTone = 3, kTxTone = 4, kTimer = 5, kInhibit = 6, kLockout = 8, kSquelch = 10, kBurst = 11,
+                       kSelcall = 12, kEmergency = 13, kPriority = 15 };
+  const struct {
+    const char* name;
+    int channel;
+    std::vector<std::pair<std::size_t, const char*>> values;
+    const char* error;
+  } cases[] = {
+      {"off the raster", 5, {{kRx, "450.00200"}}, "RX FREQUENCY (MHz) \"450.00200\": STEP ERROR"},
+      {"below the band", 6, {{kRx, "399.99375"}}, "RX FREQUENCY (MHz) \"399.99375\": LIMIT ERROR (400.00 to 520.00 MHz)"},
+      {"above the band", 6, {{kTx, "520.00625"}}, "TX FREQUENCY (MHz) \"520.00625\": LIMIT ERROR"},
+      {"no common raster", 2, {{kTx, "455.00500"}}, "TX FREQUENCY (MHz) \"455.00500\": STEP ERROR"},
+      {"not a frequency", 1, {{kRx, "450.0.1"}}, "not a frequency"},
+      {"tone not in the table", 7, {{kRxTone, "CTCSS 67.1"}}, "RX TONE \"CTCSS 67.1\": not NONE, a CTCSS tone"},
+      {"DCS without phase", 7, {{kRxTone, "DCS 023"}}, "RX TONE \"DCS 023\""},
+      {"TX tone without TX", 12, {{kTxTone, "CTCSS 67.0"}}, "TX TONE \"CTCSS 67.0\": needs a TX FREQUENCY"},
+      {"TX timer without TX", 12, {{kTimer, "ON"}}, "TX TIMER ENABLE \"ON\": needs a TX FREQUENCY"},
+      {"inhibit without timer", 1, {{kInhibit, "ON"}}, "TX INHIBIT TIMER ENABLE \"ON\": TX TIMER NOT ENABLE"},
+      {"tone lockout without RX tone", 1, {{kLockout, "INCORRECT"}}, "TONE LOCKOUT \"INCORRECT\": SET CTCSS TONE OR DCS CODE"},
+      {"unknown word", 1, {{kBurst, "YES"}}, "BURST TONE ENABLE \"YES\": not one of OFF, ON"},
+      {"menu not defined", 1, {{kSelcall, "3"}}, "SELCALL MENU NUMBER \"3\": not OFF, TWO TONE or a selcall menu"},
+      {"emergency on a menu without code", 4, {{kEmergency, "ON"}}, "EMERGENCY CHANNEL \"ON\": NON SET EMERGENCY CODE"},
+      {"second emergency channel", 5, {{kSelcall, "1"}, {kEmergency, "ON"}}, "EMERGENCY CHANNEL \"ON\": EMERGENCY CH IS SET"},
+      {"emergency on two tone", 2, {{kEmergency, "ON"}}, "EMERGENCY CHANNEL \"ON\": EMERGENCY IS NOT ALLOWED ON TWO TONE"},
+      {"emergency without menu", 1, {{kEmergency, "ON"}}, "EMERGENCY CHANNEL \"ON\": NON SET SELCALL NUMBER"},
+      {"second PRI1", 6, {{kPriority, "PRI1"}}, "PRIORITY \"PRI1\": PRI1 is channel 1 already"},
+      {"TX without RX", 11, {{kRx, "OFF"}}, "TX FREQUENCY (MHz) \"455.12500\": needs an RX FREQUENCY"},
+      {"unused channel with settings", 12, {{kRx, "OFF"}, {kSquelch, "EXTERNAL"}},
+       "RX FREQUENCY (MHz) \"OFF\": a channel without RX FREQUENCY takes no other settings"},
+      {"numbering", 3, {{0, "4"}}, "CHANNEL \"4\": channels are numbered 1, 2, 3 ... in order; 03 expected"},
+  };
+  const ProgramData original = dealer_program();
+  const std::string csv = export_channels_csv(original);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramData data = original;
+    std::vector<CsvError> errors;
+    std::vector<std::string> notes;
+    std::string changed = csv;
+    for (const auto& [column, value] : c.values) changed = with_value(changed, c.channel, column, value);
+    EXPECT_FALSE(import_channels_csv(data, changed, errors, notes));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].line, c.channel + 1);
+    EXPECT_NE(errors[0].text.find(c.error), std::string::npos) << errors[0].text;
+    EXPECT_TRUE(data == original);
+  }
+}
+
+TEST(ChannelTable, PriorityTwoNeedsPriorityOneAndSideKeysFollow) {
+  const ProgramData original = dealer_program();
+  std::string csv = with_value(export_channels_csv(original), 1, 15, "OFF");
+  ProgramData data = original;
+  std::vector<CsvError> errors;
+  std::vector<std::string> notes;
+  EXPECT_FALSE(import_channels_csv(data, csv, errors, notes));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].line, 6);
+  EXPECT_EQ(errors[0].text, "PRIORITY \"PRI2\": SET PRIORITY 1 CH");
+
+  // Without the emergency channel the EMERGENCY side key goes, as on the channel page.
+  csv = with_value(export_channels_csv(original), 3, 13, "OFF");
+  errors.clear();
+  ASSERT_TRUE(import_channels_csv(data, csv, errors, notes));
+  EXPECT_EQ(data.group.emergency_channel_number, kNoChannel);
+  EXPECT_EQ(data.side_keys.key_function[2], KEY_OFF);
+  EXPECT_EQ(notes, std::vector<std::string>{"side key 3 switched OFF: no emergency channel"});
+}
+
+TEST(ChannelTable, RefusedImportLeavesTheFileByteForByte) {
+  ToolFixture f;
+  const ProgramData original = dealer_program();
+  const std::string rom = f.save("FLEET.ROM", original);
+  const std::string before = testing::file_contents(rom);
+  std::string csv = export_channels_csv(original);
+  csv = with_value(csv, 4, 1, "450.00200");   // off the raster
+  csv = with_value(csv, 7, 2, "399.99375");   // out of band
+  csv = with_value(csv, 9, 3, "CTCSS 67.1");  // no such tone
+  std::ofstream(f.path("CHANNELS.csv"), std::ios::binary) << csv;
+
+  EXPECT_EQ(run_channels_import(f.context, rom, f.path("CHANNELS.csv")), TOOL_DIFFERENT_OR_REFUSED);
+  EXPECT_EQ(testing::file_contents(rom), before);
+  const std::string errors = f.errors();
+  for (const char* line : {"CHANNELS.csv:5: RX FREQUENCY", "CHANNELS.csv:8: TX FREQUENCY", "CHANNELS.csv:10: RX TONE"}) {
+    EXPECT_NE(errors.find(line), std::string::npos) << errors;
+  }
+  EXPECT_NE(errors.find(rom + " left unchanged"), std::string::npos);
+
+  // A good table replaces the channels and keeps the rest of the file.
+  std::ofstream(f.path("GOOD.csv"), std::ios::binary) << with_value(export_channels_csv(original), 1, 1, "450.02500");
+  EXPECT_EQ(run_channels_import(f.context, rom, f.path("GOOD.csv")), TOOL_DONE);
+  ProgramFile changed;
+  std::string failure;
+  ASSERT_TRUE(load_program_file(rom, {2024, 5, 6}, changed, failure)) << failure;
+  EXPECT_EQ(changed.data.group.channels[0].rx_frequency, 32004u);
+  EXPECT_TRUE(changed.data.file_info == original.file_info);
+  EXPECT_TRUE(changed.data.selcall_menus == original.selcall_menus);
+}
+
+}  // namespace
+}  // namespace kv570

@@ -1,0 +1,208 @@
+#include "tool/program_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tool/program_json.h"
+#include "tool/tool_files.h"
+#include "tool/tool_fixture.h"
+#include "views/group_information.h"
+
+namespace kv570 {
+namespace {
+
+using testing::dealer_program;
+using testing::ToolFixture;
+
+RomText date_line() { return rom_date_line({2024, 5, 6}); }
+
+const SheetSection* find_section(const std::vector<SheetSection>& sheet, const std::string& title) {
+  const auto it = std::find_if(sheet.begin(), sheet.end(), [&](const SheetSection& s) { return s.title == title; });
+  return it == sheet.end() ? nullptr : &*it;
+}
+
+std::string value_of(const std::vector<SheetSection>& sheet, const std::string& title, const std::string& label) {
+  const SheetSection* section = find_section(sheet, title);
+  if (section == nullptr) return "(no section)";
+  for (const SheetSetting& s : section->settings) {
+    if (s.label == label) return s.value;
+  }
+  return "(no setting)";
+}
+
+TEST(ProgramSheet, ShowsEachPartAsItsScreenDoes) {
+  const ProgramData data = dealer_program();
+  const RomText date = date_line();
+  const auto sheet = program_sheet(data, &date);
+
+  std::vector<std::string> titles;
+  for (const auto& s : sheet) titles.push_back(s.title);
+  std::vector<std::string> expected = {"CUSTOMER HEADER", "INITIAL SETUP", "COMMON DATA (1/7)", "DTMF DATA (2/7)",
+                                       "SELCALL MENU 1 (3/7)", "SELCALL MENU 2 (3/7)", "TWO TONE AND BURST TONE (4/7)"};
+  for (int c = 1; c <= 12; ++c) expected.push_back((c < 10 ? "CHANNEL 0" : "CHANNEL ") + std::to_string(c) + " (5/7)");
+  for (const char* t : {"GROUP INFORMATION", "SCAN FEATURE (6/7)", "SIDE KEY SELECT (7/7)", "RECORD FIELDS NOT ON THE SCREENS"}) {
+    expected.emplace_back(t);
+  }
+  EXPECT_EQ(titles, expected);
+
+  const struct {
+    const char* section;
+    const char* label;
+    const char* value;
+  } cases[] = {
+      {"CUSTOMER HEADER", "NAME", "Hill Radio Service Ltd."},
+      {"INITIAL SETUP", "SERIAL NUMBER", "123456"},
+      {"COMMON DATA (1/7)", "BUSY LED", "CONTINUOUS"},
+      {"COMMON DATA (1/7)", "GROUP CALL ALERT", "LED+PIP"},
+      {"SELCALL MENU 1 (3/7)", "SELCALL NUMBER(1-7,D)", "1"},
+      {"SELCALL MENU 1 (3/7)", "EMERGENCY CODE", "S 999"},
+      {"SELCALL MENU 2 (3/7)", "SELCALL NUMBER(1-7,D)", "2"},
+      {"SELCALL MENU 2 (3/7)", "TX ID NUMBER", "D 1234567890AEF0A1"},
+      {"SELCALL MENU 2 (3/7)", "TONE LENGTH(msec)", "100"},
+      {"TWO TONE AND BURST TONE (4/7)", "TWO TONE ENABLE", "ENABLE"},
+      {"TWO TONE AND BURST TONE (4/7)", "A TONE FREQUENCY(Hz)", "282.2"},
+      {"TWO TONE AND BURST TONE (4/7)", "FREQUENCY(Hz)", "600.0"},
+      {"CHANNEL 02 (5/7)", "CHANNEL NUMBER(01-16)", "02"},
+      {"CHANNEL 02 (5/7)", "RX CTCSS TONE (Hz)", "13 100.0"},
+      {"CHANNEL 02 (5/7)", "TX DCS PHASE", "INVERT"},
+      {"CHANNEL 02 (5/7)", "TONE LOCKOUT", "CORRECT"},
+      {"CHANNEL 02 (5/7)", "SELCALL MENU NUMBER", "TWO TONE"},
+      {"CHANNEL 03 (5/7)", "TX FREQUENCY (MHz)", "455.00500"},
+      {"CHANNEL 03 (5/7)", "EMERGENCY CHANNEL", "ON"},
+      {"SCAN FEATURE (6/7)", "5 CHANNEL", "ON PRI2"},
+      {"SIDE KEY SELECT (7/7)", "PRESS AND HOLD (1)", "MONITOR"},
+      {"SIDE KEY SELECT (7/7)", "MOMENTARY (3)", "EMERGENCY"},
+      {"RECORD FIELDS NOT ON THE SCREENS", "group.channels.3.channel_tag", "\"TAXI 4\""},
+      {"RECORD FIELDS NOT ON THE SCREENS", "selcall_menus.7.tx_id_number", "\"00000000\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + " / " + c.label);
+    EXPECT_EQ(value_of(sheet, c.section, c.label), c.value);
+  }
+
+  // The channel table is GROUP INFORMATION's, row by row.
+  const SheetSection* table = find_section(sheet, "GROUP INFORMATION");
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->lines.size(), 14u);
+  ProgramData copy = data;
+  for (int c = 0; c < 12; ++c) {
+    std::string row = " " + group_information_row(copy.group.channels[static_cast<std::size_t>(c)], c, copy.initial.frequency_range);
+    row.erase(row.find_last_not_of(' ') + 1);
+    EXPECT_EQ(table->lines[static_cast<std::size_t>(c) + 2], row);
+  }
+
+  const std::string text = sheet_text(sheet);
+  EXPECT_NE(text.find("== SELCALL MENU 2 (3/7) ==\n< SELCALL DATA >"), std::string::npos);
+  EXPECT_NE(text.find("  TX ID NUMBER         : D 1234567890AEF0A1  LEAD IN DELAY(msec)     : 500\n"), std::string::npos);
+  EXPECT_EQ(text.find("CHANNEL 02"), std::string::npos);  // single channels are compared, not shown
+}
+
+TEST(ProgramSheet, JsonCarriesTheRecordUnderItsFieldNames) {
+  ProgramData data = dealer_program();
+  data.file_info.comment[3][0] = '\x82';  // code page 437 e acute
+  const RomText date = date_line();
+  const nlohmann::json json = program_json(data, &date);
+  const struct {
+    const char* pointer;
+    nlohmann::json value;
+  } cases[] = {
+      {"/file_date", "2024/05/06"},
+      {"/file_info/name", "Hill Radio Service Ltd."},
+      {"/file_info/comment/3", "\xC3\xA9" "erviced 2024"},
+      {"/selcall/selcall_menu_count", 2},
+      {"/selcall_menus/1/tx_id_select", 1},
+      {"/selcall_menus/1/tx_id_number", "1234567890AEF0A1"},
+      {"/selcall_menus/0/emergency_code", "999"},
+      {"/two_tone/two_tone_enable", 1},
+      {"/two_tone/a_tone_frequency", 2822},
+      {"/group/channel_count", 12},
+      {"/group/channels/1/rx_tone_code", 13},
+      {"/group/channels/2/frequency_grid", 0},
+      {"/group/channels/3/channel_tag", "TAXI 4"},
+      {"/group/channels/0/channel_tag", nullptr},
+      {"/initial/serial_number", "123456"},
+      {"/side_keys/key_function", {1, 5, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pointer);
+    EXPECT_EQ(json.at(nlohmann::json::json_pointer(c.pointer)), c.value);
+  }
+  EXPECT_FALSE(json.contains("image"));
+  EXPECT_FALSE(json.contains("display"));
+  EXPECT_EQ(json["selcall"]["tag_pool"].size(), kTagPoolSize);
+
+  // The same program gives the same text, also after a trip through a file.
+  ToolFixture f;
+  ProgramFile loaded;
+  std::string failure;
+  ASSERT_TRUE(load_program_file(f.save("DEALER.ROM", data), {2024, 5, 6}, loaded, failure)) << failure;
+  EXPECT_EQ(program_json(loaded.data, &loaded.date).dump(2), json.dump(2));
+  EXPECT_EQ(program_json(data, nullptr).count("file_info"), 0u);
+}
+
+TEST(ProgramDiff, TellsEachDifferentSettingInTheScreensWords) {
+  const struct {
+    const char* name;
+    void (*change)(ProgramData&);
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"same program", [](ProgramData&) {}, {}},
+      {"common setting", [](ProgramData& d) { d.common.busy_led = 1; },
+       {"COMMON DATA (1/7): BUSY LED: CONTINUOUS -> FLASHING"}},
+      {"channel frequency", [](ProgramData& d) { d.group.channels[0].rx_frequency = 32010; },
+       {"CHANNEL 01 (5/7): RX FREQUENCY (MHz): 450.00000 -> 450.06250"}},
+      {"selcall code", [](ProgramData& d) { testing::set_code(d.selcall_menus[0].tx_id_number, "1002"); },
+       {"SELCALL MENU 1 (3/7): TX ID NUMBER: S 1001 -> S 1002"}},
+      {"tone type", [](ProgramData& d) { d.group.channels[1].rx_tone_type = kToneDcs; },
+       {"CHANNEL 02 (5/7): RX TONE TYPE: CTCSS -> DCS", "CHANNEL 02 (5/7): RX CTCSS TONE (Hz): 13 100.0 -> (not shown)",
+        "CHANNEL 02 (5/7): RX DCS CODE: (not shown) -> 13 071", "CHANNEL 02 (5/7): RX DCS PHASE: (not shown) -> NORMAL"}},
+      {"customer header", [](ProgramData& d) { d.file_info.address[1] = testing::text30(""); },
+       {"CUSTOMER HEADER: ADDRESS 2: Portsmouth PO1 3AB -> (blank)"}},
+      {"side key", [](ProgramData& d) { d.side_keys.key_function[1] = KEY_OFF; },
+       {"SIDE KEY SELECT (7/7): MOMENTARY (2): SCAN -> OFF"}},
+      {"field no screen shows", [](ProgramData& d) { d.group.channels[0].channel_tag = {'C', 'A', 'B', ' ', ' ', ' ', ' ', ' '}; },
+       {"RECORD FIELDS NOT ON THE SCREENS: group.channels.0.channel_tag: null -> \"CAB\""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolFixture f;
+    ProgramData before = dealer_program();
+    ProgramData after = before;
+    c.change(after);
+    encode_image(after, after.image);
+    // Files saved on different days: the date of saving is no setting.
+    const std::string a = f.save("A.ROM", before, {2024, 5, 6});
+    const std::string b = f.save("B.ROM", after, {2025, 1, 2});
+    EXPECT_EQ(run_diff(f.context, a, b), c.expected.empty() ? TOOL_DONE : TOOL_DIFFERENT_OR_REFUSED);
+    std::string expected;
+    for (const std::string& line : c.expected) expected += line + "\n";
+    EXPECT_EQ(f.output(), expected);
+  }
+}
+
+TEST(ProgramDiff, AMenuOnOneSideOnlyIsShownAgainstNothing) {
+  ToolFixture f;
+  ProgramData before = dealer_program();
+  ProgramData after = before;
+  after.selcall.selcall_menu_count = 1;
+  encode_image(after, after.image);
+  EXPECT_EQ(run_diff(f.context, f.save("A.ROM", before), f.save("B.ROM", after)), TOOL_DIFFERENT_OR_REFUSED);
+  const std::string out = f.output();
+  EXPECT_NE(out.find("SELCALL MENU 2 (3/7): TX ID NUMBER: D 1234567890AEF0A1 -> (not shown)\n"), std::string::npos);
+  EXPECT_EQ(out.find("SELCALL MENU 1"), std::string::npos);
+}
+
+TEST(ProgramFiles, FailuresOfShowAndDiffAreFileFailures) {
+  ToolFixture f;
+  std::ofstream(f.path("BROKEN.ROM")) << "not a program\r\n";
+  EXPECT_EQ(run_show(f.context, f.path("BROKEN.ROM"), false), TOOL_RADIO_OR_FILE_FAILED);
+  EXPECT_EQ(run_diff(f.context, f.path("MISSING.ROM"), f.path("BROKEN.ROM")), TOOL_RADIO_OR_FILE_FAILED);
+  EXPECT_EQ(f.output(), "");
+  EXPECT_EQ(f.errors(), "kv570-tool: " + f.path("BROKEN.ROM") + ": not a readable .ROM program file\nkv570-tool: " +
+                            f.path("MISSING.ROM") + ": No such file or directory\n");
+}
+
+}  // namespace
+}  // namespace kv570
