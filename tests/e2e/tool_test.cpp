@@ -1,0 +1,300 @@
+// kv570-tool against the radio simulator program on a pseudo-terminal.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "codec/codec.h"
+#include "e2e/tmux_driver.h"
+#include "files/rom_format.h"
+#include "support/program_fixture.h"
+#include "support/radio_sim_process.h"
+
+namespace kv570::e2e {
+namespace {
+
+using kv570::testing::RadioSimProcess;
+
+std::string tool_path() { return binary_path("kv570-tool"); }
+
+std::string file_contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The image and header of a .ROM file (erased and blank when it cannot be read).
+struct RomFile {
+  EepromImage image{};
+  FileInfo info{};
+};
+RomFile read_rom(const std::string& path) {
+  RomFile rom;
+  rom.image.bytes.fill(0xFF);
+  RomText date{};
+  EXPECT_EQ(read_rom_file(file_contents(path), date, rom.info, rom.image), ROM_READ_OK) << path;
+  return rom;
+}
+
+// A program of a radio of this model with its serial number and one selcall menu.
+ProgramData radio_program(std::uint8_t serial_low) {
+  ProgramData data = kv570::testing::new_program();
+  data.initial.serial_number = {0x00, 0x01, serial_low};
+  data.selcall.selcall_menu_count = 1;
+  std::memcpy(data.selcall_menus[0].tx_id_number.data(), "1111", 4);
+  data.group.channels[0].rx_frequency = 32000;
+  data.group.channels[0].tx_frequency = 32000;
+  data.group.channels[0].memory_channel = 1;
+  encode_image(data, data.image);
+  return data;
+}
+
+// A folder of the test's own for files, backups and logs.
+struct Folder {
+  Folder() {
+    std::string pattern = ::testing::TempDir() + "kv570-tool-e2e-XXXXXX";
+    path = ::mkdtemp(pattern.data()) ? pattern : ::testing::TempDir();
+  }
+  std::string file(const std::string& name) const { return path + "/" + name; }
+  std::string save(const std::string& name, const ProgramData& data) const {
+    std::ofstream(file(name), std::ios::binary) << write_rom_file({2024, 5, 6}, data.file_info, data.image);
+    return file(name);
+  }
+  std::vector<std::string> names_starting(const std::string& prefix) const {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(path.c_str())) {
+      while (const dirent* entry = ::readdir(dir)) {
+        if (std::string(entry->d_name).rfind(prefix, 0) == 0) names.emplace_back(entry->d_name);
+      }
+      ::closedir(dir);
+    }
+    return names;
+  }
+  std::string path;
+};
+
+ProgramRun tool(std::vector<std::string> arguments, const std::vector<std::string>& environment = {}) {
+  arguments.insert(arguments.begin(), tool_path());
+  return run_to_completion(arguments, environment);
+}
+
+TEST(Tool, ReadThenWriteLeavesTheRadioAsItWas) {
+  Folder folder;
+  const ProgramData on_radio = radio_program(0x01);
+  RadioSimProcess sim(binary_path("kv570-radio-sim"),
+                      {"--rom", folder.save("RADIO.ROM", on_radio), "--save", folder.file("SAVED.ROM")});
+  ASSERT_FALSE(sim.device.empty());
+
+  const ProgramRun read = tool({"read", "--device", sim.device, "--name", "ACME TAXI", "--comment", "FLEET 1",
+                                "--comment", "SPARE", folder.file("READ.ROM")});
+  EXPECT_EQ(read.exit_status, 0) << read.standard_error;
+  EXPECT_EQ(read.standard_output, folder.file("READ.ROM") + ": serial 000101\n");
+  const RomFile saved_read = read_rom(folder.file("READ.ROM"));
+  EXPECT_TRUE(saved_read.image == on_radio.image);
+  EXPECT_EQ(std::string(saved_read.info.name.data(), 30), "ACME TAXI" + std::string(21, ' '));
+  EXPECT_EQ(std::string(saved_read.info.comment[1].data(), 30), "SPARE" + std::string(25, ' '));
+
+  const ProgramRun write = tool({"write", "--no-backup", "--device", sim.device, folder.file("READ.ROM")});
+  EXPECT_EQ(write.exit_status, 0) << write.standard_error;
+  EXPECT_NE(write.standard_output.find("serial 000101  id -  PROGRAMMED\n"), std::string::npos) << write.standard_output;
+  ASSERT_EQ(sim.stop(), 0);
+  EXPECT_TRUE(read_rom(folder.file("SAVED.ROM")).image == on_radio.image);
+}
+
+TEST(Tool, ABackupUndoesAWriteThatFailedToVerify) {
+  Folder folder;
+  const ProgramData on_radio = radio_program(0x02);
+  ProgramData other = on_radio;
+  other.group.channels[0].rx_frequency = 32400;
+  for (auto& channel : other.group.channels) channel.squelch_select = 0;
+  encode_image(other, other.image);
+  // The first four writes of block 30 (a channel block) read back wrong.
+  RadioSimProcess sim(binary_path("kv570-radio-sim"), {"--rom", folder.save("RADIO.ROM", on_radio), "--save",
+                                                       folder.file("SAVED.ROM"), "--bad-write", "30:4"});
+  ASSERT_FALSE(sim.device.empty());
+
+  const ProgramRun failed =
+      tool({"write", "--device", sim.device, "--backup-dir", folder.path, folder.save("OTHER.ROM", other)});
+  EXPECT_EQ(failed.exit_status, 3);
+  EXPECT_NE(failed.standard_output.find("serial 000102  id -  VERIFY ERROR\n"), std::string::npos)
+      << failed.standard_output;
+  const std::vector<std::string> backups = folder.names_starting("KV570-000102-");
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_NE(failed.standard_error.find("backup of the radio in " + folder.file(backups[0])), std::string::npos);
+  EXPECT_TRUE(read_rom(folder.file(backups[0])).image == on_radio.image);
+
+  const ProgramRun restored = tool({"write", "--no-backup", "--device", sim.device, folder.file(backups[0])});
+  EXPECT_EQ(restored.exit_status, 0) << restored.standard_error;
+  ASSERT_EQ(sim.stop(), 0);
+  EXPECT_TRUE(read_rom(folder.file("SAVED.ROM")).image == on_radio.image);
+}
+
+// A program running with its standard input and output on pipes.
+class InteractiveRun {
+ public:
+  explicit InteractiveRun(const std::vector<std::string>& argv) {
+    int in[2];
+    int out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(in[0], STDIN_FILENO);
+      ::dup2(out[1], STDOUT_FILENO);
+      const int null_output = ::open("/dev/null", O_WRONLY);
+      ::dup2(null_output, STDERR_FILENO);
+      std::vector<std::string> words = argv;
+      std::vector<char*> pointers;
+      for (auto& w : words) pointers.push_back(w.data());
+      pointers.push_back(nullptr);
+      ::execv(pointers[0], pointers.data());
+      ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    input_ = in[1];
+    output_ = out[0];
+  }
+  ~InteractiveRun() {
+    if (input_ >= 0) ::close(input_);
+    if (output_ >= 0) ::close(output_);
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  InteractiveRun(const InteractiveRun&) = delete;
+  InteractiveRun& operator=(const InteractiveRun&) = delete;
+
+  bool type(const std::string& line) { return ::write(input_, line.data(), line.size()) == static_cast<ssize_t>(line.size()); }
+
+  // Output until `text` has appeared, or what came within the time limit.
+  std::string output_until(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (output_ >= 0 && received_.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
+      pollfd pfd{output_, POLLIN, 0};
+      if (::poll(&pfd, 1, 100) <= 0) continue;
+      char buffer[1024];
+      const ssize_t n = ::read(output_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      received_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return received_;
+  }
+
+  int wait_for_exit() {
+    ::close(input_);
+    input_ = -1;
+    int status = 0;
+    if (::waitpid(pid_, &status, 0) != pid_) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  std::string received_;
+};
+
+TEST(Tool, FleetModeGivesEachRadioItsIdentity) {
+  Folder folder;
+  const ProgramData fleet = radio_program(0x00);
+  const std::string link = folder.file("radio-link");
+  InteractiveRun run({tool_path(), "write", folder.save("FLEET.ROM", fleet), "--repeat", "--id-from", "0500",
+                      "--id-menu", "1", "--device", link, "--backup-dir", folder.path, "--log", folder.file("JOB.LOG")});
+  for (int radio = 0; radio < 3; ++radio) {
+    SCOPED_TRACE(radio);
+    const auto serial = static_cast<std::uint8_t>(0x11 + radio);
+    const std::string saved = folder.file("SAVED" + std::to_string(radio) + ".ROM");
+    RadioSimProcess sim(binary_path("kv570-radio-sim"),
+                        {"--rom", folder.save("RADIO" + std::to_string(radio) + ".ROM", radio_program(serial)), "--save", saved});
+    ASSERT_FALSE(sim.device.empty());
+    ::unlink(link.c_str());
+    ASSERT_EQ(::symlink(sim.device.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(run.type("\n"));
+    const std::string expected = "serial 0001" + std::to_string(11 + radio) + "  id 050" + std::to_string(radio) + "  PROGRAMMED\n";
+    ASSERT_NE(run.output_until(expected).find(expected), std::string::npos) << run.output_until(expected);
+    ASSERT_EQ(sim.stop(), 0);
+
+    ProgramData written{};
+    const RomFile rom = read_rom(saved);
+    decode_image(rom.image, written);
+    EXPECT_EQ(std::string(written.selcall_menus[0].tx_id_number.data()), "050" + std::to_string(radio));
+    EXPECT_EQ(written.initial.serial_number[2], serial);  // the initial area stays the radio's
+  }
+  ASSERT_TRUE(run.type("q\n"));
+  EXPECT_EQ(run.wait_for_exit(), 0);
+  const std::string log = file_contents(folder.file("JOB.LOG"));
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+  EXPECT_NE(log.find("serial 000112  id 0501  PROGRAMMED"), std::string::npos) << log;
+  EXPECT_EQ(folder.names_starting("KV570-0001").size(), 3u);
+}
+
+TEST(Tool, DiffComparesAFileWithTheRadio) {
+  Folder folder;
+  const ProgramData on_radio = radio_program(0x03);
+  ProgramData other = on_radio;
+  other.group.channels[0].tx_frequency = kFrequencyNotSet;
+  encode_image(other, other.image);
+  RadioSimProcess sim(binary_path("kv570-radio-sim"), {"--rom", folder.save("RADIO.ROM", on_radio)});
+  ASSERT_FALSE(sim.device.empty());
+
+  // COM2 as the program's option word names it, through KV570_COM2.
+  const ProgramRun same = tool({"diff", "--port", "2", folder.file("RADIO.ROM"), "radio"}, {"KV570_COM2=" + sim.device});
+  EXPECT_EQ(same.exit_status, 0) << same.standard_error;
+  EXPECT_EQ(same.standard_output, "");
+
+  const ProgramRun different = tool({"diff", "--device", sim.device, "radio", folder.save("OTHER.ROM", other)});
+  EXPECT_EQ(different.exit_status, 1) << different.standard_error;
+  EXPECT_EQ(different.standard_output, "CHANNEL 01 (5/7): TX FREQUENCY (MHz): 450.00000 -> OFF\n");
+}
+
+TEST(Tool, RefusalsAndFailuresHaveTheirExitStatus) {
+  Folder folder;
+  const std::string rom = folder.save("RADIO.ROM", radio_program(0x04));
+  RadioSimProcess mismatch(binary_path("kv570-radio-sim"), {"--mismatch", "29"});
+  ASSERT_FALSE(mismatch.device.empty());
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    const char* error;  // part of standard error
+  } cases[] = {
+      {"help", {"write", "--help"}, 0, ""},
+      {"no command", {}, 2, "A subcommand is required"},
+      {"unknown option", {"show", "--colour", rom}, 2, "--colour"},
+      {"name too long", {"read", "--name", std::string(31, 'X'), folder.file("X.ROM")}, 2, "at most 30 characters"},
+      {"menu without identity", {"write", "--id-menu", "2", rom}, 2, "--id-from"},
+      {"missing file", {"show", folder.file("NONE.ROM")}, 3, "No such file or directory"},
+      {"no device", {"read", "--device", "/dev/kv570-absent-port", folder.file("X.ROM")}, 3,
+       "Cannot open /dev/kv570-absent-port: no such device\nkv570-tool: radio: EEPROM READ ERROR\n"},
+      {"another step code", {"write", "--no-backup", "--device", mismatch.device, rom}, 1, ""},
+      {"identity of one digit", {"write", "--id-from", "7", rom}, 1, "TX ID NUMBER 7: INPUT ERROR"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun run = tool(c.arguments);
+    EXPECT_EQ(run.exit_status, c.status) << run.standard_error;
+    EXPECT_NE(run.standard_error.find(c.error), std::string::npos) << run.standard_error;
+  }
+  const ProgramRun refused = tool({"write", "--no-backup", "--device", mismatch.device, rom});
+  EXPECT_NE(refused.standard_output.find("MODEL TYPE UNMATCH\n"), std::string::npos) << refused.standard_output;
+  EXPECT_NE(tool({"show", "--help"}).standard_output.find("Usage: kv570-tool show [OPTIONS] FILE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kv570::e2e
