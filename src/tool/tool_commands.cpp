@@ -141,22 +141,12 @@ struct RadioOutcome {
 
 class RadioWriter {
  public:
-  RadioWriter(ToolContext& context, const WriteOptions& options, const ProgramFile& program)
-      : context_(context), options_(options), program_(program) {}
+  RadioWriter(ToolContext& context, const WriteOptions& options) : context_(context), options_(options) {}
 
-  RadioOutcome program_radio(const std::string& identity) {
+  // Writes `image`, the image of `data`, to the radio that is connected now.
+  RadioOutcome program_radio(const ProgramData& data, const EepromImage& image, const std::string& identity) {
     RadioOutcome outcome;
     outcome.identity = identity;
-    ProgramData data = program_.data;
-    // The file's image travels as it is, so that a backup restores the radio
-    // byte for byte; only an identity is encoded into it.
-    EepromImage image = program_.data.image;
-    if (!identity.empty()) {
-      if (give_identity(data, options_.id_menu, identity) != IDENTITY_GIVEN) {
-        return failed(outcome, TOOL_DIFFERENT_OR_REFUSED, "TX ID NUMBER " + identity + ": " + words(msg::kInputError));
-      }
-      encode_image(data, image);
-    }
     if (!keep_what_the_radio_holds(outcome)) return outcome;
 
     RadioLink& link = *context_.radio;
@@ -234,7 +224,6 @@ class RadioWriter {
 
   ToolContext& context_;
   const WriteOptions& options_;
-  const ProgramFile& program_;
 };
 
 std::string outcome_line(const RadioOutcome& outcome, std::time_t moment) {
@@ -319,26 +308,34 @@ int run_write(ToolContext& context, const WriteOptions& options) {
   }
   if (options.id_from) {
     ProgramData check = program.data;
-    const IdentityResult first = give_identity(check, options.id_menu, *options.id_from);
-    if (first == IDENTITY_NO_MENU) {
+    if (give_identity(check, options.id_menu, *options.id_from) == IDENTITY_NO_MENU) {
       report(context, options.path + ": no selcall menu " + std::to_string(options.id_menu));
-      return TOOL_DIFFERENT_OR_REFUSED;
-    }
-    if (first == IDENTITY_REFUSED) {
-      report(context, "TX ID NUMBER " + *options.id_from + ": " + words(msg::kInputError));
       return TOOL_DIFFERENT_OR_REFUSED;
     }
   }
   const std::string log_path =
       options.repeat && options.log_path.empty() ? job_log_name(context.now()) : options.log_path;
 
-  RadioWriter writer(context, options, program);
+  RadioWriter writer(context, options);
   int status = TOOL_DONE;
   unsigned long identities_given = 0;
   for (int radio = 1;; ++radio) {
-    if (options.repeat && !next_radio_connected(context, radio)) break;
+    // The file's image travels as it is, so that a backup restores a radio
+    // byte for byte; only an identity is encoded into it.
+    ProgramData data = program.data;
+    EepromImage image = program.data.image;
     const std::string identity = options.id_from ? identity_number(*options.id_from, identities_given) : std::string();
-    const RadioOutcome outcome = writer.program_radio(identity);
+    if (!identity.empty()) {
+      if (give_identity(data, options.id_menu, identity) != IDENTITY_GIVEN) {
+        report(context, "TX ID NUMBER " + identity + ": " + words(msg::kInputError) + "; no identity for radio " +
+                            std::to_string(radio));
+        status = std::max<int>(status, TOOL_DIFFERENT_OR_REFUSED);
+        break;
+      }
+      encode_image(data, image);
+    }
+    if (options.repeat && !next_radio_connected(context, radio)) break;
+    const RadioOutcome outcome = writer.program_radio(data, image, identity);
     const std::string line = outcome_line(outcome, context.now());
     std::fputs(line.c_str(), context.out);
     std::fflush(context.out);

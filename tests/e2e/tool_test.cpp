@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -66,8 +67,15 @@ ProgramData radio_program(std::uint8_t serial_low) {
 struct Folder {
   Folder() {
     std::string pattern = ::testing::TempDir() + "kv570-tool-e2e-XXXXXX";
-    path = ::mkdtemp(pattern.data()) ? pattern : ::testing::TempDir();
+    created = ::mkdtemp(pattern.data()) != nullptr;
+    if (!created) ADD_FAILURE() << "no folder for the test's files";
+    path = pattern;
   }
+  ~Folder() {
+    if (created) std::filesystem::remove_all(path);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
   std::string file(const std::string& name) const { return path + "/" + name; }
   std::string save(const std::string& name, const ProgramData& data) const {
     std::ofstream(file(name), std::ios::binary) << write_rom_file({2024, 5, 6}, data.file_info, data.image);
@@ -84,6 +92,7 @@ struct Folder {
     return names;
   }
   std::string path;
+  bool created = false;
 };
 
 ProgramRun tool(std::vector<std::string> arguments, const std::vector<std::string>& environment = {}) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -110,12 +111,15 @@ inline std::string file_contents(const std::string& path) {
 struct ToolFixture {
   ToolFixture() {
     std::string pattern = ::testing::TempDir() + "kv570-tool-XXXXXX";
-    folder = ::mkdtemp(pattern.data()) ? pattern : ::testing::TempDir();
+    created = ::mkdtemp(pattern.data()) != nullptr;
+    if (!created) ADD_FAILURE() << "no folder for the test's files";
+    folder = pattern;
     out = ::open_memstream(&out_buffer, &out_size);
     err = ::open_memstream(&err_buffer, &err_size);
     context = ToolContext{out, stdin, err, false, {2024, 5, 6}, [] { return std::time_t{1715000000}; }, nullptr};
   }
   ~ToolFixture() {
+    if (created) std::filesystem::remove_all(folder);
     std::fclose(out);
     std::fclose(err);
     std::free(out_buffer);
@@ -143,6 +147,7 @@ struct ToolFixture {
   }
 
   std::string folder;
+  bool created = false;
   char* out_buffer = nullptr;
   std::size_t out_size = 0;
   char* err_buffer = nullptr;

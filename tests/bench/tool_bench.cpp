@@ -1,0 +1,48 @@
+#include <benchmark/benchmark.h>
+
+#include "../codec/codec_programs.h"
+#include "codec/codec.h"
+#include "files/rom_format.h"
+#include "tool/program_json.h"
+#include "tool/program_sheet.h"
+
+namespace kv570 {
+namespace {
+
+// The full program as a file gives it: seven menus with tags, two tone, 16 channels.
+ProgramData file_program() {
+  ProgramData data = testing::full_program();
+  encode_image(data, data.image);
+  decode_image(data.image, data);
+  return data;
+}
+
+// What show --json does once the file is read: decode, build and print the JSON.
+void BM_ShowJson(benchmark::State& state) {
+  const ProgramData source = file_program();
+  const RomText date = rom_date_line({2024, 5, 6});
+  ProgramData data{};
+  for (auto _ : state) {
+    decode_image(source.image, data);
+    std::string text = program_json(data, &date).dump(2);
+    benchmark::DoNotOptimize(text.data());
+  }
+}
+BENCHMARK(BM_ShowJson);
+
+// What diff does with two programs: both drawn by the screens, then compared.
+void BM_DiffTwoPrograms(benchmark::State& state) {
+  const ProgramData a = file_program();
+  ProgramData b = a;
+  b.common.busy_led ^= 1;
+  b.group.channels[5].rx_frequency += 2;
+  const RomText date = rom_date_line({2024, 5, 6});
+  for (auto _ : state) {
+    const auto differences = compare_sheets(program_sheet(a, &date), program_sheet(b, &date));
+    benchmark::DoNotOptimize(differences.data());
+  }
+}
+BENCHMARK(BM_DiffTwoPrograms);
+
+}  // namespace
+}  // namespace kv570
