@@ -97,7 +97,7 @@ int read_radio(ToolContext& context, EepromImage& image, bool take_foreign) {
 
 int load(ToolContext& context, const std::string& path, ProgramFile& program) {
   std::string failure;
-  if (!load_program_file(path, context.today, program, failure)) {
+  if (!read_program_file(path, context.today, program, failure)) {
     report(context, failure);
     return TOOL_RADIO_OR_FILE_FAILED;
   }

@@ -80,6 +80,8 @@ bool read_small_file(const std::string& path, std::size_t max_size, std::string&
 }
 
 bool replace_file(const std::string& path, std::string_view contents, std::string& failure) {
+  // A write-protected file is not replaced behind the user's back.
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return fail(failure, path, EACCES);
   const auto slash = path.rfind('/');
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string temporary = folder_of(path) + "." + base + ".XXXXXX";
@@ -136,7 +138,7 @@ ProgramData new_tool_program(const CalendarDate& today) {
   return data;
 }
 
-bool load_program_file(const std::string& path, const CalendarDate& today, ProgramFile& program, std::string& failure) {
+bool read_program_file(const std::string& path, const CalendarDate& today, ProgramFile& program, std::string& failure) {
   std::string contents;
   if (!read_small_file(path, kRomFileMaxSize, contents, failure)) return false;
   program.data = new_tool_program(today);

@@ -19,6 +19,7 @@ bool read_small_file(const std::string& path, std::size_t max_size, std::string&
 
 // Puts `contents` in the place of `path`: written to a new file beside it
 // and renamed over it once complete, so a failure leaves the old file whole.
+// A file the user may not write is not replaced.
 bool replace_file(const std::string& path, std::string_view contents, std::string& failure);
 
 // Creates `path` with `contents`; an existing file is never touched.
@@ -38,7 +39,7 @@ struct ProgramFile {
 ProgramData new_tool_program(const CalendarDate& today);
 
 // Reads a ".ROM" file and decodes its image.
-bool load_program_file(const std::string& path, const CalendarDate& today, ProgramFile& program, std::string& failure);
+bool read_program_file(const std::string& path, const CalendarDate& today, ProgramFile& program, std::string& failure);
 
 // The name of a backup of the radio with `serial_number` made at `moment`:
 // "KV570-123456-20240506-142233.ROM", with "-2", "-3" ... before the

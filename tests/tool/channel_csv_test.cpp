@@ -164,7 +164,7 @@ TEST(ChannelTable, RefusedImportLeavesTheFileByteForByte) {
   EXPECT_EQ(run_channels_import(f.context, rom, f.path("GOOD.csv")), TOOL_DONE);
   ProgramFile changed;
   std::string failure;
-  ASSERT_TRUE(load_program_file(rom, {2024, 5, 6}, changed, failure)) << failure;
+  ASSERT_TRUE(read_program_file(rom, {2024, 5, 6}, changed, failure)) << failure;
   EXPECT_EQ(changed.data.group.channels[0].rx_frequency, 32004u);
   EXPECT_TRUE(changed.data.file_info == original.file_info);
   EXPECT_TRUE(changed.data.selcall_menus == original.selcall_menus);

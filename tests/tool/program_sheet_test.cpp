@@ -137,7 +137,7 @@ TEST(ProgramSheet, JsonCarriesTheRecordUnderItsFieldNames) {
   ToolFixture f;
   ProgramFile loaded;
   std::string failure;
-  ASSERT_TRUE(load_program_file(f.save("DEALER.ROM", data), {2024, 5, 6}, loaded, failure)) << failure;
+  ASSERT_TRUE(read_program_file(f.save("DEALER.ROM", data), {2024, 5, 6}, loaded, failure)) << failure;
   EXPECT_EQ(program_json(loaded.data, &loaded.date).dump(2), json.dump(2));
   EXPECT_EQ(program_json(data, nullptr).count("file_info"), 0u);
 }

@@ -1,0 +1,55 @@
+#include "tool/tool_files.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "tool/tool_fixture.h"
+
+namespace kv570 {
+namespace {
+
+using testing::ToolFixture;
+
+TEST(ToolFiles, BackupNamesAreTimeStampedAndNeverOverwriteAFile) {
+  std::tm moment{};
+  moment.tm_year = 124;
+  moment.tm_mon = 4;
+  moment.tm_mday = 6;
+  moment.tm_hour = 14;
+  moment.tm_min = 2;
+  moment.tm_sec = 33;
+  EXPECT_EQ(backup_file_name(123456, moment, 1), "KV570-123456-20240506-140233.ROM");
+  EXPECT_EQ(backup_file_name(42, moment, 3), "KV570-000042-20240506-140233-3.ROM");
+
+  ToolFixture f;
+  std::string failure;
+  const std::string name = f.path(backup_file_name(42, moment, 1));
+  EXPECT_EQ(create_new_file(name, "first", failure), FILE_CREATED);
+  EXPECT_EQ(create_new_file(name, "second", failure), FILE_EXISTS);
+  EXPECT_EQ(testing::file_contents(name), "first");
+  EXPECT_EQ(create_new_file(f.path("no-such-folder/X.ROM"), "x", failure), FILE_NOT_CREATED);
+  EXPECT_NE(failure.find("No such file or directory"), std::string::npos);
+}
+
+TEST(ToolFiles, ReplacementKeepsTheOldFileUntilTheNewOneIsComplete) {
+  ToolFixture f;
+  const std::string name = f.path("OUT.ROM");
+  std::string failure;
+  ASSERT_TRUE(replace_file(name, "old", failure)) << failure;
+  ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+  ASSERT_TRUE(replace_file(name, "new", failure)) << failure;
+  EXPECT_EQ(testing::file_contents(name), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(name.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_FALSE(replace_file(f.path("no-such-folder/OUT.ROM"), "x", failure));
+
+  std::string contents;
+  EXPECT_FALSE(read_small_file(f.folder, 100, contents, failure));  // a folder is no file
+  EXPECT_TRUE(read_small_file(name, 3, contents, failure));
+  EXPECT_FALSE(read_small_file(name, 2, contents, failure));
+}
+
+}  // namespace
+}  // namespace kv570
