@@ -53,10 +53,11 @@ TEST(RadioLink, ReadThenProgramLeavesTheRadioAsItWas) {
   ASSERT_TRUE(terminal.wait_for_text("MAIN MENU"));
   ASSERT_TRUE(terminal.wait_until_still());
 
+  // Each transfer ends on the main menu, whatever pauses it made on the way.
   run_item(terminal, "Down");  // READ RADIO
-  EXPECT_TRUE(terminal.capture().contains("MAIN MENU")) << terminal.capture().text();
+  ASSERT_TRUE(terminal.wait_for_text("MAIN MENU", 120s)) << terminal.capture().text();
   run_item(terminal, "Up");  // PROGRAM RADIO
-  EXPECT_TRUE(terminal.capture().contains("MAIN MENU")) << terminal.capture().text();
+  ASSERT_TRUE(terminal.wait_for_text("MAIN MENU", 120s)) << terminal.capture().text();
   ASSERT_TRUE(terminal.press("Escape"));
   ASSERT_TRUE(terminal.press("y"));
   EXPECT_EQ(terminal.wait_for_exit(), 0);
@@ -97,6 +98,7 @@ TEST(RadioLink, FailuresAreShownWithTheirMessages) {
     ASSERT_TRUE(terminal.wait_for_text("MAIN MENU"));
     ASSERT_TRUE(terminal.wait_until_still());
     run_item(terminal, c.move);
+    EXPECT_TRUE(terminal.wait_for_text(c.message, 120s));
     const TerminalCapture screen = terminal.capture();
     EXPECT_EQ(screen.text_at(2, 22, static_cast<int>(std::string_view(c.message).size())), c.message) << screen.text();
     if (c.entry_line) {
