@@ -37,7 +37,8 @@ std::string shell_quoted(const std::string& text) {
 // Waits until the file exists; false after `limit`.
 bool wait_for_file(const std::string& path, std::chrono::milliseconds limit) {
   const auto start = std::chrono::steady_clock::now();
-  while (!std::filesystem::exists(path)) {
+  std::error_code ignored;
+  while (!std::filesystem::exists(path, ignored)) {
     if (std::chrono::steady_clock::now() - start >= limit) return false;
     std::this_thread::sleep_for(kPollInterval);
   }
@@ -467,7 +468,8 @@ TerminalCapture TmuxTerminal::capture() {
 
 bool TmuxTerminal::start_recording() {
   const std::string recording = directory_ + "/recording";
-  std::filesystem::remove(recording + ".done");
+  std::error_code ignored;
+  std::filesystem::remove(recording + ".done", ignored);
   // The marker tells that cat has written everything it got.
   const std::string command = "cat > " + shell_quoted(recording) + "; : > " + shell_quoted(recording + ".done");
   return tmux({"pipe-pane", "-t", "e2e", command}).first == 0;
