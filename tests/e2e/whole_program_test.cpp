@@ -15,7 +15,6 @@
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "codec/codec.h"
 #include "codec/image_layout.h"
