@@ -4,8 +4,12 @@
 # When no device is named for the selected port (KV570_COM1 / KV570_COM2), the
 # program talks to a simulated radio (kv570-radio-sim) that lives as long as it;
 # KV570_SIM_OPTIONS passes options to the simulator (see kv570-radio-sim --help).
+# The program runs in the folder run.sh was started from: SAVE and LOAD keep
+# their .ROM files there.
 set -euo pipefail
+start_dir=$PWD
 cd "$(dirname "$0")"
+top=$PWD
 bash tools/scripts/install-packages.sh > /dev/null
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j "$(nproc 2>/dev/null || echo 2)" > /dev/null
@@ -18,12 +22,13 @@ port=1
 [[ ${word:2:1} == 2 ]] && port=2
 named=KV570_COM$port
 if [[ -n ${!named:-} ]]; then
-  exec build/kv570 "$@"
+  cd "$start_dir"
+  exec "$top/build/kv570" "$@"
 fi
 
 sim_output=$(mktemp)
 # shellcheck disable=SC2086 # the options are words
-build/kv570-radio-sim ${KV570_SIM_OPTIONS:-} > "$sim_output" 2> /dev/null &
+(cd "$start_dir" && exec "$top/build/kv570-radio-sim" ${KV570_SIM_OPTIONS:-}) > "$sim_output" 2> /dev/null &
 sim_pid=$!
 stop_simulator() {
   kill "$sim_pid" 2> /dev/null || true
@@ -46,5 +51,6 @@ fi
 export KV570_COM1=${KV570_COM1:-$device}
 export KV570_COM2=${KV570_COM2:-$device}
 status=0
-build/kv570 "$@" || status=$?
+cd "$start_dir"
+"$top/build/kv570" "$@" || status=$?
 exit $status

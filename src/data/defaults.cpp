@@ -149,14 +149,17 @@ void make_program_defaults(ProgramData& data) {
     tag.text.fill(' ');
   }
 
-  ChannelGroup& g = data.group;
+  make_channel_group_defaults(data.group, data.initial.frequency_range);
+}
+
+void make_channel_group_defaults(ChannelGroup& g, std::uint16_t frequency_range) {
   g.channel_count = 0;
   g.first_channel_index = kNoChannel;
   g.last_channel_index = kNoChannel;
   g.priority_1_channel = kNoChannel;
   g.priority_2_channel = kNoChannel;
   g.emergency_channel_number = kNoChannel;
-  for (auto& channel : g.channels) make_channel_defaults(channel, data.initial.frequency_range);
+  for (auto& channel : g.channels) make_channel_defaults(channel, frequency_range);
   g.channel_count = 16;
 }
 

@@ -21,6 +21,8 @@ void make_initial_defaults(ProgramData& data, const CalendarDate& today);
 void make_program_defaults(ProgramData& data);
 
 void make_channel_defaults(ChannelData& channel, std::uint16_t frequency_range);
+// An empty group header and 16 channels with their defaults; the group's count ends at 16.
+void make_channel_group_defaults(ChannelGroup& group, std::uint16_t frequency_range);
 void make_selcall_menu_defaults(SelcallMenu& menu);
 // Band limits and constants of UHF or VHF.
 void set_band_values(InitialData& initial, std::uint16_t frequency_range);

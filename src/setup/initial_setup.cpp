@@ -251,17 +251,9 @@ class InitialSetup : public InitialSetupView {
     initial().frequency_range = range;
     data_.group_count = 0;
     data_.channel_count = 0;
-    ChannelGroup& group = data_.group;
-    group.channel_count = 0;
-    group.first_channel_index = kNoChannel;
-    group.last_channel_index = kNoChannel;
-    group.priority_1_channel = kNoChannel;
-    group.priority_2_channel = kNoChannel;
-    group.emergency_channel_number = kNoChannel;
-    for (auto& channel : group.channels) make_channel_defaults(channel, range);
+    make_channel_group_defaults(data_.group, range);
     data_.group_count = 1;
     data_.channel_count = 16;
-    group.channel_count = 16;
     set_band_values(initial(), range);
     initial().rx_dcs_phase = range == RANGE_VHF ? 0 : 1;
     draw_value(kRxDcsPhase);

@@ -2,6 +2,9 @@
 // against the radio simulator program on a pseudo-terminal.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <fstream>
 #include <iterator>
@@ -42,8 +45,10 @@ TEST(RadioLink, ReadThenProgramLeavesTheRadioAsItWas) {
   on_radio.group.channels[0].tx_frequency = 1200;
   on_radio.common.scan_speed = 10;
   encode_image(on_radio, on_radio.image);
-  const std::string rom = ::testing::TempDir() + "kv570-link-radio.ROM";
-  const std::string saved = ::testing::TempDir() + "kv570-link-saved.ROM";
+  // Named by process, so runs side by side do not meet; removed at the end.
+  const std::string prefix = ::testing::TempDir() + "kv570-link-" + std::to_string(::getpid());
+  const std::string rom = prefix + "-radio.ROM";
+  const std::string saved = prefix + "-saved.ROM";
   std::ofstream(rom, std::ios::binary) << write_rom_file({2024, 5, 6}, on_radio.file_info, on_radio.image);
 
   RadioSimProcess sim(binary_path("kv570-radio-sim"), {"--rom", rom, "--save", saved});
@@ -53,10 +58,11 @@ TEST(RadioLink, ReadThenProgramLeavesTheRadioAsItWas) {
   ASSERT_TRUE(terminal.wait_for_text("MAIN MENU"));
   ASSERT_TRUE(terminal.wait_until_still());
 
+  // Each transfer ends on the main menu, whatever pauses it made on the way.
   run_item(terminal, "Down");  // READ RADIO
-  EXPECT_TRUE(terminal.capture().contains("MAIN MENU")) << terminal.capture().text();
+  ASSERT_TRUE(terminal.wait_for_text("MAIN MENU", 120s)) << terminal.capture().text();
   run_item(terminal, "Up");  // PROGRAM RADIO
-  EXPECT_TRUE(terminal.capture().contains("MAIN MENU")) << terminal.capture().text();
+  ASSERT_TRUE(terminal.wait_for_text("MAIN MENU", 120s)) << terminal.capture().text();
   ASSERT_TRUE(terminal.press("Escape"));
   ASSERT_TRUE(terminal.press("y"));
   EXPECT_EQ(terminal.wait_for_exit(), 0);
@@ -65,7 +71,10 @@ TEST(RadioLink, ReadThenProgramLeavesTheRadioAsItWas) {
   RomText date{};
   FileInfo info{};
   EepromImage written{};
-  ASSERT_EQ(read_rom_file(file_contents(saved), date, info, written), ROM_READ_OK);
+  const std::string saved_text = file_contents(saved);
+  std::remove(rom.c_str());
+  std::remove(saved.c_str());
+  ASSERT_EQ(read_rom_file(saved_text, date, info, written), ROM_READ_OK);
   EXPECT_EQ(written, on_radio.image);
 }
 
@@ -97,6 +106,7 @@ TEST(RadioLink, FailuresAreShownWithTheirMessages) {
     ASSERT_TRUE(terminal.wait_for_text("MAIN MENU"));
     ASSERT_TRUE(terminal.wait_until_still());
     run_item(terminal, c.move);
+    EXPECT_TRUE(terminal.wait_for_text(c.message, 120s));
     const TerminalCapture screen = terminal.capture();
     EXPECT_EQ(screen.text_at(2, 22, static_cast<int>(std::string_view(c.message).size())), c.message) << screen.text();
     if (c.entry_line) {

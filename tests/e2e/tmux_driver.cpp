@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -23,6 +24,31 @@ namespace kv570::e2e {
 namespace {
 
 constexpr auto kPollInterval = 25ms;
+// After a key has shown its effect: long enough for the rest of a redraw.
+constexpr auto kSettleTime = 150ms;
+
+// A word for /bin/sh that stands for `text` exactly.
+std::string shell_quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Waits until the file exists; false after `limit`.
+bool wait_for_file(const std::string& path, std::chrono::milliseconds limit) {
+  const auto start = std::chrono::steady_clock::now();
+  std::error_code ignored;
+  while (!std::filesystem::exists(path, ignored)) {
+    if (std::chrono::steady_clock::now() - start >= limit) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return true;
+}
+
+std::string file_contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // The environment of this process with `changes` applied ("NAME=value" sets, "NAME" removes).
 std::vector<std::string> environment_with(const std::vector<std::string>& changes) {
@@ -344,6 +370,28 @@ bool TmuxTerminal::type(std::string_view text) {
   return true;
 }
 
+bool TmuxTerminal::send_and_see(bool literal, std::string_view keys, std::chrono::milliseconds limit) {
+  const std::string before = snapshot();
+  if (!(literal ? send_text(keys) : send_key(keys))) return false;
+  const auto start = std::chrono::steady_clock::now();
+  while (snapshot() == before) {
+    if (std::chrono::steady_clock::now() - start >= limit) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return wait_until_still(kSettleTime, limit);
+}
+
+bool TmuxTerminal::press_and_see(std::string_view key, std::chrono::milliseconds limit) {
+  return send_and_see(false, key, limit);
+}
+
+bool TmuxTerminal::type_and_see(std::string_view text, std::chrono::milliseconds limit) {
+  for (char c : text) {
+    if (!send_and_see(true, std::string_view(&c, 1), limit)) return false;
+  }
+  return true;
+}
+
 std::string TmuxTerminal::snapshot() {
   const auto screen = tmux({"capture-pane", "-p", "-e", "-N", "-t", "e2e"});
   const auto cursor = tmux({"display-message", "-p", "-t", "e2e", "#{cursor_flag} #{cursor_x} #{cursor_y}"});
@@ -416,6 +464,39 @@ TerminalCapture TmuxTerminal::capture() {
   ++capture.cursor_column;
   ++capture.cursor_row;
   return capture;
+}
+
+bool TmuxTerminal::start_recording() {
+  const std::string recording = directory_ + "/recording";
+  std::error_code ignored;
+  std::filesystem::remove(recording + ".done", ignored);
+  // The marker tells that cat has written everything it got.
+  const std::string command = "cat > " + shell_quoted(recording) + "; : > " + shell_quoted(recording + ".done");
+  return tmux({"pipe-pane", "-t", "e2e", command}).first == 0;
+}
+
+std::string TmuxTerminal::stop_recording() {
+  const std::string recording = directory_ + "/recording";
+  if (tmux({"pipe-pane", "-t", "e2e"}).first != 0 || !wait_for_file(recording + ".done", 20s)) return "";
+  return file_contents(recording);
+}
+
+TerminalCapture replay(std::string_view output, const TerminalOptions& options) {
+  std::string folder = (std::filesystem::temp_directory_path() / "kv570-replay-XXXXXX").string();
+  if (::mkdtemp(folder.data()) == nullptr) return parse_capture("", options.columns, options.rows);
+  const std::string path = folder + "/output";
+  std::ofstream(path, std::ios::binary) << output;
+  TerminalCapture screen;
+  {
+    // The terminal settings of the programs: no echo, line feeds as they are.
+    TmuxTerminal terminal({"sh", "-c", "stty -onlcr -echo; cat \"$0\"; : > \"$0.done\"; exec sleep 600", path},
+                          options);
+    const bool shown = terminal.error().empty() && wait_for_file(path + ".done", 20s) && terminal.wait_until_still();
+    screen = shown ? terminal.capture() : parse_capture("", options.columns, options.rows);
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return screen;
 }
 
 bool TmuxTerminal::resize(int columns, int rows) {

@@ -99,6 +99,12 @@ class TmuxTerminal {
   // A key, then wait for the screen to settle.
   bool press(std::string_view key);
   bool type(std::string_view text);
+  // A key (or one character typed) that changes the screen, then wait until
+  // the change has shown and settled: quicker than press(), and it does not
+  // take a program slow to react for one that is still. False when nothing
+  // changes within `limit`.
+  bool press_and_see(std::string_view key, std::chrono::milliseconds limit = 20s);
+  bool type_and_see(std::string_view text, std::chrono::milliseconds limit = 20s);
 
   // Waits until the screen (text, colours, cursor) has not changed for
   // `quiet`; false when it still changes after `limit`.
@@ -113,6 +119,11 @@ class TmuxTerminal {
   std::optional<int> wait_for_exit(std::chrono::milliseconds limit = 20s);
 
   TerminalCapture capture();
+  // Keeps everything the command writes to the terminal, escape sequences
+  // and all, from now until stop_recording(), which returns it: for screens
+  // that pass too quickly to be captured (see replay()).
+  bool start_recording();
+  std::string stop_recording();
   // Changes the terminal's size, as when the user resizes the window.
   bool resize(int columns, int rows);
   // Sends a signal to the terminal's foreground process group, as the
@@ -122,6 +133,7 @@ class TmuxTerminal {
  private:
   std::pair<int, std::string> tmux(std::vector<std::string> arguments);
   std::string snapshot();
+  bool send_and_see(bool literal, std::string_view keys, std::chrono::milliseconds limit);
 
   std::string directory_;
   std::string socket_;
@@ -129,5 +141,9 @@ class TmuxTerminal {
   int columns_;
   int rows_;
 };
+
+// The screen of a new terminal after it has been sent `output`, as a
+// recording holds it; empty rows when the terminal could not be started.
+TerminalCapture replay(std::string_view output, const TerminalOptions& options = {});
 
 }  // namespace kv570::e2e
