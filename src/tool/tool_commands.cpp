@@ -1,7 +1,6 @@
 #include "tool/tool_commands.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 #include "codec/codec.h"
@@ -122,7 +121,7 @@ int load_program_or_radio(ToolContext& context, const std::string& source, Progr
   return read;
 }
 
-bool save_new_program(ToolContext& context, const std::string& path, const FileInfo& info, const EepromImage& image) {
+bool save_program(ToolContext& context, const std::string& path, const FileInfo& info, const EepromImage& image) {
   std::string failure;
   if (!replace_file(path, write_rom_file(context.today, info, image), failure)) {
     report(context, failure);
@@ -290,7 +289,7 @@ int run_read(ToolContext& context, const ReadOptions& options) {
     const std::string& comment = options.comments[i];
     std::copy_n(comment.begin(), std::min(comment.size(), kRomTextLength), header.comment[i].begin());
   }
-  if (!save_new_program(context, options.path, header, image)) return TOOL_RADIO_OR_FILE_FAILED;
+  if (!save_program(context, options.path, header, image)) return TOOL_RADIO_OR_FILE_FAILED;
   std::fprintf(context.out, "%s: serial %06lu\n", options.path.c_str(), image_serial_number(image) % 1000000);
   return TOOL_DONE;
 }
@@ -377,7 +376,7 @@ int run_channels_import(ToolContext& context, const std::string& rom_path, const
   }
   for (const std::string& note : notes) report(context, note);
   encode_image(program.data, program.data.image);
-  if (!save_new_program(context, rom_path, program.data.file_info, program.data.image)) return TOOL_RADIO_OR_FILE_FAILED;
+  if (!save_program(context, rom_path, program.data.file_info, program.data.image)) return TOOL_RADIO_OR_FILE_FAILED;
   std::fprintf(context.out, "%s: %d channels\n", rom_path.c_str(), static_cast<int>(program.data.group.channel_count));
   return TOOL_DONE;
 }
