@@ -58,7 +58,8 @@ int write_program_blocks(RadioLink& link, const EepromImage& image, const Progre
 }
 
 unsigned long image_serial_number(const EepromImage& image) {
-  return serial_number_value({image[kSerialNumberAddress], image[kSerialNumberAddress + 1], image[kSerialNumberAddress + 2]});
+  return serial_number_value(
+      {image[kSerialNumberAddress], image[kSerialNumberAddress + 1], image[kSerialNumberAddress + 2]});
 }
 
 int read_radio_serial_number(RadioLink& link, unsigned long& serial_number) {

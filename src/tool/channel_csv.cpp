@@ -40,10 +40,10 @@ enum Column {
 };
 
 constexpr std::array<std::string_view, kColumnCount> kHeadings = {
-    "CHANNEL",           "RX FREQUENCY (MHz)", "TX FREQUENCY (MHz)", "RX TONE",
-    "TX TONE",           "TX TIMER ENABLE",    "TX INHIBIT TIMER ENABLE", "BUSY LOCKOUT ENABLE",
-    "TONE LOCKOUT",      "LOW POWER",          "SQUELCH SELECT",     "BURST TONE ENABLE",
-    "SELCALL MENU NUMBER", "EMERGENCY CHANNEL", "SCAN MEMORY",       "PRIORITY",
+    "CHANNEL",         "RX FREQUENCY (MHz)",      "TX FREQUENCY (MHz)",  "RX TONE",           "TX TONE",
+    "TX TIMER ENABLE", "TX INHIBIT TIMER ENABLE", "BUSY LOCKOUT ENABLE", "TONE LOCKOUT",      "LOW POWER",
+    "SQUELCH SELECT",  "BURST TONE ENABLE",       "SELCALL MENU NUMBER", "EMERGENCY CHANNEL", "SCAN MEMORY",
+    "PRIORITY",
 };
 
 // The words of the choice columns, by stored choice: the pages' words.
@@ -95,7 +95,9 @@ std::vector<std::string> split_line(std::string_view line) {
   for (;;) {
     const auto comma = line.find(',');
     std::string_view value = trimmed(line.substr(0, comma));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = trimmed(value.substr(1, value.size() - 2));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+      value = trimmed(value.substr(1, value.size() - 2));
+    }
     values.emplace_back(value);
     if (comma == std::string_view::npos) return values;
     line.remove_prefix(comma + 1);
@@ -121,7 +123,9 @@ bool is_frequency_text(std::string_view text) {
   const auto point = text.find('.');
   const std::string_view whole = text.substr(0, point);
   const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  const auto digits = [](std::string_view s) { return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }); };
+  const auto digits = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
   return !whole.empty() && whole.size() <= 3 && fraction.size() <= 5 && digits(whole) && digits(fraction);
 }
 
@@ -189,7 +193,8 @@ class RowReader {
     const ChannelData unused = c;
 
     if (v[kNumber] != std::to_string(expected_number) && v[kNumber] != two_digits(expected_number)) {
-      fail(kNumber, v[kNumber], "channels are numbered 1, 2, 3 ... in order; " + two_digits(expected_number) + " expected");
+      fail(kNumber, v[kNumber],
+           "channels are numbered 1, 2, 3 ... in order; " + two_digits(expected_number) + " expected");
     }
     read_frequencies(v, c);
     // Settings that need RX or TX are checked against what the line gives, so
@@ -211,10 +216,14 @@ class RowReader {
 
     c.tx_timer_enable = transmit_switch(v, kTxTimer, tx);
     c.tx_inhibit_timer_enable = transmit_switch(v, kTxInhibitTimer, tx);
-    if (c.tx_inhibit_timer_enable && !c.tx_timer_enable) fail(kTxInhibitTimer, v[kTxInhibitTimer], std::string(message_words(msg::kTxTimerNotEnable)));
+    if (c.tx_inhibit_timer_enable && !c.tx_timer_enable) {
+      fail(kTxInhibitTimer, v[kTxInhibitTimer], std::string(message_words(msg::kTxTimerNotEnable)));
+    }
     c.busy_lockout_enable = transmit_switch(v, kBusyLockout, tx);
     const int lockout = choice(v, kToneLockout, kToneLockouts, tx);
-    if (lockout != 0 && !has_rx_tone(c)) fail(kToneLockout, v[kToneLockout], std::string(message_words(msg::kSetCtcssOrDcs)));
+    if (lockout != 0 && !has_rx_tone(c)) {
+      fail(kToneLockout, v[kToneLockout], std::string(message_words(msg::kSetCtcssOrDcs)));
+    }
     c.tone_lockout = lockout != 0;
     c.tone_lockout_type = static_cast<std::uint8_t>(lockout == 2);
     c.low_power = transmit_switch(v, kLowPower, tx);
@@ -268,13 +277,14 @@ class RowReader {
       }
       if (!rx && !is_frequency_set(c.rx_frequency)) continue;  // RX refused already
       const std::uint32_t other = rx ? c.tx_frequency : c.rx_frequency;
-      const FrequencyPlacement placed =
-          place_frequency(entered_frequency_units(v[column].c_str()), other, c.frequency_grid, range, data_.initial.step_code);
+      const FrequencyPlacement placed = place_frequency(entered_frequency_units(v[column].c_str()), other,
+                                                        c.frequency_grid, range, data_.initial.step_code);
       if (placed.message == msg::kLimitError) {
         fail(column, v[column], std::string(message_words(placed.message)) + " (" + band_text(range) + ")");
       } else if (placed.message != 0) {
-        fail(column, v[column], std::string(message_words(placed.message)) + " (not on the channel's rasters with step multiplier " +
-                                    std::to_string(data_.initial.step_code + 1) + ")");
+        fail(column, v[column],
+             std::string(message_words(placed.message)) + " (not on the channel's rasters with step multiplier " +
+                 std::to_string(data_.initial.step_code + 1) + ")");
       } else {
         (rx ? c.rx_frequency : c.tx_frequency) = placed.count;
         (rx ? c.tx_frequency : c.rx_frequency) = placed.other_count;
@@ -328,7 +338,8 @@ class RowReader {
         return;
       }
     }
-    fail(kSelcallMenu, v[kSelcallMenu], "not OFF, TWO TONE or a selcall menu of the program (" + std::to_string(menus) + " defined)");
+    fail(kSelcallMenu, v[kSelcallMenu],
+         "not OFF, TWO TONE or a selcall menu of the program (" + std::to_string(menus) + " defined)");
   }
 
   const ProgramData& data_;
@@ -343,7 +354,8 @@ void place_group_marks(ProgramData& data, const std::vector<ImportedChannel>& ch
     if (!channels[i].emergency) continue;
     const int refusal = emergency_refusal(data, i);
     if (refusal != 0) {
-      errors.push_back({channels[i].line, std::string(kHeadings[kEmergency]) + " \"ON\": " + std::string(message_words(refusal))});
+      errors.push_back(
+          {channels[i].line, std::string(kHeadings[kEmergency]) + " \"ON\": " + std::string(message_words(refusal))});
       continue;
     }
     group.channels[i].emergency_channel = 1;
@@ -356,12 +368,13 @@ void place_group_marks(ProgramData& data, const std::vector<ImportedChannel>& ch
       const std::string word(kPriorities[static_cast<std::size_t>(state)]);
       if (first != nullptr) {
         errors.push_back({channels[i].line, std::string(kHeadings[kPriority]) + " \"" + word + "\": " + word +
-                                                " is channel " + std::to_string(first - channels.data() + 1) + " already"});
+                                                " is channel " + std::to_string(first - channels.data() + 1) +
+                                                " already"});
         continue;
       }
       if (state == PRIORITY_2 && group.priority_1_channel == kNoChannel) {
-        errors.push_back({channels[i].line, std::string(kHeadings[kPriority]) + " \"" + word + "\": " +
-                                                std::string(message_words(msg::kSetPriority1Channel))});
+        errors.push_back({channels[i].line, std::string(kHeadings[kPriority]) + " \"" + word +
+                                                "\": " + std::string(message_words(msg::kSetPriority1Channel))});
         continue;
       }
       first = &channels[i];
@@ -377,7 +390,8 @@ std::string export_channels_csv(const ProgramData& data) {
   std::string csv;
   for (std::string_view heading : kHeadings) csv += (csv.empty() ? "" : ",") + std::string(heading);
   csv += "\r\n";
-  const int count = data.group_count > 0 ? std::clamp<int>(data.group.channel_count, 0, static_cast<int>(kChannelCount)) : 0;
+  const int count =
+      data.group_count > 0 ? std::clamp<int>(data.group.channel_count, 0, static_cast<int>(kChannelCount)) : 0;
   const std::uint16_t range = data.initial.frequency_range;
   for (int i = 0; i < count; ++i) {
     const ChannelData& c = data.group.channels[static_cast<std::size_t>(i)];
@@ -385,9 +399,11 @@ std::string export_channels_csv(const ProgramData& data) {
       return std::string(trimmed(frequency_text(count_value, c.frequency_grid, range)));
     };
     const auto word = [](Words words, int index) {
-      return index >= 0 && static_cast<std::size_t>(index) < words.size() ? std::string(words[static_cast<std::size_t>(index)]) : std::string("?");
+      return index >= 0 && static_cast<std::size_t>(index) < words.size()
+                 ? std::string(words[static_cast<std::size_t>(index)])
+                 : std::string("?");
     };
-    const std::string selcall = c.selcall_enable == 0                    ? std::string(kOff)
+    const std::string selcall = c.selcall_enable == 0                   ? std::string(kOff)
                                 : c.selcall_menu_number == kTwoToneMenu ? std::string(kTwoTone)
                                                                         : std::to_string(c.selcall_menu_number + 1);
     const std::array<std::string, kColumnCount> values = {
@@ -435,8 +451,8 @@ bool import_channels_csv(ProgramData& data, std::string_view csv, std::vector<Cs
   for (std::string_view heading : kHeadings) expected.push_back(upper(heading));
   for (std::string& heading : headings) heading = upper(heading);
   if (headings != expected) {
-    errors.push_back({lines.empty() ? 1 : lines.front().first, "not a channel table: the first line must be the headings " +
-                                                                  word_list(kHeadings)});
+    errors.push_back({lines.empty() ? 1 : lines.front().first,
+                      "not a channel table: the first line must be the headings " + word_list(kHeadings)});
     return false;
   }
   lines.erase(lines.begin());
@@ -478,8 +494,9 @@ bool import_channels_csv(ProgramData& data, std::string_view csv, std::vector<Cs
   drop_emergency_keys_without_emergency_channel(result);
   for (std::size_t k = 0; k < keys_before.key_function.size(); ++k) {
     if (keys_before.key_function[k] != result.side_keys.key_function[k]) {
-      notes.push_back("side key " + std::to_string(k + 1) + " switched OFF: " +
-                      (keys_before.key_function[k] == KEY_SCAN ? "fewer than two scan members" : "no emergency channel"));
+      notes.push_back(
+          "side key " + std::to_string(k + 1) + " switched OFF: " +
+          (keys_before.key_function[k] == KEY_SCAN ? "fewer than two scan members" : "no emergency channel"));
     }
   }
   data = result;

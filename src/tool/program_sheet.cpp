@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string_view>
 
 #include "console/cp437.h"
@@ -44,9 +43,9 @@ struct PageSheet {
 constexpr std::array<PageSheet, 7> kPages = {{
     {1, "COMMON DATA (1/7)", {4, 21, 1, {1, 44}}},
     {2, "DTMF DATA (2/7)", {4, 21, 1, {1, 37}}},
-    {3, "SELCALL MENU %d (3/7)", {4, 20, 1, {1, 46}}},
+    {3, "SELCALL MENU # (3/7)", {4, 20, 1, {1, 46}}},
     {4, "TWO TONE AND BURST TONE (4/7)", {4, 13, 1, {1, 44}}},
-    {5, "CHANNEL %02d (5/7)", {4, 19, 1, {1, 44}}},
+    {5, "CHANNEL ## (5/7)", {4, 19, 1, {1, 44}}},
     {6, "SCAN FEATURE (6/7)", {4, 16, 1, {1, 44}}},
     {7, "SIDE KEY SELECT (7/7)", {4, 20, 1, {16, 44}}},
 }};
@@ -68,10 +67,13 @@ std::string single_blanks(std::string_view text) {
   return out;
 }
 
-std::string title_of(std::string_view format, int number) {
-  char text[64];
-  std::snprintf(text, sizeof text, std::string(format).c_str(), number);
-  return text;
+// A title with its run of '#' replaced by the number, zero-padded to the run's width.
+std::string title_of(std::string_view title, int number) {
+  const auto first = title.find('#');
+  const auto width = title.find_first_not_of('#', first) - first;
+  std::string digits = std::to_string(number);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return std::string(title.substr(0, first)) + digits + std::string(title.substr(first + width));
 }
 
 // The screens drawn one after another on an 80 x 25 screen in memory.
@@ -121,7 +123,8 @@ class ScreenReader {
         const std::string_view cell = cell_text(row_text(row), layout, c);
         const auto colon = cell.find(':');
         if (colon == std::string_view::npos) continue;  // a heading, a drawing or a note
-        settings.push_back({cp437_to_utf8(trimmed(cell.substr(0, colon))), cp437_to_utf8(single_blanks(cell.substr(colon + 1)))});
+        settings.push_back(
+            {cp437_to_utf8(trimmed(cell.substr(0, colon))), cp437_to_utf8(single_blanks(cell.substr(colon + 1)))});
       }
     }
     number_repeated_labels(settings);
@@ -198,7 +201,8 @@ void add_page_sections(ScreenReader& reader, const ProgramData& data, std::vecto
       }
     } else if (sheet_page.page == 5) {
       // End shows the next channel.
-      const int channels = copy.group_count > 0 ? std::clamp<int>(copy.group.channel_count, 0, static_cast<int>(kChannelCount)) : 0;
+      const int channels =
+          copy.group_count > 0 ? std::clamp<int>(copy.group.channel_count, 0, static_cast<int>(kChannelCount)) : 0;
       for (int channel = 1; channel <= channels; ++channel) {
         if (channel > 1) page->on_key(1, key::kEnd);
         sheet.push_back(reader.read(title_of(sheet_page.title, channel), sheet_page.layout, false, true));
@@ -218,10 +222,21 @@ void add_page_sections(ScreenReader& reader, const ProgramData& data, std::vecto
 SheetSection record_fields_section(const ProgramData& data) {
   const nlohmann::json json = program_json(data, nullptr);
   std::vector<std::string> pointers = {
-      "/initial/model_code",      "/initial/step_code",       "/initial/date_stamp",      "/initial/band_limit_high",
-      "/initial/band_limit_low",  "/initial/band_constant_1", "/initial/band_constant_2", "/initial/band_constant_3",
-      "/initial/band_constant_4", "/common/priority_delay_time", "/common/mic_hanger",    "/common/a_position",
-      "/dtmf/spare_flags",        "/selcall_menus/7/tx_id_select", "/selcall_menus/7/tx_id_number",
+      "/initial/model_code",
+      "/initial/step_code",
+      "/initial/date_stamp",
+      "/initial/band_limit_high",
+      "/initial/band_limit_low",
+      "/initial/band_constant_1",
+      "/initial/band_constant_2",
+      "/initial/band_constant_3",
+      "/initial/band_constant_4",
+      "/common/priority_delay_time",
+      "/common/mic_hanger",
+      "/common/a_position",
+      "/dtmf/spare_flags",
+      "/selcall_menus/7/tx_id_select",
+      "/selcall_menus/7/tx_id_number",
   };
   const int menus = std::clamp<int>(data.selcall.selcall_menu_count, 0, static_cast<int>(kSelcallMenuMax));
   for (int m = 0; m < menus; ++m) {
@@ -236,7 +251,8 @@ SheetSection record_fields_section(const ProgramData& data) {
   for (std::size_t i = 0; i < kTagPoolSize; ++i) {
     if (data.selcall.tag_pool[i].menu_number != 0) pointers.push_back("/selcall/tag_pool/" + std::to_string(i));
   }
-  const int channels = data.group_count > 0 ? std::clamp<int>(data.group.channel_count, 0, static_cast<int>(kChannelCount)) : 0;
+  const int channels =
+      data.group_count > 0 ? std::clamp<int>(data.group.channel_count, 0, static_cast<int>(kChannelCount)) : 0;
   for (int c = 0; c < channels; ++c) pointers.push_back("/group/channels/" + std::to_string(c) + "/channel_tag");
 
   SheetSection section{"RECORD FIELDS NOT ON THE SCREENS", {}, {}};
@@ -284,7 +300,8 @@ std::vector<SheetDifference> compare_sheets(const std::vector<SheetSection>& bef
       if (std::find(titles.begin(), titles.end(), section.title) == titles.end()) titles.push_back(section.title);
     }
   }
-  const auto find_section = [](const std::vector<SheetSection>& sheet, const std::string& title) -> const SheetSection* {
+  const auto find_section = [](const std::vector<SheetSection>& sheet,
+                               const std::string& title) -> const SheetSection* {
     const auto it = std::find_if(sheet.begin(), sheet.end(), [&](const SheetSection& s) { return s.title == title; });
     return it == sheet.end() ? nullptr : &*it;
   };
@@ -310,8 +327,8 @@ std::vector<SheetDifference> compare_sheets(const std::vector<SheetSection>& bef
       const SheetSetting* x = find_setting(a, label);
       const SheetSetting* y = find_setting(b, label);
       if (x != nullptr && y != nullptr && x->value == y->value) continue;
-      differences.push_back({title, label, x ? x->value : std::string(), y ? y->value : std::string(), x != nullptr,
-                             y != nullptr});
+      differences.push_back(
+          {title, label, x ? x->value : std::string(), y ? y->value : std::string(), x != nullptr, y != nullptr});
     }
   }
   return differences;

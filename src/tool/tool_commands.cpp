@@ -20,7 +20,9 @@ namespace {
 constexpr std::size_t kChannelTableMaxSize = 64 * 1024;
 constexpr int kBackupAttempts = 99;
 
-void report(ToolContext& context, const std::string& text) { std::fprintf(context.err, "kv570-tool: %s\n", text.c_str()); }
+void report(ToolContext& context, const std::string& text) {
+  std::fprintf(context.err, "kv570-tool: %s\n", text.c_str());
+}
 
 std::string words(int message) { return std::string(message_words(message)); }
 
@@ -88,7 +90,8 @@ int read_radio(ToolContext& context, EepromImage& image, bool take_foreign) {
     return TOOL_RADIO_OR_FILE_FAILED;
   }
   if (check == READ_IMAGE_FOREIGN) {
-    report(context, std::string("radio: *** WARNING  NOT KV570 DATA ***") + (take_foreign ? "" : " (--force takes it)"));
+    report(context,
+           std::string("radio: *** WARNING  NOT KV570 DATA ***") + (take_foreign ? "" : " (--force takes it)"));
     if (!take_foreign) return TOOL_DIFFERENT_OR_REFUSED;
   }
   return TOOL_DONE;

@@ -50,8 +50,8 @@ struct WriteOptions {
   std::string path;
   bool backup = true;
   std::string backup_folder;  // where backups go; empty: the current folder
-  bool initial = false;  // all 128 blocks, unchecked, as INITIAL SETUP writes
-  bool repeat = false;   // one radio after another
+  bool initial = false;       // all 128 blocks, unchecked, as INITIAL SETUP writes
+  bool repeat = false;        // one radio after another
   std::optional<std::string> id_from;
   int id_menu = 1;
   std::string log_path;  // fleet job log; empty: a time-stamped one

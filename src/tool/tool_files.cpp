@@ -153,8 +153,8 @@ bool read_program_file(const std::string& path, const CalendarDate& today, Progr
 
 std::string backup_file_name(unsigned long serial_number, const std::tm& moment, int attempt) {
   char name[64];
-  std::snprintf(name, sizeof name, "KV570-%06lu-%04d%02d%02d-%02d%02d%02d", serial_number % 1000000, moment.tm_year + 1900,
-                moment.tm_mon + 1, moment.tm_mday, moment.tm_hour, moment.tm_min, moment.tm_sec);
+  std::snprintf(name, sizeof name, "KV570-%06lu-%04d%02d%02d-%02d%02d%02d", serial_number % 1000000,
+                moment.tm_year + 1900, moment.tm_mon + 1, moment.tm_mday, moment.tm_hour, moment.tm_min, moment.tm_sec);
   std::string text = name;
   if (attempt > 1) text += "-" + std::to_string(attempt);
   return text + ".ROM";

@@ -2,13 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -118,7 +117,8 @@ TEST(Tool, ReadThenWriteLeavesTheRadioAsItWas) {
 
   const ProgramRun write = tool({"write", "--no-backup", "--device", sim.device, folder.file("READ.ROM")});
   EXPECT_EQ(write.exit_status, 0) << write.standard_error;
-  EXPECT_NE(write.standard_output.find("serial 000101  id -  PROGRAMMED\n"), std::string::npos) << write.standard_output;
+  EXPECT_NE(write.standard_output.find("serial 000101  id -  PROGRAMMED\n"), std::string::npos)
+      << write.standard_output;
   ASSERT_EQ(sim.stop(), 0);
   EXPECT_TRUE(read_rom(folder.file("SAVED.ROM")).image == on_radio.image);
 }
@@ -187,7 +187,9 @@ class InteractiveRun {
   InteractiveRun(const InteractiveRun&) = delete;
   InteractiveRun& operator=(const InteractiveRun&) = delete;
 
-  bool type(const std::string& line) { return ::write(input_, line.data(), line.size()) == static_cast<ssize_t>(line.size()); }
+  bool type(const std::string& line) {
+    return ::write(input_, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  }
 
   // Output until `text` has appeared, or what came within the time limit.
   std::string output_until(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(60)) {
@@ -224,18 +226,21 @@ TEST(Tool, FleetModeGivesEachRadioItsIdentity) {
   const ProgramData fleet = radio_program(0x00);
   const std::string link = folder.file("radio-link");
   InteractiveRun run({tool_path(), "write", folder.save("FLEET.ROM", fleet), "--repeat", "--id-from", "0500",
-                      "--id-menu", "1", "--device", link, "--backup-dir", folder.path, "--log", folder.file("JOB.LOG")});
+                      "--id-menu", "1", "--device", link, "--backup-dir", folder.path, "--log",
+                      folder.file("JOB.LOG")});
   for (int radio = 0; radio < 3; ++radio) {
     SCOPED_TRACE(radio);
     const auto serial = static_cast<std::uint8_t>(0x11 + radio);
     const std::string saved = folder.file("SAVED" + std::to_string(radio) + ".ROM");
-    RadioSimProcess sim(binary_path("kv570-radio-sim"),
-                        {"--rom", folder.save("RADIO" + std::to_string(radio) + ".ROM", radio_program(serial)), "--save", saved});
+    RadioSimProcess sim(
+        binary_path("kv570-radio-sim"),
+        {"--rom", folder.save("RADIO" + std::to_string(radio) + ".ROM", radio_program(serial)), "--save", saved});
     ASSERT_FALSE(sim.device.empty());
     ::unlink(link.c_str());
     ASSERT_EQ(::symlink(sim.device.c_str(), link.c_str()), 0);
     ASSERT_TRUE(run.type("\n"));
-    const std::string expected = "serial 0001" + std::to_string(11 + radio) + "  id 050" + std::to_string(radio) + "  PROGRAMMED\n";
+    const std::string expected =
+        "serial 0001" + std::to_string(11 + radio) + "  id 050" + std::to_string(radio) + "  PROGRAMMED\n";
     ASSERT_NE(run.output_until(expected).find(expected), std::string::npos) << run.output_until(expected);
     ASSERT_EQ(sim.stop(), 0);
 
@@ -263,7 +268,8 @@ TEST(Tool, DiffComparesAFileWithTheRadio) {
   ASSERT_FALSE(sim.device.empty());
 
   // COM2 as the program's option word names it, through KV570_COM2.
-  const ProgramRun same = tool({"diff", "--port", "2", folder.file("RADIO.ROM"), "radio"}, {"KV570_COM2=" + sim.device});
+  const ProgramRun same =
+      tool({"diff", "--port", "2", folder.file("RADIO.ROM"), "radio"}, {"KV570_COM2=" + sim.device});
   EXPECT_EQ(same.exit_status, 0) << same.standard_error;
   EXPECT_EQ(same.standard_output, "");
 
@@ -289,7 +295,9 @@ TEST(Tool, RefusalsAndFailuresHaveTheirExitStatus) {
       {"name too long", {"read", "--name", std::string(31, 'X'), folder.file("X.ROM")}, 2, "at most 30 characters"},
       {"menu without identity", {"write", "--id-menu", "2", rom}, 2, "--id-from"},
       {"missing file", {"show", folder.file("NONE.ROM")}, 3, "No such file or directory"},
-      {"no device", {"read", "--device", "/dev/kv570-absent-port", folder.file("X.ROM")}, 3,
+      {"no device",
+       {"read", "--device", "/dev/kv570-absent-port", folder.file("X.ROM")},
+       3,
        "Cannot open /dev/kv570-absent-port: no such device\nkv570-tool: radio: EEPROM READ ERROR\n"},
       {"another step code", {"write", "--no-backup", "--device", mismatch.device, rom}, 1, ""},
       {"identity of one digit", {"write", "--id-from", "7", rom}, 1, "TX ID NUMBER 7: INPUT ERROR"},

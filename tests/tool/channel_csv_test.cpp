@@ -57,8 +57,10 @@ std::string with_value(const std::string& csv, int channel, std::size_t column, 
 TEST(ChannelTable, ExportThenImportGivesTheSameImage) {
   const ProgramData original = dealer_program();
   const std::string csv = export_channels_csv(original);
-  EXPECT_NE(csv.find("\r\n2,450.01250,455.01250,CTCSS 100.0,DCS 023I,ON,ON,OFF,CORRECT,OFF,INTERNAL,OFF,TWO TONE,OFF,ON,OFF\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      csv.find(
+          "\r\n2,450.01250,455.01250,CTCSS 100.0,DCS 023I,ON,ON,OFF,CORRECT,OFF,INTERNAL,OFF,TWO TONE,OFF,ON,OFF\r\n"),
+      std::string::npos)
       << csv;
 
   ProgramData imported = without_channels(original);
@@ -72,8 +74,20 @@ TEST(ChannelTable, ExportThenImportGivesTheSameImage) {
 }
 
 TEST(ChannelTable, RowsAreCheckedAsTheChannelPageChecksThem) {
-  enum : std::size_t { kRx = 1, kTx = 2, kRxTone = 3, kTxTone = 4, kTimer = 5, kInhibit = 6, kLockout = 8, kSquelch = 10, kBurst = 11,
-                       kSelcall = 12, kEmergency = 13, kPriority = 15 };
+  enum : std::size_t {
+    kRx = 1,
+    kTx = 2,
+    kRxTone = 3,
+    kTxTone = 4,
+    kTimer = 5,
+    kInhibit = 6,
+    kLockout = 8,
+    kSquelch = 10,
+    kBurst = 11,
+    kSelcall = 12,
+    kEmergency = 13,
+    kPriority = 15
+  };
   const struct {
     const char* name;
     int channel;
@@ -81,7 +95,10 @@ TEST(ChannelTable, RowsAreCheckedAsTheChannelPageChecksThem) {
     const char* error;
   } cases[] = {
       {"off the raster", 5, {{kRx, "450.00200"}}, "RX FREQUENCY (MHz) \"450.00200\": STEP ERROR"},
-      {"below the band", 6, {{kRx, "399.99375"}}, "RX FREQUENCY (MHz) \"399.99375\": LIMIT ERROR (400.00 to 520.00 MHz)"},
+      {"below the band",
+       6,
+       {{kRx, "399.99375"}},
+       "RX FREQUENCY (MHz) \"399.99375\": LIMIT ERROR (400.00 to 520.00 MHz)"},
       {"above the band", 6, {{kTx, "520.00625"}}, "TX FREQUENCY (MHz) \"520.00625\": LIMIT ERROR"},
       {"no common raster", 2, {{kTx, "455.00500"}}, "TX FREQUENCY (MHz) \"455.00500\": STEP ERROR"},
       {"not a frequency", 1, {{kRx, "450.0.1"}}, "not a frequency"},
@@ -90,16 +107,27 @@ TEST(ChannelTable, RowsAreCheckedAsTheChannelPageChecksThem) {
       {"TX tone without TX", 12, {{kTxTone, "CTCSS 67.0"}}, "TX TONE \"CTCSS 67.0\": needs a TX FREQUENCY"},
       {"TX timer without TX", 12, {{kTimer, "ON"}}, "TX TIMER ENABLE \"ON\": needs a TX FREQUENCY"},
       {"inhibit without timer", 1, {{kInhibit, "ON"}}, "TX INHIBIT TIMER ENABLE \"ON\": TX TIMER NOT ENABLE"},
-      {"tone lockout without RX tone", 1, {{kLockout, "INCORRECT"}}, "TONE LOCKOUT \"INCORRECT\": SET CTCSS TONE OR DCS CODE"},
+      {"tone lockout without RX tone",
+       1,
+       {{kLockout, "INCORRECT"}},
+       "TONE LOCKOUT \"INCORRECT\": SET CTCSS TONE OR DCS CODE"},
       {"unknown word", 1, {{kBurst, "YES"}}, "BURST TONE ENABLE \"YES\": not one of OFF, ON"},
       {"menu not defined", 1, {{kSelcall, "3"}}, "SELCALL MENU NUMBER \"3\": not OFF, TWO TONE or a selcall menu"},
       {"emergency on a menu without code", 4, {{kEmergency, "ON"}}, "EMERGENCY CHANNEL \"ON\": NON SET EMERGENCY CODE"},
-      {"second emergency channel", 5, {{kSelcall, "1"}, {kEmergency, "ON"}}, "EMERGENCY CHANNEL \"ON\": EMERGENCY CH IS SET"},
-      {"emergency on two tone", 2, {{kEmergency, "ON"}}, "EMERGENCY CHANNEL \"ON\": EMERGENCY IS NOT ALLOWED ON TWO TONE"},
+      {"second emergency channel",
+       5,
+       {{kSelcall, "1"}, {kEmergency, "ON"}},
+       "EMERGENCY CHANNEL \"ON\": EMERGENCY CH IS SET"},
+      {"emergency on two tone",
+       2,
+       {{kEmergency, "ON"}},
+       "EMERGENCY CHANNEL \"ON\": EMERGENCY IS NOT ALLOWED ON TWO TONE"},
       {"emergency without menu", 1, {{kEmergency, "ON"}}, "EMERGENCY CHANNEL \"ON\": NON SET SELCALL NUMBER"},
       {"second PRI1", 6, {{kPriority, "PRI1"}}, "PRIORITY \"PRI1\": PRI1 is channel 1 already"},
       {"TX without RX", 11, {{kRx, "OFF"}}, "TX FREQUENCY (MHz) \"455.12500\": needs an RX FREQUENCY"},
-      {"unused channel with settings", 12, {{kRx, "OFF"}, {kSquelch, "EXTERNAL"}},
+      {"unused channel with settings",
+       12,
+       {{kRx, "OFF"}, {kSquelch, "EXTERNAL"}},
        "RX FREQUENCY (MHz) \"OFF\": a channel without RX FREQUENCY takes no other settings"},
       {"numbering", 3, {{0, "4"}}, "CHANNEL \"4\": channels are numbered 1, 2, 3 ... in order; 03 expected"},
   };
@@ -154,7 +182,8 @@ TEST(ChannelTable, RefusedImportLeavesTheFileByteForByte) {
   EXPECT_EQ(run_channels_import(f.context, rom, f.path("CHANNELS.csv")), TOOL_DIFFERENT_OR_REFUSED);
   EXPECT_EQ(testing::file_contents(rom), before);
   const std::string errors = f.errors();
-  for (const char* line : {"CHANNELS.csv:5: RX FREQUENCY", "CHANNELS.csv:8: TX FREQUENCY", "CHANNELS.csv:10: RX TONE"}) {
+  for (const char* line :
+       {"CHANNELS.csv:5: RX FREQUENCY", "CHANNELS.csv:8: TX FREQUENCY", "CHANNELS.csv:10: RX TONE"}) {
     EXPECT_NE(errors.find(line), std::string::npos) << errors;
   }
   EXPECT_NE(errors.find(rom + " left unchanged"), std::string::npos);

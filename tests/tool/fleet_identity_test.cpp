@@ -25,8 +25,8 @@ TEST(FleetIdentity, IsStoredAsTheSelcallPageStoresATxIdNumber) {
     int menu;
     IdentityResult result;
   } cases[] = {
-      {"0500", 2, IDENTITY_GIVEN},     {"12345678", 1, IDENTITY_GIVEN}, {"5", 1, IDENTITY_REFUSED},
-      {"123456789", 1, IDENTITY_REFUSED}, {"12A4", 1, IDENTITY_REFUSED}, {"0500", 3, IDENTITY_NO_MENU},
+      {"0500", 2, IDENTITY_GIVEN},        {"12345678", 1, IDENTITY_GIVEN}, {"5", 1, IDENTITY_REFUSED},
+      {"123456789", 1, IDENTITY_REFUSED}, {"12A4", 1, IDENTITY_REFUSED},   {"0500", 3, IDENTITY_NO_MENU},
       {"0500", 0, IDENTITY_NO_MENU},
   };
   for (const auto& c : cases) {

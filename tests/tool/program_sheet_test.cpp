@@ -39,10 +39,16 @@ TEST(ProgramSheet, ShowsEachPartAsItsScreenDoes) {
 
   std::vector<std::string> titles;
   for (const auto& s : sheet) titles.push_back(s.title);
-  std::vector<std::string> expected = {"CUSTOMER HEADER", "INITIAL SETUP", "COMMON DATA (1/7)", "DTMF DATA (2/7)",
-                                       "SELCALL MENU 1 (3/7)", "SELCALL MENU 2 (3/7)", "TWO TONE AND BURST TONE (4/7)"};
+  std::vector<std::string> expected = {"CUSTOMER HEADER",
+                                       "INITIAL SETUP",
+                                       "COMMON DATA (1/7)",
+                                       "DTMF DATA (2/7)",
+                                       "SELCALL MENU 1 (3/7)",
+                                       "SELCALL MENU 2 (3/7)",
+                                       "TWO TONE AND BURST TONE (4/7)"};
   for (int c = 1; c <= 12; ++c) expected.push_back((c < 10 ? "CHANNEL 0" : "CHANNEL ") + std::to_string(c) + " (5/7)");
-  for (const char* t : {"GROUP INFORMATION", "SCAN FEATURE (6/7)", "SIDE KEY SELECT (7/7)", "RECORD FIELDS NOT ON THE SCREENS"}) {
+  for (const char* t :
+       {"GROUP INFORMATION", "SCAN FEATURE (6/7)", "SIDE KEY SELECT (7/7)", "RECORD FIELDS NOT ON THE SCREENS"}) {
     expected.emplace_back(t);
   }
   EXPECT_EQ(titles, expected);
@@ -88,14 +94,16 @@ TEST(ProgramSheet, ShowsEachPartAsItsScreenDoes) {
   ASSERT_EQ(table->lines.size(), 14u);
   ProgramData copy = data;
   for (int c = 0; c < 12; ++c) {
-    std::string row = " " + group_information_row(copy.group.channels[static_cast<std::size_t>(c)], c, copy.initial.frequency_range);
+    std::string row =
+        " " + group_information_row(copy.group.channels[static_cast<std::size_t>(c)], c, copy.initial.frequency_range);
     row.erase(row.find_last_not_of(' ') + 1);
     EXPECT_EQ(table->lines[static_cast<std::size_t>(c) + 2], row);
   }
 
   const std::string text = sheet_text(sheet);
   EXPECT_NE(text.find("== SELCALL MENU 2 (3/7) ==\n< SELCALL DATA >"), std::string::npos);
-  EXPECT_NE(text.find("  TX ID NUMBER         : D 1234567890AEF0A1  LEAD IN DELAY(msec)     : 500\n"), std::string::npos);
+  EXPECT_NE(text.find("  TX ID NUMBER         : D 1234567890AEF0A1  LEAD IN DELAY(msec)     : 500\n"),
+            std::string::npos);
   EXPECT_EQ(text.find("CHANNEL 02"), std::string::npos);  // single channels are compared, not shown
 }
 
@@ -110,7 +118,9 @@ TEST(ProgramSheet, JsonCarriesTheRecordUnderItsFieldNames) {
   } cases[] = {
       {"/file_date", "2024/05/06"},
       {"/file_info/name", "Hill Radio Service Ltd."},
-      {"/file_info/comment/3", "\xC3\xA9" "erviced 2024"},
+      {"/file_info/comment/3",
+       "\xC3\xA9"
+       "erviced 2024"},
       {"/selcall/selcall_menu_count", 2},
       {"/selcall_menus/1/tx_id_select", 1},
       {"/selcall_menus/1/tx_id_number", "1234567890AEF0A1"},
@@ -149,20 +159,28 @@ TEST(ProgramDiff, TellsEachDifferentSettingInTheScreensWords) {
     std::vector<std::string> expected;
   } cases[] = {
       {"same program", [](ProgramData&) {}, {}},
-      {"common setting", [](ProgramData& d) { d.common.busy_led = 1; },
+      {"common setting",
+       [](ProgramData& d) { d.common.busy_led = 1; },
        {"COMMON DATA (1/7): BUSY LED: CONTINUOUS -> FLASHING"}},
-      {"channel frequency", [](ProgramData& d) { d.group.channels[0].rx_frequency = 32010; },
+      {"channel frequency",
+       [](ProgramData& d) { d.group.channels[0].rx_frequency = 32010; },
        {"CHANNEL 01 (5/7): RX FREQUENCY (MHz): 450.00000 -> 450.06250"}},
-      {"selcall code", [](ProgramData& d) { testing::set_code(d.selcall_menus[0].tx_id_number, "1002"); },
+      {"selcall code",
+       [](ProgramData& d) { testing::set_code(d.selcall_menus[0].tx_id_number, "1002"); },
        {"SELCALL MENU 1 (3/7): TX ID NUMBER: S 1001 -> S 1002"}},
-      {"tone type", [](ProgramData& d) { d.group.channels[1].rx_tone_type = kToneDcs; },
+      {"tone type",
+       [](ProgramData& d) { d.group.channels[1].rx_tone_type = kToneDcs; },
        {"CHANNEL 02 (5/7): RX TONE TYPE: CTCSS -> DCS", "CHANNEL 02 (5/7): RX CTCSS TONE (Hz): 13 100.0 -> (not shown)",
-        "CHANNEL 02 (5/7): RX DCS CODE: (not shown) -> 13 071", "CHANNEL 02 (5/7): RX DCS PHASE: (not shown) -> NORMAL"}},
-      {"customer header", [](ProgramData& d) { d.file_info.address[1] = testing::text30(""); },
+        "CHANNEL 02 (5/7): RX DCS CODE: (not shown) -> 13 071",
+        "CHANNEL 02 (5/7): RX DCS PHASE: (not shown) -> NORMAL"}},
+      {"customer header",
+       [](ProgramData& d) { d.file_info.address[1] = testing::text30(""); },
        {"CUSTOMER HEADER: ADDRESS 2: Portsmouth PO1 3AB -> (blank)"}},
-      {"side key", [](ProgramData& d) { d.side_keys.key_function[1] = KEY_OFF; },
+      {"side key",
+       [](ProgramData& d) { d.side_keys.key_function[1] = KEY_OFF; },
        {"SIDE KEY SELECT (7/7): MOMENTARY (2): SCAN -> OFF"}},
-      {"field no screen shows", [](ProgramData& d) { d.group.channels[0].channel_tag = {'C', 'A', 'B', ' ', ' ', ' ', ' ', ' '}; },
+      {"field no screen shows",
+       [](ProgramData& d) { d.group.channels[0].channel_tag = {'C', 'A', 'B', ' ', ' ', ' ', ' ', ' '}; },
        {"RECORD FIELDS NOT ON THE SCREENS: group.channels.0.channel_tag: null -> \"CAB\""}},
   };
   for (const auto& c : cases) {

@@ -59,7 +59,8 @@ TEST(WriteCommand, FilesThatCannotBeWrittenAreRefusedBeforeTheRadio) {
     int status;
     const char* error;
   } cases[] = {
-      {"no channel group", [](ProgramData& d) { d.group_count = 0; }, false, TOOL_DIFFERENT_OR_REFUSED, "NO GROUP AVAILABLE"},
+      {"no channel group", [](ProgramData& d) { d.group_count = 0; }, false, TOOL_DIFFERENT_OR_REFUSED,
+       "NO GROUP AVAILABLE"},
       {"not this radio's data", [](ProgramData& d) { d.image[62] = 3; }, false, TOOL_DIFFERENT_OR_REFUSED,
        "*** WARNING  NOT KV570 DATA *** (--force writes it)"},
       {"not this radio's data, forced", [](ProgramData& d) { d.image[62] = 3; }, true, TOOL_DONE, ""},

@@ -1,7 +1,6 @@
 #include "tool/tool_files.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "tool/tool_fixture.h"

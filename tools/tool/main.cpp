@@ -43,17 +43,19 @@ const CLI::Validator kIdentityDigits(
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"kv570-tool: the KV570 ZRT programs of kv570, without the screens: show, compare, read, write,\n"
-               "fleet programming and channel tables. Exit status: 0 done, 1 the programs differ or an input\n"
-               "was refused, 2 a usage error, 3 a radio or file failure.",
-               "kv570-tool"};
+  CLI::App app{
+      "kv570-tool: the KV570 ZRT programs of kv570, without the screens: show, compare, read, write,\n"
+      "fleet programming and channel tables. Exit status: 0 done, 1 the programs differ or an input\n"
+      "was refused, 2 a usage error, 3 a radio or file failure.",
+      "kv570-tool"};
   app.require_subcommand(1);
   app.fallthrough();
 
   int port = 1;
   std::string device;
   CLI::Option* port_option =
-      app.add_option("--port", port, "serial port COM1 or COM2, as kv570's option word (KV570_COM1 / KV570_COM2 name the devices)")
+      app.add_option("--port", port,
+                     "serial port COM1 or COM2, as kv570's option word (KV570_COM1 / KV570_COM2 name the devices)")
           ->check(CLI::IsMember({1, 2}))
           ->capture_default_str();
   app.add_option("--device", device, "the serial device of the radio, in place of --port")->excludes(port_option);
@@ -66,7 +68,8 @@ int main(int argc, char** argv) {
 
   std::string first;
   std::string second;
-  CLI::App* diff = app.add_subcommand("diff", "the settings that differ between two programs (exit status 1 when any do)");
+  CLI::App* diff =
+      app.add_subcommand("diff", "the settings that differ between two programs (exit status 1 when any do)");
   diff->add_option("A", first, "a .ROM file, or the word radio for the connected radio")->required();
   diff->add_option("B", second, "a .ROM file, or the word radio for the connected radio")->required();
 
@@ -89,9 +92,11 @@ int main(int argc, char** argv) {
   write->add_option("--backup-dir", write_options.backup_folder, "the folder for backups (default: the current folder)")
       ->check(CLI::ExistingDirectory);
   write->add_flag("--initial", write_options.initial, "write all 128 blocks unchecked, as INITIAL SETUP does");
-  write->add_flag("--repeat", write_options.repeat, "fleet mode: one radio after another, Enter for the next, q to stop");
-  CLI::Option* id_from = write->add_option("--id-from", write_options.id_from,
-                                           "give radio n the TX ID NUMBER N + n - 1 (selcall form, digits kept)")
+  write->add_flag("--repeat", write_options.repeat,
+                  "fleet mode: one radio after another, Enter for the next, q to stop");
+  CLI::Option* id_from = write
+                             ->add_option("--id-from", write_options.id_from,
+                                          "give radio n the TX ID NUMBER N + n - 1 (selcall form, digits kept)")
                              ->check(kIdentityDigits);
   write->add_option("--id-menu", write_options.id_menu, "the selcall menu whose TX ID NUMBER --id-from sets")
       ->check(CLI::Range(1, 7))
@@ -104,10 +109,11 @@ int main(int argc, char** argv) {
   std::string channels_csv;
   CLI::App* channels = app.add_subcommand("channels", "the channel table of a .ROM file as CSV");
   channels->require_subcommand(1);
-  CLI::App* export_channels = channels->add_subcommand("export", "write the channels of FILE as CSV to standard output");
+  CLI::App* export_channels =
+      channels->add_subcommand("export", "write the channels of FILE as CSV to standard output");
   export_channels->add_option("FILE", channels_rom, "the .ROM file")->required();
-  CLI::App* import_channels =
-      channels->add_subcommand("import", "replace the channels of FILE from CSV; any invalid row leaves FILE unchanged");
+  CLI::App* import_channels = channels->add_subcommand(
+      "import", "replace the channels of FILE from CSV; any invalid row leaves FILE unchanged");
   import_channels->add_option("FILE", channels_rom, "the .ROM file")->required();
   import_channels->add_option("CSV", channels_csv, "the channel table")->required();
 
