@@ -13,7 +13,9 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "codec/codec.h"
@@ -160,16 +162,36 @@ void open_initial_setup(TmuxTerminal& terminal) {
   ASSERT_NO_FATAL_FAILURE(wait_for(terminal, "READ/PROGRAM INITIAL DATA"));
 }
 
-TEST(TechniciansDay, ReadEditSaveEraseLoadAndProgramTheRadio) {
+// The simulator program holding a radio's memory (saved again when it ends)
+// and the program connected to it, started on its main menu.
+struct ProgramOnRadio {
   ScratchFolder folder;
-  ASSERT_TRUE(folder.made());
+  std::unique_ptr<RadioSimProcess> sim;
+  std::unique_ptr<TmuxTerminal> terminal;
+
+  void connect(const EepromImage& radio) {
+    ASSERT_TRUE(folder.made());
+    ASSERT_TRUE(write_rom(folder.file("radio.ROM"), radio));
+    sim = std::make_unique<RadioSimProcess>(
+        binary_path("kv570-radio-sim"),
+        std::vector<std::string>{"--rom", folder.file("radio.ROM"), "--save", folder.file("radio-after.ROM")});
+    ASSERT_FALSE(sim->device.empty());
+    terminal = std::make_unique<TmuxTerminal>(std::vector<std::string>{kv570_path()}, on_port(sim->device));
+    ASSERT_NO_FATAL_FAILURE(start(*terminal));
+  }
+
+  // Ends the simulator and reads the memory it saved.
+  void radio_after(EepromImage& image) {
+    ASSERT_EQ(sim->stop(), 0);
+    image = rom_image(folder.file("radio-after.ROM"));
+  }
+};
+
+TEST(TechniciansDay, ReadEditSaveEraseLoadAndProgramTheRadio) {
   const EepromImage radio_before = customer_radio();
-  ASSERT_TRUE(write_rom(folder.file("radio.ROM"), radio_before));
-  RadioSimProcess sim(binary_path("kv570-radio-sim"),
-                      {"--rom", folder.file("radio.ROM"), "--save", folder.file("radio-after.ROM")});
-  ASSERT_FALSE(sim.device.empty());
-  TmuxTerminal terminal({kv570_path()}, on_port(sim.device));
-  ASSERT_NO_FATAL_FAILURE(start(terminal));
+  ProgramOnRadio desk;
+  ASSERT_NO_FATAL_FAILURE(desk.connect(radio_before));
+  TmuxTerminal& terminal = *desk.terminal;
 
   // READ RADIO.
   ASSERT_NO_FATAL_FAILURE(keys(terminal, {"Down", "Enter"}));
@@ -306,8 +328,8 @@ TEST(TechniciansDay, ReadEditSaveEraseLoadAndProgramTheRadio) {
 
   // The radio holds the file's program; its own initial area stays, but for
   // the data type and the two-tone multiplier.
-  ASSERT_EQ(sim.stop(), 0);
-  const EepromImage radio_after = rom_image(folder.file("radio-after.ROM"));
+  EepromImage radio_after{};
+  ASSERT_NO_FATAL_FAILURE(desk.radio_after(radio_after));
   ASSERT_NE(saved[31], radio_before[31]) << "the check below would not tell blocks 0 to 3 apart";
   ASSERT_NE(saved[layout::kPatternMultiplier], radio_before[layout::kPatternMultiplier]);
   for (std::size_t a = 0; a < kImageSize; ++a) {
@@ -333,17 +355,12 @@ EepromImage new_program_image(const CalendarDate& today) {
 TEST(InitialSetupInTerminal, ProgramWritesAllBlocksWithTheNewLotAndSerialNumber) {
   // The program stamps the day it starts on: the test may see midnight pass.
   const EepromImage expected = new_program_image(SystemDateSource().today());
-  ScratchFolder folder;
-  ASSERT_TRUE(folder.made());
   // A radio whose every byte differs from what the program writes.
   EepromImage radio_before = expected;
   for (auto& byte : radio_before.bytes) byte ^= 0xA5;
-  ASSERT_TRUE(write_rom(folder.file("radio.ROM"), radio_before));
-  RadioSimProcess sim(binary_path("kv570-radio-sim"),
-                      {"--rom", folder.file("radio.ROM"), "--save", folder.file("radio-after.ROM")});
-  ASSERT_FALSE(sim.device.empty());
-  TmuxTerminal terminal({kv570_path()}, on_port(sim.device));
-  ASSERT_NO_FATAL_FAILURE(start(terminal));
+  ProgramOnRadio desk;
+  ASSERT_NO_FATAL_FAILURE(desk.connect(radio_before));
+  TmuxTerminal& terminal = *desk.terminal;
   ASSERT_NO_FATAL_FAILURE(open_initial_setup(terminal));
 
   // LOT NUMBER wraps from 01 to 99; SERIAL NUMBER typed in full.
@@ -365,8 +382,8 @@ TEST(InitialSetupInTerminal, ProgramWritesAllBlocksWithTheNewLotAndSerialNumber)
   ASSERT_NO_FATAL_FAILURE(quit(terminal));
   const EepromImage expected_later = new_program_image(SystemDateSource().today());
 
-  ASSERT_EQ(sim.stop(), 0);
-  const EepromImage radio_after = rom_image(folder.file("radio-after.ROM"));
+  EepromImage radio_after{};
+  ASSERT_NO_FATAL_FAILURE(desk.radio_after(radio_after));
   EXPECT_EQ(radio_after[layout::kLotNumber], 0x99);
   EXPECT_EQ(radio_after[layout::kSerialNumber], 0x65);
   EXPECT_EQ(radio_after[layout::kSerialNumber + 1], 0x43);
@@ -378,15 +395,10 @@ TEST(InitialSetupInTerminal, ProgramWritesAllBlocksWithTheNewLotAndSerialNumber)
 }
 
 TEST(InitialSetupInTerminal, VhfProgramIsRefusedByTheUhfRadio) {
-  ScratchFolder folder;
-  ASSERT_TRUE(folder.made());
   const EepromImage radio_before = customer_radio();
-  ASSERT_TRUE(write_rom(folder.file("radio.ROM"), radio_before));
-  RadioSimProcess sim(binary_path("kv570-radio-sim"),
-                      {"--rom", folder.file("radio.ROM"), "--save", folder.file("radio-after.ROM")});
-  ASSERT_FALSE(sim.device.empty());
-  TmuxTerminal terminal({kv570_path()}, on_port(sim.device));
-  ASSERT_NO_FATAL_FAILURE(start(terminal));
+  ProgramOnRadio desk;
+  ASSERT_NO_FATAL_FAILURE(desk.connect(radio_before));
+  TmuxTerminal& terminal = *desk.terminal;
   ASSERT_NO_FATAL_FAILURE(open_initial_setup(terminal));
 
   // FREQUENCY RANGE: a key at the erase warning, then VHF.
@@ -411,8 +423,9 @@ TEST(InitialSetupInTerminal, VhfProgramIsRefusedByTheUhfRadio) {
   ASSERT_NO_FATAL_FAILURE(wait_for(terminal, "MAIN MENU"));
   ASSERT_NO_FATAL_FAILURE(quit(terminal));
 
-  ASSERT_EQ(sim.stop(), 0);
-  EXPECT_EQ(rom_image(folder.file("radio-after.ROM")), radio_before);
+  EepromImage radio_after{};
+  ASSERT_NO_FATAL_FAILURE(desk.radio_after(radio_after));
+  EXPECT_EQ(radio_after, radio_before);
 }
 
 }  // namespace
