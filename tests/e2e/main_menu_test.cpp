@@ -108,8 +108,9 @@ TEST_P(MainMenuInTerminal, ShowsTheMenuMovesTheBarAndQuits) {
   EXPECT_EQ(screen.cursor_row, 24);
   ASSERT_TRUE(terminal.send_key("y"));
   EXPECT_EQ(terminal.wait_for_exit(), 0);
+  // tmux may show what the program wrote a moment after it has ended.
+  EXPECT_TRUE(terminal.wait_for_text("End of Job")) << terminal.capture().text();
   screen = terminal.capture();
-  EXPECT_TRUE(screen.contains("End of Job")) << screen.text();
   EXPECT_FALSE(screen.contains("MAIN MENU")) << screen.text();
 }
 

@@ -39,8 +39,10 @@ TEST(StartUp, TerminalSmallerThan80By25IsRefusedBeforeAnythingIsDrawn) {
     TmuxTerminal terminal({kv570_path()}, {.columns = size.columns, .rows = size.rows});
     ASSERT_EQ(terminal.error(), "");
     EXPECT_EQ(terminal.wait_for_exit(), 2);
+    // tmux may show what the program wrote a moment after it has ended.
+    const std::string refusal = "kv570: the terminal is " + name + "; kv570 needs at least 80 x 25";
+    EXPECT_TRUE(terminal.wait_for_text(refusal)) << terminal.capture().text();
     const TerminalCapture screen = terminal.capture();
-    EXPECT_TRUE(screen.contains("kv570: the terminal is " + name + "; kv570 needs at least 80 x 25")) << screen.text();
     EXPECT_FALSE(screen.contains("MAIN MENU")) << screen.text();
   }
 }
@@ -49,7 +51,7 @@ TEST(StartUp, UnknownTerminalTypeIsRefused) {
   TmuxTerminal terminal({"env", "TERM=no-such-terminal", kv570_path()});
   ASSERT_EQ(terminal.error(), "");
   EXPECT_EQ(terminal.wait_for_exit(), 2);
-  EXPECT_TRUE(terminal.capture().contains("kv570: the terminal type \"no-such-terminal\" is not known"));
+  EXPECT_TRUE(terminal.wait_for_text("kv570: the terminal type \"no-such-terminal\" is not known"));
 }
 
 }  // namespace
