@@ -12,7 +12,7 @@
 #include "data/defaults.h"
 #include "data/tag_pool.h"
 #include "pages/page_header.h"
-#include "pages/side_key_rules.h"
+#include "model/side_key_rules.h"
 
 namespace kv570 {
 

@@ -6,7 +6,7 @@
 #include "console/catalogues.h"
 #include "console/prompts.h"
 #include "pages/page_header.h"
-#include "pages/side_key_rules.h"
+#include "model/side_key_rules.h"
 
 namespace kv570 {
 
