@@ -48,4 +48,12 @@ RemainingCounters compute_remaining_counters(const ProgramData& data) {
   return counters;
 }
 
+RemainingCounters settle_counter_flags(ProgramData& data) {
+  const RemainingCounters counters = compute_remaining_counters(data);
+  data.selcall_menus_full = counters.selcall_menus_full ? 1 : 0;
+  data.tags_full = 0;
+  data.channels_full = counters.channels_full ? 1 : 0;
+  return counters;
+}
+
 }  // namespace kv570

@@ -14,6 +14,10 @@ struct RemainingCounters {
 };
 RemainingCounters compute_remaining_counters(const ProgramData& data);
 
+// Sets the record's counter flags from the estimate, as the page header does
+// whenever it draws the counters.
+RemainingCounters settle_counter_flags(ProgramData& data);
+
 // Channels among the 16 of the group whose RX frequency is set.
 int count_used_channels(const ProgramData& data);
 

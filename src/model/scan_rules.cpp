@@ -1,5 +1,7 @@
 #include "model/scan_rules.h"
 
+#include <algorithm>
+
 #include "console/catalogues.h"
 
 namespace kv570 {
@@ -61,6 +63,20 @@ int change_priority(ChannelGroup& group, std::size_t index, PriorityState state)
     group.priority_2_channel = priority_field(x);
   }
   return 0;
+}
+
+bool scan_type_takes_scan_key(const ProgramData& data, std::uint8_t scan_type) {
+  if (scan_type == data.scan.scan_type || scan_type != SCAN_DISABLE) return false;
+  const auto& functions = data.side_keys.key_function;
+  return std::find(functions.begin(), functions.end(), KEY_SCAN) != functions.end();
+}
+
+void apply_scan_type(ProgramData& data, std::uint8_t scan_type) {
+  if (scan_type_takes_scan_key(data, scan_type)) {
+    auto& functions = data.side_keys.key_function;
+    *std::find(functions.begin(), functions.end(), KEY_SCAN) = KEY_OFF;
+  }
+  data.scan.scan_type = scan_type;
 }
 
 }  // namespace kv570

@@ -16,4 +16,10 @@ PriorityState priority_state(const ChannelData& channel);
 // group is then unchanged).
 int change_priority(ChannelGroup& group, std::size_t index, PriorityState state);
 
+// Disabling scan takes SCAN away from a side key: the scan page asks first.
+bool scan_type_takes_scan_key(const ProgramData& data, std::uint8_t scan_type);
+// Stores the scan type; DISABLE switches the first side key with SCAN OFF.
+// The channels' memory and priority flags stay as they are.
+void apply_scan_type(ProgramData& data, std::uint8_t scan_type);
+
 }  // namespace kv570

@@ -9,10 +9,7 @@ void draw_page_header(Screen& screen, int page_number) {
 }
 
 void update_remaining_counters(Screen& screen, ProgramData& data) {
-  const RemainingCounters counters = compute_remaining_counters(data);
-  data.selcall_menus_full = counters.selcall_menus_full ? 1 : 0;
-  data.tags_full = 0;
-  data.channels_full = counters.channels_full ? 1 : 0;
+  const RemainingCounters counters = settle_counter_flags(data);
   screen.select(Screen::Role::Counters);
   screen.printf_at(29, 2, "%1d", counters.selcall_menus);
   screen.printf_at(59, 2, "%3d", counters.channels);

@@ -2,6 +2,7 @@
 
 #include "console/catalogues.h"
 #include "console/prompts.h"
+#include "model/channel_rules.h"
 #include "pages/page_header.h"
 #include "model/side_key_rules.h"
 
@@ -168,32 +169,18 @@ class ScanPage : public Page {
                      is_set(channel) ? priority_choices().text(priority_state(channel_data(channel))) : "----");
   }
 
-  bool a_side_key_scans() const {
-    for (std::uint8_t function : data_.side_keys.key_function) {
-      if (function == KEY_SCAN) return true;
-    }
-    return false;
-  }
-
   void edit_scan_type() {
     const int old_type = data_.scan.scan_type;
     ChoiceField field{kPromptScanType, scan_type_choices(), 18, 5, {}};
     // Disabling scan takes SCAN away from a side key, so it is asked first.
-    field.accept = [this, old_type](int type) {
-      if (type == old_type || type != SCAN_DISABLE || !a_side_key_scans()) return kAccepted;
+    field.accept = [this](int type) {
+      if (!scan_type_takes_scan_key(data_, static_cast<std::uint8_t>(type))) return kAccepted;
       show_prompt(screen_, kPromptBlank);
-      if (confirm_until_answered(screen_) != CONFIRM_YES) return kChooseAgain;
-      for (std::uint8_t& function : data_.side_keys.key_function) {
-        if (function == KEY_SCAN) {
-          function = KEY_OFF;
-          break;
-        }
-      }
-      return kAccepted;
+      return confirm_until_answered(screen_) == CONFIRM_YES ? kAccepted : kChooseAgain;
     };
     const auto chosen = run_choice_editor(screen_, field, old_type);
     if (!chosen || *chosen == old_type) return;
-    data_.scan.scan_type = static_cast<std::uint8_t>(*chosen);
+    apply_scan_type(data_, static_cast<std::uint8_t>(*chosen));
     draw();
   }
 
@@ -201,7 +188,7 @@ class ScanPage : public Page {
     const ChannelPlace place = place_of(channel);
     const ChoiceField field{kPromptMemoryChannel, memory_choices(), place.memory_column, place.row, {}};
     const auto chosen = run_choice_editor(screen_, field, channel_data(channel).memory_channel != 0);
-    if (chosen) channel_data(channel).memory_channel = static_cast<std::uint8_t>(*chosen);
+    if (chosen) apply_channel_setting(data_, static_cast<std::size_t>(channel - 1), ChannelSetting::kScanMemory, *chosen);
   }
 
   void edit_priority(int channel) {
