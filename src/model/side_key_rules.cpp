@@ -106,6 +106,12 @@ std::uint8_t step_side_key_function(const SideKeySlots& slots, std::size_t slot,
   return choices[position];
 }
 
+bool side_key_offered(const SideKeySlots& slots, std::size_t slot, std::uint8_t code) {
+  const auto* first = is_momentary(slot) ? kMomentaryChoices.begin() : kPressAndHoldChoices.begin();
+  const auto* last = is_momentary(slot) ? kMomentaryChoices.end() : kPressAndHoldChoices.end();
+  return std::find(first, last, code) != last && (code == KEY_OFF || !held_by_other_slot(slots, slot, code));
+}
+
 int side_key_refusal(const ProgramData& data, const SideKeySlots& slots, std::size_t slot, std::uint8_t code) {
   const std::uint8_t other = slots[other_slot(slot)];
   if (code != KEY_OFF && held_by_other_slot(slots, slot, code)) return msg::kDoubleAssignment;

@@ -36,6 +36,9 @@ void store_side_key_slots(const SideKeySlots& slots, SideKeyData& keys);
 // slot's kind that no other slot holds (OFF is always offered).
 std::uint8_t step_side_key_function(const SideKeySlots& slots, std::size_t slot, std::uint8_t code, bool right);
 
+// Whether the function editor of `slot` offers `code` at all.
+bool side_key_offered(const SideKeySlots& slots, std::size_t slot, std::uint8_t code);
+
 // 0 when `slot` may take `code`, else the number of the message that refuses it.
 int side_key_refusal(const ProgramData& data, const SideKeySlots& slots, std::size_t slot, std::uint8_t code);
 

@@ -16,10 +16,6 @@ constexpr std::size_t kKeys = kSideKeys;
 bool is_momentary(std::size_t slot) { return slot < kKeys; }
 std::size_t key_of(std::size_t slot) { return slot % kKeys; }
 
-}  // namespace
-
-namespace {
-
 constexpr int kPromptKeyFunction = 132;
 
 // Screen texts of the slot codes, all nine characters wide.

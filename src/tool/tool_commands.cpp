@@ -11,6 +11,7 @@
 #include "tool/fleet_identity.h"
 #include "tool/program_json.h"
 #include "tool/program_sheet.h"
+#include "tool/settings_sheet.h"
 #include "tool/tool_files.h"
 
 namespace kv570 {
@@ -18,6 +19,7 @@ namespace kv570 {
 namespace {
 
 constexpr std::size_t kChannelTableMaxSize = 64 * 1024;
+constexpr std::size_t kSettingsSheetMaxSize = 1024 * 1024;
 constexpr int kBackupAttempts = 99;
 
 void report(ToolContext& context, const std::string& text) {
@@ -381,6 +383,45 @@ int run_channels_import(ToolContext& context, const std::string& rom_path, const
   encode_image(program.data, program.data.image);
   if (!save_program(context, rom_path, program.data.file_info, program.data.image)) return TOOL_RADIO_OR_FILE_FAILED;
   std::fprintf(context.out, "%s: %d channels\n", rom_path.c_str(), static_cast<int>(program.data.group.channel_count));
+  return TOOL_DONE;
+}
+
+int run_export(ToolContext& context, const std::string& path) {
+  ProgramFile program;
+  if (const int loaded = load(context, path, program); loaded != TOOL_DONE) return loaded;
+  warn_if_foreign(context, path, program.data.image);
+  std::fputs(export_settings_sheet(program.data, program.date).c_str(), context.out);
+  return TOOL_DONE;
+}
+
+int run_apply(ToolContext& context, const std::string& sheet_path, const std::string& rom_path,
+              const std::string& out_path) {
+  ProgramFile program;
+  if (const int loaded = load(context, rom_path, program); loaded != TOOL_DONE) return loaded;
+  std::string sheet;
+  std::string failure;
+  if (!read_small_file(sheet_path, kSettingsSheetMaxSize, sheet, failure)) {
+    report(context, failure);
+    return TOOL_RADIO_OR_FILE_FAILED;
+  }
+  const FileInfo original_header = program.data.file_info;
+  std::vector<SheetLineError> errors;
+  if (!apply_settings_sheet(program.data, sheet, errors)) {
+    for (const SheetLineError& e : errors) {
+      std::fprintf(context.err, "%s:%d: %s\n", sheet_path.c_str(), e.line, e.text.c_str());
+    }
+    report(context, rom_path + " left unchanged");
+    return TOOL_DIFFERENT_OR_REFUSED;
+  }
+  const EepromImage before = program.data.image;
+  encode_image(program.data, program.data.image);
+  const std::string& target = out_path.empty() ? rom_path : out_path;
+  if (out_path.empty() && program.data.image == before && program.data.file_info == original_header) {
+    std::fprintf(context.out, "%s: nothing to change\n", target.c_str());
+    return TOOL_DONE;
+  }
+  if (!save_program(context, target, program.data.file_info, program.data.image)) return TOOL_RADIO_OR_FILE_FAILED;
+  std::fprintf(context.out, "%s: sheet applied\n", target.c_str());
   return TOOL_DONE;
 }
 

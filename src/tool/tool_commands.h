@@ -59,6 +59,12 @@ struct WriteOptions {
 };
 int run_write(ToolContext& context, const WriteOptions& options);
 
+// The whole program as a settings sheet; a sheet set on a program, saved as SAVE saves
+// (to `out_path` when given, else over the program's file).
+int run_export(ToolContext& context, const std::string& path);
+int run_apply(ToolContext& context, const std::string& sheet_path, const std::string& rom_path,
+              const std::string& out_path);
+
 int run_channels_export(ToolContext& context, const std::string& path);
 int run_channels_import(ToolContext& context, const std::string& rom_path, const std::string& csv_path);
 

@@ -117,6 +117,20 @@ int main(int argc, char** argv) {
   import_channels->add_option("FILE", channels_rom, "the .ROM file")->required();
   import_channels->add_option("CSV", channels_csv, "the channel table")->required();
 
+  std::string export_path;
+  CLI::App* export_sheet =
+      app.add_subcommand("export", "the whole program of a .ROM file as a settings sheet, one setting a line");
+  export_sheet->add_option("FILE", export_path, "the .ROM file")->required();
+
+  std::string sheet_path;
+  std::string apply_rom;
+  std::string apply_out;
+  CLI::App* apply = app.add_subcommand(
+      "apply", "set the settings a sheet (or diff output) names on a .ROM file; any refused line leaves it unchanged");
+  apply->add_option("SHEET", sheet_path, "the settings sheet")->required();
+  apply->add_option("FILE", apply_rom, "the .ROM file")->required();
+  apply->add_option("-o,--output", apply_out, "save the result here instead of over FILE");
+
   // CLI11 reports what it refuses by exceptions; they end here.
   try {
     app.parse(argc, argv);
@@ -144,6 +158,8 @@ int main(int argc, char** argv) {
   if (*diff) return kv570::run_diff(context, first, second);
   if (*read) return kv570::run_read(context, read_options);
   if (*write) return kv570::run_write(context, write_options);
+  if (*export_sheet) return kv570::run_export(context, export_path);
+  if (*apply) return kv570::run_apply(context, sheet_path, apply_rom, apply_out);
   if (*export_channels) return kv570::run_channels_export(context, channels_rom);
   return kv570::run_channels_import(context, channels_rom, channels_csv);
 }
