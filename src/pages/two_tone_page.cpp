@@ -14,6 +14,7 @@
 #include "console/catalogues.h"
 #include "console/line_editor.h"
 #include "console/prompts.h"
+#include "model/two_tone_rules.h"
 
 namespace kv570 {
 
@@ -46,12 +47,6 @@ constexpr int kBurstLabel = 46;
 constexpr int kBurstValue = 67;
 
 constexpr std::uint16_t kBurstNotSet = 0xFFFF;
-// Working values of a freshly enabled two tone.
-constexpr std::uint16_t kFirstToneFrequency = 2822;  // 282.2 Hz
-constexpr std::uint16_t kFirstToneLength = 602;      // 1000 msec
-constexpr std::uint16_t kFirstGapLength = 120;       // 200 msec
-constexpr std::uint8_t kFirstAutoResetTime = 10;
-constexpr std::uint16_t kFirstGroupToneLength = 1807;  // 3000 msec
 
 // Two tone limits in Hz and msec.
 constexpr double kToneLowest = 282.2;
@@ -134,19 +129,22 @@ class TwoTonePage : public TablePage {
   void after_store(int number, int old_value, int new_value) override {
     if (number == kEnable && old_value != new_value) {
       if (new_value != 0) {
-        enable_two_tone();
+        enable_two_tone(data_);
       } else {
-        disable_two_tone();
+        disable_two_tone(data_);
       }
       for (const auto& item : items_) draw_value(item.number);
     } else if (number == kGroupTone) {
-      if (new_value == 0) {
-        two_tone().group_tone_length = kTwoToneOff;
-      } else if (old_value == 0) {
-        two_tone().group_tone_length = kFirstGroupToneLength;
-      }
       draw_value(kGroupToneLength);
     }
+  }
+
+  std::optional<int> store_typed(int item, const std::string& text) override {
+    const auto typed = std::find_if(typed_.begin(), typed_.end(), [item](const TypedField& f) { return f.item == item; });
+    if (typed == typed_.end()) return std::nullopt;
+    const int refusal = typed->store(text.c_str());
+    if (refusal == 0) draw_value(item);
+    return refusal;
   }
 
  private:
@@ -194,6 +192,7 @@ class TwoTonePage : public TablePage {
              b.encode_length),
         bind(right(kSendSwitch, "SEND SWITCH        :", 7, 130, send_switch), b.send_switch),
     };
+    find(kGroupTone).set = [this](int v) { apply_group_tone(data_, static_cast<std::uint8_t>(v)); };
     find(kEnable).field.accept = [this](int choice) {
       if (choice != 0 || !enabled()) return kAccepted;
       // Disabling takes two tone away from the channels: ask first.
@@ -393,36 +392,6 @@ class TwoTonePage : public TablePage {
     }
     show_prompt(screen_, kPromptBlank);
     draw_value(typed.item);
-  }
-
-  void enable_two_tone() {
-    TwoToneData& t = two_tone();
-    SelcallMenu& menu = data_.two_tone_menu();
-    std::fill_n(menu.tx_id_number.begin(), 8, '0');
-    menu.auto_reset_time = kFirstAutoResetTime;
-    t.a_tone_frequency = t.b_tone_frequency = kFirstToneFrequency;
-    t.a_tone_length = t.b_tone_length = kFirstToneLength;
-    t.gap_length = kFirstGapLength;
-    t.group_tone = 0;
-    t.group_tone_length = kTwoToneOff;
-  }
-
-  void disable_two_tone() {
-    for (auto& channel : data_.group.channels) {
-      if (channel.selcall_menu_number == kTwoToneMenu) {
-        channel.selcall_menu_number = 0;
-        channel.selcall_enable = 0;
-      }
-    }
-    TwoToneData& t = two_tone();
-    SelcallMenu& menu = data_.two_tone_menu();
-    menu.tx_id_number.fill('\0');
-    menu.auto_reset_time = 0;
-    t.a_tone_frequency = t.b_tone_frequency = kTwoToneOff;
-    t.a_tone_length = t.b_tone_length = kTwoToneOff;
-    t.gap_length = kTwoToneOff;
-    t.group_tone = 0;
-    t.group_tone_length = kTwoToneOff;
   }
 
   std::vector<TypedField> typed_;

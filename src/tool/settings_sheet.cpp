@@ -6,13 +6,17 @@
 #include <optional>
 #include <span>
 
+#include "codec/codec.h"
 #include "console/catalogues.h"
+#include "console/memory_console.h"
+#include "console/screen.h"
 #include "data/tone_tables.h"
 #include "model/channel_frequency.h"
 #include "model/channel_rules.h"
 #include "model/remaining_memory.h"
 #include "model/scan_rules.h"
 #include "model/side_key_rules.h"
+#include "pages/page_engine.h"
 #include "tool/program_sheet.h"
 
 namespace kv570 {
@@ -29,6 +33,17 @@ constexpr std::string_view kArrow = " -> ";
 constexpr std::string_view kBlankWord = "(blank)";
 constexpr std::string_view kNotShownWord = "(not shown)";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The pages whose items a sheet sets through the page's own item table.
+struct TablePageSection {
+  std::string_view title;
+  int page;
+};
+constexpr std::array<TablePageSection, 3> kTablePageSections = {{
+    {"COMMON DATA (1/7)", 1},
+    {"DTMF DATA (2/7)", 2},
+    {"TWO TONE AND BURST TONE (4/7)", 4},
+}};
 
 constexpr std::array<std::string_view, 8> kHeaderLabels = {"NAME",      "ADDRESS 1", "ADDRESS 2", "TELEPHONE",
                                                            "COMMENT 1", "COMMENT 2", "COMMENT 3", "COMMENT 4"};
@@ -245,7 +260,14 @@ class SheetApplier {
       }
     } else if (line.section == kSideKeySection) {
       refusal = set_side_key(line);
+    } else if (const auto table = std::find_if(kTablePageSections.begin(), kTablePageSections.end(),
+                                               [&](const TablePageSection& s) { return s.title == line.section; });
+               table != kTablePageSections.end()) {
+      refusal = set_on_page(table->page, line);
     } else if (current(line.section, line.label) != nullptr) {
+      // A field the image keeps shorter than the record (the two-tone code)
+      // is what the program holds once saved.
+      if (kept_by_the_image(line)) return {};
       refusal = "a sheet does not set this page's settings; set it on its page";
     } else {
       refusal = "no such setting in this program";
@@ -263,6 +285,19 @@ class SheetApplier {
       }
     }
     return nullptr;
+  }
+
+  bool kept_by_the_image(const SheetLine& line) const {
+    ProgramData saved = data_;
+    encode_image(saved, saved.image);
+    decode_image(saved.image, saved);
+    for (const SheetSection& s : program_sheet(saved, &kNoDate)) {
+      if (s.title != line.section) continue;
+      for (const SheetSetting& setting : s.settings) {
+        if (setting.label == line.label) return single_blanks(setting.value) == line.value;
+      }
+    }
+    return false;
   }
 
   // Leaving the scan page takes SCAN from the side keys without two scan members.
@@ -424,6 +459,38 @@ class SheetApplier {
     }
     apply_channel_setting(data_, index, ChannelSetting::kScanMemory, *memory);
     if (priority) apply_channel_setting(data_, index, ChannelSetting::kPriority, *priority);
+    return {};
+  }
+
+  // The page's item set as Enter on it would set it, the page drawn in memory.
+  std::string set_on_page(int page_number, const SheetLine& line) {
+    MemoryConsole console;
+    DisplayAttributes display{};
+    set_display_attributes(display, false);
+    Screen screen{console, display};
+    // A rule that asks before it takes something away is answered yes: the
+    // sheet asks for the change.
+    console.type("YYYY");
+    PageContext context{screen, data_};
+    const auto& chain = editor_page_chain();
+    const auto entry = std::find_if(chain.begin(), chain.end(), [&](const PageEntry& e) { return e.number == page_number; });
+    const std::unique_ptr<Page> page = entry->make(context);
+    page->draw();
+    auto* table = dynamic_cast<TablePage*>(page.get());
+    if (table == nullptr) return "a sheet does not set this page's settings; set it on its page";
+    const TextEntryResult result = table->enter_text(line.label, line.value);
+    switch (result.entry) {
+      case TextEntry::kStored:
+        return {};
+      case TextEntry::kNoSuchItem:
+        return "no such setting of this page";
+      case TextEntry::kNotReachable:
+        return "not open on the page while the settings above hold what they hold";
+      case TextEntry::kNotAChoice:
+        return "not a value the page offers here";
+      case TextEntry::kRefused:
+        return result.message != 0 ? std::string(message_words(result.message)) : "refused";
+    }
     return {};
   }
 

@@ -10,9 +10,12 @@
 #include "codec/program_dump.h"
 #include "model/channel_frequency.h"
 #include "model/channel_rules.h"
+#include "model/common_rules.h"
+#include "model/dtmf_rules.h"
 #include "model/remaining_memory.h"
 #include "model/scan_rules.h"
 #include "model/side_key_rules.h"
+#include "model/two_tone_rules.h"
 #include "tool/program_sheet.h"
 #include "tool/tool_files.h"
 #include "tool/tool_fixture.h"
@@ -105,6 +108,12 @@ TEST(SettingsSheet, LinesAreRefusedAsThePagesRefuseThemAndAllAreTold) {
       {"SIDE KEY SELECT (7/7): PRESS AND HOLD (2): CALL", "not offered here"},
       {"SIDE KEY SELECT (7/7): PRESS AND HOLD (1): SCRAMBLER", "SET VOICE SCRAMBLER"},
       {"SELCALL MENU 1 (3/7): ANI FORMAT: 2", "a sheet does not set this page's settings"},
+      {"COMMON DATA (1/7): SCAN SPEED(msec): 10", "not a value the page offers here"},
+      {"COMMON DATA (1/7): OFF TIME(msec): 100", "not open on the page"},
+      {"COMMON DATA (1/7): GROUP TONE: Z", "not a value the page offers here"},
+      {"DTMF DATA (2/7): ID MEMORY 1: 12X4", "INPUT ERROR"},
+      {"TWO TONE AND BURST TONE (4/7): A TONE FREQUENCY(Hz): 100.0", "LIMIT ERROR"},
+      {"TWO TONE AND BURST TONE (4/7): A TONE LENGTH(msec): 1002", "STEP ERROR"},
       {"CHANNEL 02 (5/7): SQUELCH: EXTERNAL", "no such setting of a channel"},
       {"SPARE PAGE: X: 1", "no such setting in this program"},
       {"CUSTOMER HEADER: NAME: a name much longer than thirty characters", "longer than 30 characters"},
@@ -152,6 +161,18 @@ TEST(SettingsSheet, LinesMakeTheKnockOnChangesOfThePages) {
   EXPECT_EQ(data.group.channels[4].rx_frequency, kFrequencyNotSet);
   EXPECT_EQ(data.group.priority_2_channel, kNoChannel);
   EXPECT_EQ(data.group.priority_1_channel, 0);
+
+  // The knock-on changes of the other pages, with the page's confirmation answered yes.
+  ASSERT_TRUE(apply(data,
+                    "COMMON DATA (1/7): BATTERY SAVE ENABLE: ON\n"
+                    "COMMON DATA (1/7): ON TIME(msec): 400\n"
+                    "TWO TONE AND BURST TONE (4/7): TWO TONE ENABLE: DISABLE\n",
+                    errors))
+      << errors[0].text;
+  EXPECT_EQ(data.common.off_time, 3);
+  EXPECT_EQ(data.common.on_time, 8);
+  EXPECT_EQ(data.group.channels[1].selcall_enable, 0);
+  EXPECT_EQ(data.two_tone.a_tone_frequency, kTwoToneOff);
 
   // A line for the channel after the last adds it, as CHANNEL NUMBER does;
   // its first RX frequency puts it into scan memory.
@@ -209,6 +230,19 @@ ProgramData generated_program(std::mt19937& random) {
   data.file_info.name.fill(' ');
   std::copy(name.begin(), name.end(), data.file_info.name.begin());
   data.initial.serial_number = {0, 0, 0};
+  data.common.busy_led = static_cast<std::uint8_t>(pick(2));
+  data.common.group_tone = static_cast<std::uint8_t>(pick(14));
+  if (pick(2) == 0) {
+    apply_battery_save(data, 1);
+    data.common.on_time = static_cast<std::uint8_t>(pick(31));
+  }
+  apply_voice_scrambler(data, static_cast<std::uint16_t>(pick(2)));
+  store_id_memory(data.dtmf.id_memory_2, std::to_string(pick(100000)) + "E0F");
+  if (pick(2) == 0) {
+    enable_two_tone(data);
+    data.two_tone.a_tone_frequency = static_cast<std::uint16_t>(3000 + pick(20000));
+    apply_group_tone(data, static_cast<std::uint8_t>(pick(4)));
+  }
   for (std::size_t i = 0; i < kChannelCount; ++i) {
     if (pick(5) == 0) continue;
     const std::uint32_t raster = pick(2) == 0 ? kRaster5kHz : kRaster6250Hz;
@@ -268,7 +302,8 @@ TEST(SettingsSheet, ExportThenApplyToANewProgramGivesTheSameProgram) {
     SCOPED_TRACE("program " + std::to_string(n));
     ProgramData target = through_the_image(new_program());
     std::vector<SheetLineError> errors;
-    ASSERT_TRUE(apply(target, export_settings_sheet(source, kDate), errors)) << errors[0].text;
+    ASSERT_TRUE(apply(target, export_settings_sheet(source, kDate), errors))
+        << errors[0].text << "\n" << export_settings_sheet(target, kDate) << export_settings_sheet(source, kDate);
     target = through_the_image(target);
     // The counter flags are the page header's, set whenever it draws.
     ProgramData expected = source;
