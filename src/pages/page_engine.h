@@ -117,6 +117,9 @@ class TablePage : public Page {
   // typed as its editor takes it, the item's rule kept. A confirmation the
   // rule asks for is answered from the console's keys.
   TextEntryResult enter_text(std::string_view label, std::string_view text);
+  // Shows part `number` of a page that shows one of several (a selcall menu);
+  // false when there is no such part.
+  virtual bool show_part(int /*number*/) { return false; }
 
  protected:
   const PageItem* find_item(int number) const;

@@ -15,6 +15,7 @@
 #include "model/channel_rules.h"
 #include "model/remaining_memory.h"
 #include "model/scan_rules.h"
+#include "model/selcall_rules.h"
 #include "model/side_key_rules.h"
 #include "pages/page_engine.h"
 #include "tool/program_sheet.h"
@@ -28,6 +29,12 @@ constexpr std::string_view kScanSection = "SCAN FEATURE (6/7)";
 constexpr std::string_view kSideKeySection = "SIDE KEY SELECT (7/7)";
 constexpr std::string_view kChannelPrefix = "CHANNEL ";
 constexpr std::string_view kChannelSuffix = " (5/7)";
+constexpr std::string_view kMenuPrefix = "SELCALL MENU ";
+constexpr std::string_view kMenuSuffix = " (3/7)";
+constexpr std::string_view kMenuNumberLabel = "SELCALL NUMBER(1-7,D)";
+constexpr std::string_view kToneStandardLabel = "SELCALL TONE STANDARD";
+constexpr std::string_view kUserStandard = "USER";
+constexpr int kSelcallPage = 3;
 constexpr std::string_view kDeleteLabel = "MODIFY/DELETE SELECT";
 constexpr std::string_view kArrow = " -> ";
 constexpr std::string_view kBlankWord = "(blank)";
@@ -211,14 +218,19 @@ std::optional<SheetLine> parse_line(std::string_view text, bool& not_shown) {
   return line;
 }
 
-// The channel number of a "CHANNEL nn (5/7)" section, or nullopt.
-std::optional<int> channel_of_section(std::string_view section) {
-  if (!section.starts_with(kChannelPrefix) || !section.ends_with(kChannelSuffix)) return std::nullopt;
-  section.remove_prefix(kChannelPrefix.size());
-  section.remove_suffix(kChannelSuffix.size());
+// The number of a numbered section ("CHANNEL nn (5/7)", "SELCALL MENU n (3/7)"), or nullopt.
+std::optional<int> number_of_section(std::string_view section, std::string_view prefix, std::string_view suffix,
+                                     int highest) {
+  if (!section.starts_with(prefix) || !section.ends_with(suffix)) return std::nullopt;
+  section.remove_prefix(prefix.size());
+  section.remove_suffix(suffix.size());
   const auto number = whole_number(section);
-  if (!number || *number < 1 || *number > static_cast<int>(kChannelCount)) return std::nullopt;
+  if (!number || *number < 1 || *number > highest) return std::nullopt;
   return number;
+}
+
+std::optional<int> channel_of_section(std::string_view section) {
+  return number_of_section(section, kChannelPrefix, kChannelSuffix, static_cast<int>(kChannelCount));
 }
 
 class SheetApplier {
@@ -251,6 +263,9 @@ class SheetApplier {
       refusal = set_header(line);
     } else if (const auto channel = channel_of_section(line.section)) {
       refusal = set_channel(static_cast<std::size_t>(*channel - 1), line);
+    } else if (const auto menu = number_of_section(line.section, kMenuPrefix, kMenuSuffix,
+                                                   static_cast<int>(kSelcallMenuMax))) {
+      refusal = set_selcall_menu(*menu, line);
     } else if (line.section == kScanSection) {
       refusal = set_scan(line);
       // PRI2 before the PRI1 channel's line waits for the end of the section.
@@ -462,8 +477,38 @@ class SheetApplier {
     return {};
   }
 
+  // A line for the menu after the last adds it, where SELCALL NUMBER could;
+  // "D" deletes the menu, as SELCALL NUMBER D does once confirmed.
+  std::string set_selcall_menu(int number, const SheetLine& line) {
+    settle_counter_flags(data_);
+    const int count = data_.selcall.selcall_menu_count;
+    if (number > count) {
+      if (number != count + 1 || data_.selcall_menus_full != 0) {
+        return data_.selcall_menus_full != 0 ? "the program has no room for another selcall menu"
+                                             : "the program has " + std::to_string(count) +
+                                                   " selcall menus; a line for menu " + std::to_string(count + 1) +
+                                                   " adds the next";
+      }
+      ++data_.selcall.selcall_menu_count;
+      settle_counter_flags(data_);
+    }
+    if (line.label == kMenuNumberLabel) {
+      if (upper(line.value) == "D") {
+        delete_selcall_menu(data_, number);
+        settle_counter_flags(data_);
+        return {};
+      }
+      return whole_number(line.value) == number ? std::string() : "is the number of the section, or D to delete it";
+    }
+    // Choosing USER opens the page's entry of the 15 tone frequencies.
+    if (line.label == kToneStandardLabel && upper(line.value) == kUserStandard) {
+      return "the USER tone table is entered on the page";
+    }
+    return set_on_page(kSelcallPage, line, number);
+  }
+
   // The page's item set as Enter on it would set it, the page drawn in memory.
-  std::string set_on_page(int page_number, const SheetLine& line) {
+  std::string set_on_page(int page_number, const SheetLine& line, int part = 0) {
     MemoryConsole console;
     DisplayAttributes display{};
     set_display_attributes(display, false);
@@ -478,6 +523,7 @@ class SheetApplier {
     page->draw();
     auto* table = dynamic_cast<TablePage*>(page.get());
     if (table == nullptr) return "a sheet does not set this page's settings; set it on its page";
+    if (part != 0 && !table->show_part(part)) return "no such part of the page";
     const TextEntryResult result = table->enter_text(line.label, line.value);
     switch (result.entry) {
       case TextEntry::kStored:

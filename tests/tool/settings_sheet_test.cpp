@@ -14,6 +14,7 @@
 #include "model/dtmf_rules.h"
 #include "model/remaining_memory.h"
 #include "model/scan_rules.h"
+#include "model/selcall_rules.h"
 #include "model/side_key_rules.h"
 #include "model/two_tone_rules.h"
 #include "tool/program_sheet.h"
@@ -107,7 +108,12 @@ TEST(SettingsSheet, LinesAreRefusedAsThePagesRefuseThemAndAllAreTold) {
       {"SIDE KEY SELECT (7/7): MOMENTARY (1): CALL", "INHIBITED BY 'PRESS AND HOLD'"},
       {"SIDE KEY SELECT (7/7): PRESS AND HOLD (2): CALL", "not offered here"},
       {"SIDE KEY SELECT (7/7): PRESS AND HOLD (1): SCRAMBLER", "SET VOICE SCRAMBLER"},
-      {"SELCALL MENU 1 (3/7): ANI FORMAT: 2", "a sheet does not set this page's settings"},
+      {"SELCALL MENU 1 (3/7): ANI FORMAT: LEADING", "INPUT ERROR"},
+      {"SELCALL MENU 1 (3/7): TX ID NUMBER: S F12", "INPUT ERROR"},
+      {"SELCALL MENU 2 (3/7): AUTOCALL REPEAT ENABLE: ON", "AUTOCALL NOT ENABLE"},
+      {"SELCALL MENU 2 (3/7): SELCALL TONE STANDARD: USER", "the USER tone table is entered on the page"},
+      {"SELCALL MENU 4 (3/7): ANI FORMAT: OFF", "a line for menu 3 adds the next"},
+      {"INITIAL SETUP: LOT NUMBER: 02", "a sheet does not set this page's settings"},
       {"COMMON DATA (1/7): SCAN SPEED(msec): 10", "not a value the page offers here"},
       {"COMMON DATA (1/7): OFF TIME(msec): 100", "not open on the page"},
       {"COMMON DATA (1/7): GROUP TONE: Z", "not a value the page offers here"},
@@ -174,6 +180,21 @@ TEST(SettingsSheet, LinesMakeTheKnockOnChangesOfThePages) {
   EXPECT_EQ(data.group.channels[1].selcall_enable, 0);
   EXPECT_EQ(data.two_tone.a_tone_frequency, kTwoToneOff);
 
+  // Selcall menus: a new one after the last, a code emptied, a menu deleted.
+  data = dealer_program();
+  ASSERT_TRUE(apply(data,
+                    "SELCALL MENU 3 (3/7): TX ID NUMBER: S 2002\n"
+                    "SELCALL MENU 1 (3/7): EMERGENCY CODE: S\n"
+                    "SELCALL MENU 1 (3/7): SELCALL NUMBER(1-7,D): D\n",
+                    errors))
+      << errors[0].text;
+  EXPECT_EQ(data.selcall.selcall_menu_count, 2);
+  EXPECT_EQ(std::string(data.selcall_menus[1].tx_id_number.data()), "2002");
+  EXPECT_EQ(data.group.emergency_channel_number, kNoChannel);
+  EXPECT_EQ(data.side_keys.key_function[2], KEY_OFF);
+  EXPECT_EQ(data.group.channels[2].selcall_enable, 0);  // it was on the deleted menu
+  EXPECT_EQ(data.group.channels[3].selcall_menu_number, 0);  // menu 2 moved down
+
   // A line for the channel after the last adds it, as CHANNEL NUMBER does;
   // its first RX frequency puts it into scan memory.
   ASSERT_TRUE(apply(data,
@@ -230,6 +251,15 @@ ProgramData generated_program(std::mt19937& random) {
   data.file_info.name.fill(' ');
   std::copy(name.begin(), name.end(), data.file_info.name.begin());
   data.initial.serial_number = {0, 0, 0};
+  const int menus = pick(3);
+  for (int m = 0; m < menus; ++m) {
+    SelcallMenu& menu = data.selcall_menus[static_cast<std::size_t>(m)];
+    store_menu_code(menu, MenuCode::kTxIdNumber, std::to_string(1000 + pick(9000)), kFormS);
+    if (pick(2) == 0) store_menu_code(menu, MenuCode::kEmergencyCode, "99", kFormS);
+    if (pick(2) == 0) store_menu_code(menu, MenuCode::kAniCode, std::to_string(10 + pick(90)), kFormD);
+    menu.emergency_pager_select = 0;
+    ++data.selcall.selcall_menu_count;
+  }
   data.common.busy_led = static_cast<std::uint8_t>(pick(2));
   data.common.group_tone = static_cast<std::uint8_t>(pick(14));
   if (pick(2) == 0) {
@@ -268,6 +298,13 @@ ProgramData generated_program(std::mt19937& random) {
                                    ChannelSetting::kSquelchSelect, ChannelSetting::kBurstTone}) {
       const int value = pick(s == ChannelSetting::kToneLockout ? 3 : 2);
       if (check_channel_setting(data, i, s, value).accepted()) apply_channel_setting(data, i, s, value);
+    }
+    const int menu = pick(menus + 1);
+    if (check_channel_setting(data, i, ChannelSetting::kSelcallMenu, menu).accepted()) {
+      apply_channel_setting(data, i, ChannelSetting::kSelcallMenu, menu);
+    }
+    if (check_channel_setting(data, i, ChannelSetting::kEmergencyChannel, 1).accepted() && pick(2) == 0) {
+      apply_channel_setting(data, i, ChannelSetting::kEmergencyChannel, 1);
     }
     settle_after_channel_edit(data, i);
   }
