@@ -166,7 +166,10 @@ class CommonPage : public TablePage {
       screen_.select(Screen::Role::Normal);
       if (new_value != 0) {
         for (int item : {kOffTime, kOnTime, kResumeTime}) draw_label(find(item));
-        if (old_value == 0) {
+        // The image keeps battery save on exactly while ON TIME is not 0: an ON
+        // TIME of 0 means it has not been on since the program was made or
+        // loaded. Otherwise the values it had come back.
+        if (old_value == 0 && data_.common.on_time == 0) {
           data_.common.off_time = 3;
           data_.common.on_time = 16;
           data_.common.resume_time = 6;
