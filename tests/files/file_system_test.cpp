@@ -126,6 +126,32 @@ TEST(SaveProgramFile, WritesAndReplacesOnlyWhenComplete) {
   }
 }
 
+TEST(SaveProgramFile, InPlaceOnlyWhereTheWriteCanComplete) {
+  struct Case {
+    const char* what;
+    std::size_t old_length;
+    std::int64_t available;
+    SaveResult result;
+  };
+  const Case cases[] = {
+      {"a shorter old file and too little room for the growth", 100, 4096, SAVE_NO_SPACE},
+      {"an empty old file and no room", 0, 0, SAVE_NO_SPACE},
+      {"room for exactly the growth", 100, kRomFileSize - 100, SAVE_DONE},
+      {"an old file as long as the new one", kRomFileSize, 0, SAVE_DONE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs;
+    const std::string old_file(c.old_length, 'o');
+    fs.files["ABC.ROM"] = old_file;
+    fs.available = c.available;
+    fs.room = static_cast<std::size_t>(c.available) + c.old_length;  // the disk holds no more
+    EXPECT_EQ(save_program_file(fs, "ABC.ROM", std::string(kRomFileSize, 'n')), c.result);
+    EXPECT_EQ(fs.files["ABC.ROM"], c.result == SAVE_DONE ? std::string(kRomFileSize, 'n') : old_file);
+    EXPECT_EQ(fs.open_handles(), 0u);
+  }
+}
+
 TEST(SaveProgramFile, InPlaceCutsALongerOldFile) {
   MemoryFileSystem fs;
   fs.files["ABC.ROM"] = std::string(kRomFileSize + 49, 'o');
@@ -188,13 +214,38 @@ class PosixFileSystemTest : public ::testing::Test {
   std::filesystem::path saved_, dir_;
 };
 
-TEST_F(PosixFileSystemTest, ListsRegularFilesOnly) {
-  put("A.ROM", "");
+TEST_F(PosixFileSystemTest, ListsAndReadsRegularFilesAlsoThroughLinks) {
+  put("A.ROM", "a");
   put("b.rom", "");
   std::filesystem::create_directory("DIR.ROM");
+  std::filesystem::create_directory("sub");
+  put("sub/target", "through a link");
   std::filesystem::create_symlink("A.ROM", "LINK.ROM");
-  EXPECT_EQ(list_rom_files(fs_), (std::vector<std::string>{"A.ROM", "b.rom"}));
+  std::filesystem::create_symlink("sub/target", "OUT.ROM");
+  std::filesystem::create_symlink("DIR.ROM", "TODIR.ROM");
+  std::filesystem::create_symlink("NOWHERE", "GONE.ROM");
+  EXPECT_EQ(list_rom_files(fs_), (std::vector<std::string>{"A.ROM", "LINK.ROM", "OUT.ROM", "b.rom"}));
   EXPECT_GT(fs_.available_bytes(), 0);
+  std::string read;
+  EXPECT_EQ(load_program_file(fs_, "OUT.ROM", read), FILE_OK);
+  EXPECT_EQ(read, "through a link");
+  EXPECT_EQ(load_program_file(fs_, "link.rom", read), FILE_OK);
+  EXPECT_EQ(read, "a");
+  EXPECT_EQ(load_program_file(fs_, "TODIR.ROM", read), FILE_FAILED);
+  EXPECT_EQ(load_program_file(fs_, "GONE.ROM", read), FILE_FAILED);
+
+  // Saving never writes through a link: the link itself is replaced, and
+  // with too little room for that nothing is written.
+  const std::string contents(kRomFileSize, 'n');
+  EXPECT_EQ(save_program_file(fs_, "OUT.ROM", contents), SAVE_DONE);
+  EXPECT_FALSE(std::filesystem::is_symlink("OUT.ROM"));
+  EXPECT_EQ(get("OUT.ROM"), contents);
+  EXPECT_EQ(get("sub/target"), "through a link");
+  std::filesystem::remove("OUT.ROM");
+  std::filesystem::create_symlink("sub/target", "OUT.ROM");
+  std::uint64_t length = 0;
+  FileSystem::Handle handle = -1;
+  EXPECT_EQ(fs_.open_existing("OUT.ROM", handle, length), FILE_FAILED);
 }
 
 TEST_F(PosixFileSystemTest, SavedFilesAreOwnerOnlyAndReplacementsKeepTheirMode) {
