@@ -107,6 +107,10 @@ FileResult PosixFileSystem::read_file(const std::string& name, std::size_t max_s
   int fd = -1;
   std::uint64_t length = 0;
   if (const FileResult opened = open_regular(name, O_RDONLY, fd, length); opened != FILE_OK) return opened;
+  if (length > max_size) {
+    ::close(fd);
+    return FILE_TOO_LARGE;
+  }
   std::string read;
   char buffer[4096];
   FileResult result = FILE_OK;

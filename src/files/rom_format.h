@@ -48,9 +48,10 @@ enum RomReadResult {
 // Reads a file's contents. A line ends with CR LF or a bare LF; hexadecimal
 // digits may be upper or lower case; a DOS end-of-file mark (0x1A) at the
 // start of a line ends the text. The date and header texts are taken byte for
-// byte, control bytes included (files written elsewhere hold them). On success the date text, the eight header texts of `info` (its file
-// name and path stay) and the blocks the file holds are replaced; image blocks
-// after the file's last data line keep their bytes. On failure nothing changes.
+// byte, control bytes included (files written elsewhere hold them). On
+// success the date text, the eight header texts of `info` (its file name and
+// path stay) and the blocks the file holds are replaced; image blocks after
+// the file's last data line keep their bytes. On failure nothing changes.
 RomReadResult read_rom_file(std::string_view contents, RomText& date, FileInfo& info, EepromImage& image);
 
 }  // namespace kv570
