@@ -12,7 +12,7 @@
 
 #include "files/file_system.h"
 #include "link/clock.h"
-#include "link/termios_port.h"
+#include "platform/posix/termios_port.h"
 #include "tool/tool_commands.h"
 
 namespace {
