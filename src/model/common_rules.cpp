@@ -28,7 +28,10 @@ Verdict check_off_time(const ProgramData& data, int off_time) {
 
 void apply_battery_save(ProgramData& data, std::uint8_t enable) {
   CommonData& c = data.common;
-  if (enable != 0 && c.battery_save_enable == 0) {
+  // The image keeps battery save on exactly while ON TIME is not 0: an ON
+  // TIME of 0 means it has not been on since the program was made or loaded.
+  // Otherwise the values it had come back.
+  if (enable != 0 && c.battery_save_enable == 0 && c.on_time == 0) {
     c.off_time = kFirstOffTime;
     c.on_time = kFirstOnTime;
     c.resume_time = kFirstResumeTime;

@@ -179,10 +179,6 @@ class ChannelPage : public TablePage {
     return number == kRxToneCode || number == kRxDcsPhase || number == kTxToneCode || number == kTxDcsPhase;
   }
 
-  PageItem& find(int number) {
-    return *std::find_if(items_.begin(), items_.end(), [number](const PageItem& i) { return i.number == number; });
-  }
-
   bool tx_set() const { return channel_transmits(channel()); }
 
   // Left and Right change nothing while the channel does not transmit.
@@ -292,7 +288,7 @@ class ChannelPage : public TablePage {
         right(kModifyDelete, "MODIFY/DELETE SELECT     ", 19, 91, two_choices("MODIFY", "DELETE")),
     };
 
-    PageItem& tone_lockout = find(kToneLockout);
+    PageItem& tone_lockout = find_item(items_, kToneLockout);
     const ChoiceList lockout_list = tone_lockout.field.choices;
     // The choice falls back to OFF while the channel does not transmit.
     tone_lockout.field.choices.step_left = [this, lockout_list](int v) {
@@ -303,12 +299,12 @@ class ChannelPage : public TablePage {
     };
 
     // A group that mixes PAGER and EMERGENCY menus loses its emergency channel, with a warning.
-    find(kSelcallMenu).field.accept = [this](int v) {
+    find_item(items_, kSelcallMenu).field.accept = [this](int v) {
       if (selcall_menu_drops_emergency(data_, v)) show_message(screen_, msg::kDeletedEmergencyChannel);
       return kAccepted;
     };
 
-    PageItem& modify = find(kModifyDelete);
+    PageItem& modify = find_item(items_, kModifyDelete);
     modify.get = [] { return 0; };
     modify.set = [](int) {};
   }
@@ -407,7 +403,7 @@ class ChannelPage : public TablePage {
   void sync_tone_items() {
     for (const ToneRows* rows : {&kRxRows, &kTxRows}) {
       const bool ctcss = tone_kind(rows == &kRxRows ? channel().rx_tone_type : channel().tx_tone_type) == ToneKind::Ctcss;
-      PageItem& code = find(rows->code_item);
+      PageItem& code = find_item(items_, rows->code_item);
       code.label = ctcss ? rows->ctcss_label : rows->dcs_label;
       code.field.prompt = ctcss ? rows->ctcss_prompt : rows->dcs_prompt;
     }

@@ -115,11 +115,11 @@ class CommonPage : public TablePage {
     PageItem& scrambler = items_.back();
     scrambler.get = [&c] { return static_cast<int>(c.voice_scrambler); };
     scrambler.set = [this](int v) { apply_voice_scrambler(data_, static_cast<std::uint16_t>(v)); };
-    find(kBatterySaveEnable).set = [this](int v) { apply_battery_save(data_, static_cast<std::uint8_t>(v)); };
+    find_item(items_, kBatterySaveEnable).set = [this](int v) { apply_battery_save(data_, static_cast<std::uint8_t>(v)); };
 
     const auto message_of = [](const Verdict& verdict) { return verdict.accepted() ? kAccepted : verdict.message; };
-    find(kScanSpeed).field.accept = [this, message_of](int speed) { return message_of(check_scan_speed(data_, speed)); };
-    find(kOffTime).field.accept = [this, message_of](int off_time) {
+    find_item(items_, kScanSpeed).field.accept = [this, message_of](int speed) { return message_of(check_scan_speed(data_, speed)); };
+    find_item(items_, kOffTime).field.accept = [this, message_of](int off_time) {
       return message_of(check_off_time(data_, off_time));
     };
 
@@ -166,7 +166,7 @@ class CommonPage : public TablePage {
     if (number == kBatterySaveEnable) {
       screen_.select(Screen::Role::Normal);
       if (new_value != 0) {
-        for (int item : {kOffTime, kOnTime, kResumeTime}) draw_label(find(item));
+        for (int item : {kOffTime, kOnTime, kResumeTime}) draw_label(find_item(items_, item));
         for (int item : {kOffTime, kOnTime, kResumeTime}) draw_value(item);
       } else {
         for (int row = 18; row <= 20; ++row) screen_.blank_at(kLeftLabel, row, 36);
@@ -175,13 +175,6 @@ class CommonPage : public TablePage {
   }
 
  private:
-  PageItem& find(int number) {
-    for (auto& item : items_) {
-      if (item.number == number) return item;
-    }
-    return items_.front();
-  }
-
   void draw_frequency_range() {
     const bool vhf = (data_.initial.frequency_range & 0xFF) == RANGE_VHF;
     screen_.select(Screen::Role::Normal);
