@@ -291,15 +291,35 @@ std::string sheet_text(const std::vector<SheetSection>& sheet) {
   return text;
 }
 
+namespace {
+
+// The names of `first` in their order, with those only `second` has placed
+// before the next name of `second` that `first` has too (or at the end), so
+// that a channel only one side has comes after the channels both have.
+std::vector<std::string> merged_order(const std::vector<std::string>& first, const std::vector<std::string>& second) {
+  std::vector<std::string> order = first;
+  const auto in_first = [&](const std::string& name) { return std::find(first.begin(), first.end(), name) != first.end(); };
+  for (auto name = second.begin(); name != second.end(); ++name) {
+    if (std::find(order.begin(), order.end(), *name) != order.end()) continue;
+    const auto next = std::find_if(name + 1, second.end(), in_first);
+    const auto at = next == second.end() ? order.end() : std::find(order.begin(), order.end(), *next);
+    order.insert(at, *name);
+  }
+  return order;
+}
+
+}  // namespace
+
 std::vector<SheetDifference> compare_sheets(const std::vector<SheetSection>& before,
                                             const std::vector<SheetSection>& after) {
-  // Sections and settings in the order of `before`, then those only `after` has.
-  std::vector<std::string> titles;
-  for (const auto* sheet : {&before, &after}) {
-    for (const SheetSection& section : *sheet) {
-      if (std::find(titles.begin(), titles.end(), section.title) == titles.end()) titles.push_back(section.title);
-    }
-  }
+  // Sections and settings in the order of `before`, those only `after` has
+  // among them where `after` has them, so that the differences apply in order.
+  const auto titles_of = [](const std::vector<SheetSection>& sheet) {
+    std::vector<std::string> titles;
+    for (const SheetSection& section : sheet) titles.push_back(section.title);
+    return titles;
+  };
+  const std::vector<std::string> titles = merged_order(titles_of(before), titles_of(after));
   const auto find_section = [](const std::vector<SheetSection>& sheet,
                                const std::string& title) -> const SheetSection* {
     const auto it = std::find_if(sheet.begin(), sheet.end(), [&](const SheetSection& s) { return s.title == title; });
@@ -316,13 +336,13 @@ std::vector<SheetDifference> compare_sheets(const std::vector<SheetSection>& bef
   for (const std::string& title : titles) {
     const SheetSection* a = find_section(before, title);
     const SheetSection* b = find_section(after, title);
-    std::vector<std::string> labels;
-    for (const SheetSection* section : {a, b}) {
-      if (section == nullptr) continue;
-      for (const SheetSetting& s : section->settings) {
-        if (std::find(labels.begin(), labels.end(), s.label) == labels.end()) labels.push_back(s.label);
-      }
-    }
+    const auto labels_of = [](const SheetSection* section) {
+      std::vector<std::string> labels;
+      if (section == nullptr) return labels;
+      for (const SheetSetting& s : section->settings) labels.push_back(s.label);
+      return labels;
+    };
+    const std::vector<std::string> labels = merged_order(labels_of(a), labels_of(b));
     for (const std::string& label : labels) {
       const SheetSetting* x = find_setting(a, label);
       const SheetSetting* y = find_setting(b, label);

@@ -219,11 +219,17 @@ TEST(SettingsSheet, ADiffCarriesAChangeToAnotherProgram) {
                     "CHANNEL 07 (5/7): TONE LOCKOUT: INCORRECT\n"
                     "CHANNEL 08 (5/7): RX FREQUENCY (MHz): 451.00625\n"
                     "SCAN FEATURE (6/7): 9 CHANNEL: ON OFF\n"
+                    "CHANNEL 13 (5/7): RX FREQUENCY (MHz): 451.5\n"
+                    "SCAN FEATURE (6/7): 13 CHANNEL: OFF\n"
                     "CUSTOMER HEADER: COMMENT 4: Serviced 2025\n",
                     errors));
   after = through_the_image(after);
   const std::string change = diff_text(before, after);
   EXPECT_NE(change.find("CHANNEL 07 (5/7): RX DCS CODE: (not shown) -> 5 032\n"), std::string::npos) << change;
+  // The channel only the new program has comes before the scan page that lists it.
+  EXPECT_LT(change.find("CHANNEL 13 (5/7): RX FREQUENCY (MHz): (not shown) -> 451.50000"),
+            change.find("SCAN FEATURE (6/7): 13 CHANNEL: ---- ---- -> OFF OFF"))
+      << change;
 
   ProgramData carried = before;
   ASSERT_TRUE(apply(carried, change, errors)) << errors[0].text;
