@@ -1,5 +1,7 @@
 #include "link/protocol.h"
 
+#include "codec/image_layout.h"
+
 namespace kv570 {
 
 namespace {
@@ -209,7 +211,7 @@ int read_image(RadioLink& link, EepromImage& image, const ProgressReport& progre
         }
         if (progress) progress(block_percent(static_cast<int>(block)));
         // Byte 14 reading erased means the radio's data cannot be read.
-        if (image[14] == 0xFF) return LINK_FAILED;
+        if (image[layout::kModelCode] == layout::kErased) return LINK_FAILED;
         break;
       }
       if (attempt == kLinkAttempts) return answered ? LINK_VERIFY_FAILED : LINK_FAILED;

@@ -3,11 +3,14 @@
 #include <array>
 #include <iterator>
 
+#include "codec/image_layout.h"
 #include "data/defaults.h"
 
 namespace kv570 {
 
 namespace {
+
+namespace l = layout;
 
 // The radio's identity bytes against the program: model, step code and range.
 struct IdentityCheck {
@@ -16,17 +19,19 @@ struct IdentityCheck {
   std::uint8_t (*expected)(const InitialData&);
 };
 constexpr IdentityCheck kIdentityChecks[] = {
-    {14, 0xFF, [](const InitialData& i) { return i.model_code; }},
-    {29, 0xFF, [](const InitialData& i) { return i.step_code; }},
-    {48, 0x0F, [](const InitialData& i) { return static_cast<std::uint8_t>(i.frequency_range & 0xFF); }},
+    {l::kModelCode, 0xFF, [](const InitialData& i) { return i.model_code; }},
+    {l::kStepCode, 0xFF, [](const InitialData& i) { return i.step_code; }},
+    {l::kFrequencyRange.at, (1u << l::kFrequencyRange.width) - 1u,
+     [](const InitialData& i) { return static_cast<std::uint8_t>(i.frequency_range & 0xFF); }},
 };
 
 // Bytes that read 0xFF make a read unusable.
-constexpr std::uint16_t kSanityAddresses[] = {14, 48, 63, 175};
-constexpr std::uint16_t kDataTypeAddress = 62;
-constexpr std::uint8_t kThisRadiosDataType = 2;
-constexpr std::uint16_t kMultiplierAddress = 59;
-constexpr std::size_t kSerialNumberBytes = 3;
+constexpr std::uint16_t kSanityAddresses[] = {l::kModelCode, l::kFrequencyRange.at, l::kOverTheAirKill,
+                                               l::kFirstChannelBlock};
+constexpr std::uint16_t kDataTypeAddress = l::kDataType;
+constexpr std::uint8_t kThisRadiosDataType = l::kDataTypeValue;
+constexpr std::uint16_t kMultiplierAddress = l::kPatternMultiplier;
+constexpr std::size_t kSerialNumberBytes = l::kSerialNumberBytes;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "codec/image_layout.h"
 #include "data/program_data.h"
 #include "link/protocol.h"
 
@@ -29,7 +30,7 @@ int check_radio_identity(RadioLink& link, const InitialData& program);
 int write_program_blocks(RadioLink& link, const EepromImage& image, const ProgressReport& progress);
 
 // The serial number the radio's initial area holds (bytes 50..52, six BCD digits).
-inline constexpr std::uint16_t kSerialNumberAddress = 50;
+inline constexpr std::uint16_t kSerialNumberAddress = layout::kSerialNumber;
 unsigned long image_serial_number(const EepromImage& image);
 int read_radio_serial_number(RadioLink& link, unsigned long& serial_number);
 

@@ -1,14 +1,18 @@
 #include "model/remaining_memory.h"
 
+#include "codec/image_layout.h"
 #include "model/channel_frequency.h"
 
 namespace kv570 {
 
 namespace {
-constexpr int kEepromBytes = 2048;
-constexpr int kFixedBytes = 272;
-constexpr int kChannelGroupBytes = 256;
-constexpr int kChannelBytes = 16;
+// The budget of the estimate: the whole EEPROM, of which the part before the
+// two-tone area is always taken, a channel group of 16 blocks and one block
+// for each channel.
+constexpr int kEepromBytes = static_cast<int>(kImageSize);
+constexpr int kFixedBytes = layout::kAToneFrequency;
+constexpr int kChannelBytes = static_cast<int>(kBlockSize);
+constexpr int kChannelGroupBytes = static_cast<int>(kChannelCount) * kChannelBytes;
 constexpr int kUndefinedMenuEstimate = 60;
 }  // namespace
 
