@@ -242,6 +242,21 @@ class SheetApplier {
     if (!refusal.empty()) refuse(number, line, refusal);
   }
 
+  // The new side of a diff does not show the setting: a selcall menu it does
+  // not have any more is deleted; a channel cannot leave the group on the
+  // pages; a row the new side hides (a tone row) sets nothing.
+  void apply_not_shown(int number, const SheetLine& line) {
+    const auto menu = number_of_section(line.section, kMenuPrefix, kMenuSuffix, static_cast<int>(kSelcallMenuMax));
+    if (menu && line.label == kMenuNumberLabel && *menu <= data_.selcall.selcall_menu_count) {
+      delete_selcall_menu(data_, *menu);
+      settle_counter_flags(data_);
+      sheet_.reset();
+    }
+    if (channel_of_section(line.section) && line.label == "CHANNEL NUMBER(01-16)") {
+      refuse(number, line, "a channel does not leave the group; MODIFY/DELETE SELECT: DELETE frees it");
+    }
+  }
+
   void finish() {
     if (previous_section_ == kScanSection) leave_scan_page();
   }
@@ -524,7 +539,12 @@ class SheetApplier {
     auto* table = dynamic_cast<TablePage*>(page.get());
     if (table == nullptr) return "a sheet does not set this page's settings; set it on its page";
     if (part != 0 && !table->show_part(part)) return "no such part of the page";
-    const TextEntryResult result = table->enter_text(line.label, line.value);
+    TextEntryResult result{};
+    try {
+      result = table->enter_text(line.label, line.value);
+    } catch (const MemoryConsole::KeyScriptExhausted&) {
+      return "the page asks more than a sheet line answers; set it on its page";
+    }
     switch (result.entry) {
       case TextEntry::kStored:
         return {};
@@ -608,9 +628,11 @@ bool apply_settings_sheet(ProgramData& data, std::string_view sheet, std::vector
       errors.push_back({number, std::string(trimmed(text)) + ": not SECTION: LABEL: VALUE"});
       continue;
     }
-    // The new side of a diff that does not show the setting sets nothing.
-    if (not_shown) continue;
-    applier.apply(number, *line);
+    if (not_shown) {
+      applier.apply_not_shown(number, *line);
+    } else {
+      applier.apply(number, *line);
+    }
   }
   applier.finish();
   if (errors.size() != errors_before) {

@@ -235,6 +235,15 @@ TEST(SettingsSheet, ADiffCarriesAChangeToAnotherProgram) {
   ASSERT_TRUE(apply(carried, change, errors)) << errors[0].text;
   EXPECT_TRUE(through_the_image(carried) == after) << record_difference(after, through_the_image(carried));
 
+  // A menu deleted: its section goes, later menus and their channels move down.
+  ProgramData without_menu = before;
+  ASSERT_TRUE(apply(without_menu, "SELCALL MENU 1 (3/7): SELCALL NUMBER(1-7,D): D\n", errors));
+  without_menu = through_the_image(without_menu);
+  ProgramData menu_carried = before;
+  ASSERT_TRUE(apply(menu_carried, diff_text(before, without_menu), errors)) << errors[0].text;
+  EXPECT_TRUE(through_the_image(menu_carried) == without_menu)
+      << record_difference(without_menu, through_the_image(menu_carried));
+
   // Another customer's program with the same channels gets the same change.
   ProgramData other = before;
   other.file_info.name.fill('X');
