@@ -284,7 +284,7 @@ ProgramData generated_program(std::mt19937& random) {
   apply_voice_scrambler(data, static_cast<std::uint16_t>(pick(2)));
   store_id_memory(data.dtmf.id_memory_2, std::to_string(pick(100000)) + "E0F");
   if (pick(2) == 0) {
-    enable_two_tone(data);
+    switch_two_tone_on(data);
     data.two_tone.a_tone_frequency = static_cast<std::uint16_t>(3000 + pick(20000));
     apply_group_tone(data, static_cast<std::uint8_t>(pick(4)));
   }
