@@ -313,6 +313,41 @@ TEST(Tool, RefusalsAndFailuresHaveTheirExitStatus) {
   EXPECT_NE(tool({"show", "--help"}).standard_output.find("Usage: kv570-tool show [OPTIONS] FILE"), std::string::npos);
 }
 
+TEST(Tool, ExportDiffAndApplyCarryAChangeToAnotherProgram) {
+  Folder folder;
+  const std::string old_rom = folder.save("OLD.ROM", radio_program(0x04));
+  const std::string other_rom = folder.save("OTHER.ROM", radio_program(0x05));
+  const std::string other_before = file_contents(other_rom);
+
+  const ProgramRun exported = tool({"export", old_rom});
+  ASSERT_EQ(exported.exit_status, 0) << exported.standard_error;
+  std::string sheet = exported.standard_output;
+  const std::string line = "CHANNEL 01 (5/7): SQUELCH SELECT: INTERNAL\n";
+  ASSERT_NE(sheet.find(line), std::string::npos) << sheet;
+  sheet.replace(sheet.find(line), line.size(), "CHANNEL 01 (5/7): SQUELCH SELECT: EXTERNAL\n");
+  std::ofstream(folder.file("NEW.txt"), std::ios::binary) << sheet;
+  const ProgramRun applied = tool({"apply", folder.file("NEW.txt"), old_rom, "-o", folder.file("NEW.ROM")});
+  ASSERT_EQ(applied.exit_status, 0) << applied.standard_error;
+
+  const ProgramRun change = tool({"diff", old_rom, folder.file("NEW.ROM")});
+  EXPECT_EQ(change.standard_output, "CHANNEL 01 (5/7): SQUELCH SELECT: INTERNAL -> EXTERNAL\n");
+  std::ofstream(folder.file("CHANGE.txt"), std::ios::binary) << change.standard_output;
+  EXPECT_EQ(tool({"apply", folder.file("CHANGE.txt"), other_rom}).exit_status, 0);
+  EXPECT_EQ(tool({"diff", other_rom, folder.file("NEW.ROM")}).standard_output,
+            "INITIAL SETUP: SERIAL NUMBER: 000105 -> 000104\n");
+
+  // A refused line leaves the file as it was and is told with its line number.
+  std::ofstream(folder.file("BAD.txt"), std::ios::binary) << "# two lines\nCHANNEL 01 (5/7): RX FREQUENCY (MHz): 450.002\n";
+  const std::string before_refusal = file_contents(other_rom);
+  const ProgramRun refused = tool({"apply", folder.file("BAD.txt"), other_rom});
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_NE(refused.standard_error.find("BAD.txt:2: CHANNEL 01 (5/7): RX FREQUENCY (MHz): \"450.002\": STEP ERROR"),
+            std::string::npos)
+      << refused.standard_error;
+  EXPECT_EQ(file_contents(other_rom), before_refusal);
+  EXPECT_NE(file_contents(other_rom), other_before);
+}
+
 // The arguments of /bin/sh that run `program` under `ulimit -f 2` (1024 bytes).
 std::vector<std::string> with_file_size_limit(const std::string& program, std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), {"-c", "ulimit -f 2 && exec \"$0\" \"$@\"", program});
