@@ -273,6 +273,8 @@ class SheetApplier {
     if (const SheetSetting* held = current(line.section, line.label); held != nullptr && single_blanks(held->value) == line.value) {
       return {};
     }
+    // The program drawn by the screens is kept while lines change nothing.
+    const ProgramData before = data_;
     std::string refusal;
     if (line.section == kHeaderSection) {
       refusal = set_header(line);
@@ -302,7 +304,7 @@ class SheetApplier {
     } else {
       refusal = "no such setting in this program";
     }
-    sheet_.reset();
+    if (!(data_ == before)) sheet_.reset();
     return refusal;
   }
 
