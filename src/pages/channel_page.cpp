@@ -61,7 +61,6 @@ ToneKind tone_kind(std::uint8_t type) {
   return ToneKind::None;
 }
 
-
 // The rows of one direction's squelch tone.
 struct ToneRows {
   int type_row;
@@ -259,12 +258,12 @@ class ChannelPage : public TablePage {
         PageItem{kRxFrequency, "RX FREQUENCY (MHz)      :", kLeftLabel, 6, {}, {}, {}},
         PageItem{kTxFrequency, "TX FREQUENCY (MHz)      :", kLeftLabel, 7, {}, {}, {}},
         bind(left(kRxToneType, "RX TONE TYPE            :", 11, kPromptToneType, tone_types),
-                  ChannelSetting::kRxToneType),
+             ChannelSetting::kRxToneType),
         bind(left(kRxToneCode, kRxRows.ctcss_label, 12, kPromptRxCtcss, tone_code_choices(true)),
              ChannelSetting::kRxToneCode),
         bind(left(kRxDcsPhase, kRxRows.phase_label, 13, 81, phases), ChannelSetting::kRxDcsPhase),
         bind(left(kTxToneType, "TX TONE TYPE            :", 16, kPromptToneType, needs_tx(tone_types)),
-                  ChannelSetting::kTxToneType),
+             ChannelSetting::kTxToneType),
         bind(left(kTxToneCode, kTxRows.ctcss_label, 17, kPromptTxCtcss, tone_code_choices(false)),
              ChannelSetting::kTxToneCode),
         bind(left(kTxDcsPhase, kTxRows.phase_label, 18, 82, phases), ChannelSetting::kTxDcsPhase),

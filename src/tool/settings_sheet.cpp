@@ -13,6 +13,7 @@
 #include "data/tone_tables.h"
 #include "model/channel_frequency.h"
 #include "model/channel_rules.h"
+#include "model/initial_rules.h"
 #include "model/remaining_memory.h"
 #include "model/scan_rules.h"
 #include "model/selcall_rules.h"
@@ -25,6 +26,7 @@ namespace kv570 {
 namespace {
 
 constexpr std::string_view kHeaderSection = "CUSTOMER HEADER";
+constexpr std::string_view kInitialSection = "INITIAL SETUP";
 constexpr std::string_view kScanSection = "SCAN FEATURE (6/7)";
 constexpr std::string_view kSideKeySection = "SIDE KEY SELECT (7/7)";
 constexpr std::string_view kChannelPrefix = "CHANNEL ";
@@ -67,7 +69,24 @@ constexpr std::array<std::string_view, 3> kScanTypes = {"DISABLE", "MEMORY", "RO
 constexpr std::array<std::string_view, 3> kPriorities = {"OFF", "PRI1", "PRI2"};
 constexpr std::array<std::string_view, 8> kSideKeyFunctions = {"OFF", "MONITOR", "CALL",      "EMERGENCY",
                                                                "H/L", "SCAN",    "SCRAMBLER", "OFF"};
-constexpr std::string_view kUnsetChannel = "----";
+constexpr std::array<std::string_view, 3> kOverTheAirKills = {"OFF", "ON", "DISABLE"};
+constexpr std::array<std::string_view, 2> kFrequencyRanges = {"UHF", "VHF"};
+constexpr int kTxBDelayStepMsec = 5;
+constexpr int kSerialNumberDigits = 6;
+
+// The numbers INITIAL SETUP offers for a setting, and where it keeps them.
+struct InitialNumber {
+  std::string_view label;
+  int lowest;
+  int highest;
+  std::uint8_t InitialData::*field;
+};
+constexpr std::array<InitialNumber, 4> kInitialNumbers = {{
+    {"LOT NUMBER", 1, 99, &InitialData::lot_number},
+    {"CTCSS DECODER THRESHOLD", 40, 50, &InitialData::ctcss_decoder_threshold},
+    {"A TONE DECODER THRESHOLD", 12, 32, &InitialData::a_tone_decoder_threshold},
+    {"B TONE DECODER THRESHOLD", 12, 32, &InitialData::b_tone_decoder_threshold},
+}};
 
 // The choice labels of the channel page and the settings they set.
 struct ChoiceLabel {
@@ -278,6 +297,8 @@ class SheetApplier {
     std::string refusal;
     if (line.section == kHeaderSection) {
       refusal = set_header(line);
+    } else if (line.section == kInitialSection) {
+      refusal = set_initial(line);
     } else if (const auto channel = channel_of_section(line.section)) {
       refusal = set_channel(static_cast<std::size_t>(*channel - 1), line);
     } else if (const auto menu = number_of_section(line.section, kMenuPrefix, kMenuSuffix,
@@ -352,6 +373,51 @@ class SheetApplier {
     RomText& text = *header_texts(data_.file_info)[static_cast<std::size_t>(label - kHeaderLabels.begin())];
     text.fill(' ');
     std::copy(line.value.begin(), line.value.end(), text.begin());
+    return {};
+  }
+
+  // INITIAL SETUP as its screen edits it; a new FREQUENCY RANGE erases the
+  // channels once its warning is answered.
+  std::string set_initial(const SheetLine& line) {
+    InitialData& initial = data_.initial;
+    const std::string& value = line.value;
+    const std::string not_offered = "not a value the page offers here";
+    const auto word = [&](Words words) { return word_index(value, words); };
+    if (line.label == "TEST MODE ENABLE") {
+      const auto on = word(kOffOn);
+      if (!on) return not_offered;
+      initial.test_mode_enable = *on == 1 ? 0 : 1;  // kept inverted
+    } else if (line.label == "OVER THE AIR KILL") {
+      const auto kill = word(kOverTheAirKills);
+      if (!kill) return not_offered;
+      initial.over_the_air_kill = static_cast<std::uint8_t>(*kill);
+    } else if (line.label == "SERIAL NUMBER") {
+      const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+      if (value.size() != kSerialNumberDigits || !std::all_of(value.begin(), value.end(), digit)) {
+        return "not six digits";
+      }
+      apply_serial_number(initial, std::stoul(value));
+    } else if (line.label == "FREQUENCY RANGE") {
+      const auto range = word(kFrequencyRanges);
+      if (!range) return not_offered;
+      if (*range != (initial.frequency_range & 0xFF)) apply_frequency_range(data_, static_cast<std::uint16_t>(*range));
+    } else if (line.label == "TX + B DELAY(msec)") {
+      const auto msec = whole_number(value);
+      if (!msec || *msec % kTxBDelayStepMsec != 0 || *msec < 5 || *msec > 95) return not_offered;
+      apply_tx_b_delay(data_, static_cast<std::uint8_t>(*msec / kTxBDelayStepMsec));
+    } else if (line.label == "RX DCS PHASE") {
+      const auto phase = word(kPhases);
+      if (!phase) return not_offered;
+      initial.rx_dcs_phase = static_cast<std::uint8_t>(*phase);
+    } else {
+      const auto number = std::find_if(kInitialNumbers.begin(), kInitialNumbers.end(),
+                                       [&](const InitialNumber& n) { return n.label == line.label; });
+      if (number == kInitialNumbers.end()) return "no such setting of INITIAL SETUP";
+      const auto n = whole_number(value);
+      if (!n || *n < number->lowest || *n > number->highest) return not_offered;
+      initial.*(number->field) = static_cast<std::uint8_t>(*n);
+    }
+    settle_counter_flags(data_);
     return {};
   }
 

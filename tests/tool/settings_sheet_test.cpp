@@ -12,6 +12,7 @@
 #include "model/channel_rules.h"
 #include "model/common_rules.h"
 #include "model/dtmf_rules.h"
+#include "model/initial_rules.h"
 #include "model/remaining_memory.h"
 #include "model/scan_rules.h"
 #include "model/selcall_rules.h"
@@ -113,7 +114,9 @@ TEST(SettingsSheet, LinesAreRefusedAsThePagesRefuseThemAndAllAreTold) {
       {"SELCALL MENU 2 (3/7): AUTOCALL REPEAT ENABLE: ON", "AUTOCALL NOT ENABLE"},
       {"SELCALL MENU 2 (3/7): SELCALL TONE STANDARD: USER", "the USER tone table is entered on the page"},
       {"SELCALL MENU 4 (3/7): ANI FORMAT: OFF", "a line for menu 3 adds the next"},
-      {"INITIAL SETUP: LOT NUMBER: 02", "a sheet does not set this page's settings"},
+      {"INITIAL SETUP: LOT NUMBER: 100", "not a value the page offers here"},
+      {"INITIAL SETUP: SERIAL NUMBER: 12345", "not six digits"},
+      {"RECORD FIELDS NOT ON THE SCREENS: initial.step_code: 1", "a sheet does not set this page's settings"},
       {"COMMON DATA (1/7): SCAN SPEED(msec): 10", "not a value the page offers here"},
       {"COMMON DATA (1/7): OFF TIME(msec): 100", "not open on the page"},
       {"COMMON DATA (1/7): GROUP TONE: Z", "not a value the page offers here"},
@@ -167,6 +170,11 @@ TEST(SettingsSheet, LinesMakeTheKnockOnChangesOfThePages) {
   EXPECT_EQ(data.group.channels[4].rx_frequency, kFrequencyNotSet);
   EXPECT_EQ(data.group.priority_2_channel, kNoChannel);
   EXPECT_EQ(data.group.priority_1_channel, 0);
+
+  // A longer TX + B delay raises the scan speed, as INITIAL SETUP does.
+  ASSERT_TRUE(apply(data, "INITIAL SETUP: TX + B DELAY(msec): 50\n", errors)) << errors[0].text;
+  EXPECT_EQ(data.initial.tx_b_delay, 10);
+  EXPECT_EQ(data.common.scan_speed, 10);
 
   // The knock-on changes of the other pages, with the page's confirmation answered yes.
   ASSERT_TRUE(apply(data,
@@ -265,7 +273,11 @@ ProgramData generated_program(std::mt19937& random) {
   const std::string name = "CUSTOMER " + std::to_string(pick(1000));
   data.file_info.name.fill(' ');
   std::copy(name.begin(), name.end(), data.file_info.name.begin());
-  data.initial.serial_number = {0, 0, 0};
+  apply_serial_number(data.initial, static_cast<unsigned long>(pick(1000000)));
+  data.initial.lot_number = static_cast<std::uint8_t>(1 + pick(99));
+  data.initial.over_the_air_kill = static_cast<std::uint8_t>(pick(3));
+  if (pick(4) == 0) apply_frequency_range(data, RANGE_VHF);
+  apply_tx_b_delay(data, static_cast<std::uint8_t>(1 + pick(19)));
   const int menus = pick(3);
   for (int m = 0; m < menus; ++m) {
     SelcallMenu& menu = data.selcall_menus[static_cast<std::size_t>(m)];
@@ -291,7 +303,8 @@ ProgramData generated_program(std::mt19937& random) {
   for (std::size_t i = 0; i < kChannelCount; ++i) {
     if (pick(5) == 0) continue;
     const std::uint32_t raster = pick(2) == 0 ? kRaster5kHz : kRaster6250Hz;
-    const std::uint32_t rx = 40000000 + raster * static_cast<std::uint32_t>(pick(19000));
+    const BandLimits& band = band_limits(data.initial.frequency_range);
+    const std::uint32_t rx = band.lowest + raster * static_cast<std::uint32_t>(pick(19000));
     if (!check_rx_frequency(data, i, rx).accepted()) continue;
     apply_rx_frequency(data, i, rx);
     const std::uint32_t tx = rx + 500000 * static_cast<std::uint32_t>(pick(3));
