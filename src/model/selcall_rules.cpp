@@ -151,6 +151,16 @@ void settle_after_code_edit(ProgramData& data, int menu_index, MenuCode code, bo
   }
 }
 
+int highest_selectable_menu(const ProgramData& data) {
+  const int count = data.selcall.selcall_menu_count;
+  const int highest = data.selcall_menus_full != 0 ? count : count + 1;
+  return std::min(highest, static_cast<int>(kSelcallMenuMax));
+}
+
+void add_selcall_menu(ProgramData& data) {
+  if (data.selcall.selcall_menu_count < highest_selectable_menu(data)) ++data.selcall.selcall_menu_count;
+}
+
 Verdict check_ani_setting(const SelcallMenu& m, int value) {
   return value != 0 && is_empty_code(m.ani_code) ? refused_by(msg::kInputError) : kAcceptedVerdict;
 }

@@ -63,6 +63,11 @@ void store_tx_id_number(SelcallMenu& menu, std::string_view code, bool dtmf_form
 // emergency mark, and side keys lose EMERGENCY when no emergency channel is left.
 void drop_emergency_channels_of_menu(ProgramData& data, int menu_index);
 
+// SELCALL NUMBER offers the menu after the last while the remaining-memory
+// estimate has room for it; choosing it adds the menu (its record holds defaults).
+int highest_selectable_menu(const ProgramData& data);
+void add_selcall_menu(ProgramData& data);
+
 // ANI FORMAT and ANI AFTER TX CALL need an ANI code; AUTOCALL REPEAT needs
 // AUTOCALL and an ACK TO CALL CODE; POST LEAD TONE GAP needs a lead tone.
 Verdict check_ani_setting(const SelcallMenu& menu, int value);

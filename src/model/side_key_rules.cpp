@@ -106,6 +106,11 @@ std::uint8_t step_side_key_function(const SideKeySlots& slots, std::size_t slot,
   return choices[position];
 }
 
+int locked_slot_refusal(const SideKeySlots& slots, std::size_t slot) {
+  if (slots[slot] != kSlotLocked) return 0;
+  return is_momentary(slot) ? msg::kInhibitedByPressAndHold : msg::kInhibitedByMomentary;
+}
+
 bool side_key_offered(const SideKeySlots& slots, std::size_t slot, std::uint8_t code) {
   const auto* first = is_momentary(slot) ? kMomentaryChoices.begin() : kPressAndHoldChoices.begin();
   const auto* last = is_momentary(slot) ? kMomentaryChoices.end() : kPressAndHoldChoices.end();

@@ -36,6 +36,10 @@ void store_side_key_slots(const SideKeySlots& slots, SideKeyData& keys);
 // slot's kind that no other slot holds (OFF is always offered).
 std::uint8_t step_side_key_function(const SideKeySlots& slots, std::size_t slot, std::uint8_t code, bool right);
 
+// 0 when the press of `slot` can be edited, else the message that tells the
+// other press of the key locks it.
+int locked_slot_refusal(const SideKeySlots& slots, std::size_t slot);
+
 // Whether the function editor of `slot` offers `code` at all.
 bool side_key_offered(const SideKeySlots& slots, std::size_t slot, std::uint8_t code);
 

@@ -329,13 +329,7 @@ class SelcallPage : public TablePage {
  private:
   SelcallMenu& menu() { return data_.selcall_menus[static_cast<std::size_t>(shown_ - 1)]; }
 
-  // The highest menu number SELCALL NUMBER offers: the next menu while the
-  // radio's memory has room for it.
-  int highest_selectable() const {
-    const int count = data_.selcall.selcall_menu_count;
-    const int highest = data_.selcall_menus_full != 0 ? count : count + 1;
-    return std::min(highest, static_cast<int>(kSelcallMenuMax));
-  }
+  int highest_selectable() const { return highest_selectable_menu(data_); }
 
   // 1..7, and 0 for D (delete the shown menu).
   ChoiceList selcall_number_choices() {
@@ -390,7 +384,7 @@ class SelcallPage : public TablePage {
         show_prompt(screen_, kPromptBlank);
       }
     } else if (chosen) {
-      if (*chosen == data_.selcall.selcall_menu_count + 1) ++data_.selcall.selcall_menu_count;
+      if (*chosen == data_.selcall.selcall_menu_count + 1) add_selcall_menu(data_);
       shown_ = *chosen;
       display_menu();
     }

@@ -96,8 +96,8 @@ class SideKeyPage : public TablePage {
   int on_enter(int item) override {
     const std::size_t slot = slot_of(item);
     const std::uint8_t code = slots_[slot];
-    if (code == kSlotLocked) {
-      show_message(screen_, is_momentary(slot) ? msg::kInhibitedByPressAndHold : msg::kInhibitedByMomentary);
+    if (const int locked = locked_slot_refusal(slots_, slot); locked != 0) {
+      show_message(screen_, locked);
       return item;
     }
     const SlotPlace place = place_of(slot);

@@ -566,13 +566,12 @@ class SheetApplier {
     settle_counter_flags(data_);
     const int count = data_.selcall.selcall_menu_count;
     if (number > count) {
-      if (number != count + 1 || data_.selcall_menus_full != 0) {
-        return data_.selcall_menus_full != 0 ? "the program has no room for another selcall menu"
-                                             : "the program has " + std::to_string(count) +
-                                                   " selcall menus; a line for menu " + std::to_string(count + 1) +
-                                                   " adds the next";
+      if (number != count + 1 || number > highest_selectable_menu(data_)) {
+        return number == count + 1 ? "the program has no room for another selcall menu"
+                                   : "the program has " + std::to_string(count) + " selcall menus; a line for menu " +
+                                         std::to_string(count + 1) + " adds the next";
       }
-      ++data_.selcall.selcall_menu_count;
+      add_selcall_menu(data_);
       settle_counter_flags(data_);
     }
     if (line.label == kMenuNumberLabel) {
@@ -641,9 +640,7 @@ class SheetApplier {
     SideKeySlots slots = load_side_key_slots(data_.side_keys);
     const auto code = static_cast<std::uint8_t>(*chosen);
     if (code == slots[slot]) return {};
-    if (slots[slot] == kSlotLocked) {
-      return std::string(message_words(slot < kSideKeys ? msg::kInhibitedByPressAndHold : msg::kInhibitedByMomentary));
-    }
+    if (const int locked = locked_slot_refusal(slots, slot); locked != 0) return std::string(message_words(locked));
     // A function another press holds is told as the page tells it; one the
     // press does not offer at all is not among its choices.
     const int refusal = side_key_refusal(data_, slots, slot, code);
