@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -96,6 +95,17 @@ TEST(ManualPages, EachRendersWithoutAWarningAndNamesItsProgram) {
   }
 }
 
+// The long option an entry line of a --help starts with ("  -h,--help ...",
+// "  --port INT ..."); empty for other lines.
+std::string long_option_of(std::string_view line) {
+  if (line.substr(0, 2) != "  ") return {};
+  line.remove_prefix(2);
+  if (line.size() > 3 && line[0] == '-' && line[1] != '-' && line[2] == ',') line.remove_prefix(3);
+  if (line.substr(0, 2) != "--") return {};
+  const std::size_t end = line.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-", 2);
+  return std::string(line.substr(0, end));
+}
+
 // The entries of a --help: subcommands (CLI11's "Subcommands:" heading) and
 // the long options ("--name", wherever the line lists them).
 struct HelpEntries {
@@ -108,12 +118,10 @@ HelpEntries help_entries(std::vector<std::string> command_line) {
   EXPECT_EQ(run.exit_status, 0) << run.standard_error;
   HelpEntries entries;
   bool in_commands = false;
-  const std::regex option_name("^  (?:-[a-z],)?(--[a-z0-9-]+)");
   for (const std::string& line : lines_of(run.standard_output)) {
     if (!line.empty() && line[0] != ' ') in_commands = line == "Subcommands:";
-    std::smatch match;
-    if (std::regex_search(line, match, option_name)) {
-      entries.options.push_back(match[1]);
+    if (const std::string option = long_option_of(line); !option.empty()) {
+      entries.options.push_back(option);
     } else if (in_commands && line.size() > 2 && line.compare(0, 2, "  ") == 0 && line[2] != ' ') {
       entries.commands.push_back(line.substr(2, line.find(' ', 2) - 2));
     }
@@ -175,13 +183,12 @@ TEST(ManualPages, TheToolsPageDescribesEveryCommandAndOptionOfItsHelp) {
 TEST(ManualPages, TheSimulatorsPageDescribesEveryOptionOfItsHelp) {
   const std::string text = rendered_page("kv570-radio-sim");
   const ProgramRun help = run_to_completion({binary_path("kv570-radio-sim"), "--help"});
-  const std::regex option_name("^  (--[a-z-]+)");
   int options_seen = 0;
   for (const std::string& line : lines_of(help.standard_output)) {
-    std::smatch match;
-    if (!std::regex_search(line, match, option_name)) continue;
-    SCOPED_TRACE(match[1].str());
-    EXPECT_TRUE(has_tag_line(text, match[1].str()) || has_tag_line(text, "-h, " + match[1].str())) << text;
+    const std::string option = long_option_of(line);
+    if (option.empty()) continue;
+    SCOPED_TRACE(option);
+    EXPECT_TRUE(has_tag_line(text, option) || has_tag_line(text, "-h, " + option)) << text;
     ++options_seen;
   }
   EXPECT_GE(options_seen, 1);
