@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds the program twice (plain, and with
 # AddressSanitizer + UndefinedBehaviorSanitizer), runs every test in both,
-# checks the Debian package of the plain build with lintian, and ends with
-# one line that says whether all of it passed.
+# builds the Debian package as a packager does and checks it with lintian,
+# and ends with one line that says whether all of it passed.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/scripts/install-packages.sh
@@ -18,11 +18,9 @@ for config in build:OFF build-sanitize:ON; do
     continue
   fi
   (cd "$dir" && ctest --output-on-failure -j "$jobs") || failures+=("tests failed in $dir")
-  if [[ $dir == build ]]; then
-    echo "=== Debian package of $dir ==="
-    bash tools/scripts/check-package.sh "$dir" || failures+=("the Debian package of $dir failed lintian")
-  fi
 done
+echo "=== Debian package from a packager's build (build-package, no tests) ==="
+bash tools/scripts/check-package.sh || failures+=("the Debian package (build-package) did not build or failed lintian")
 if ((${#failures[@]})); then
   joined=$(printf '; %s' "${failures[@]}")
   echo "test.sh: FAILED: ${joined:2}"
