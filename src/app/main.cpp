@@ -2,11 +2,11 @@
 #include <string>
 
 #include "app/application.h"
-#include "console/curses_console.h"
+#include "platform/posix/curses_console.h"
 #include "data/defaults.h"
 #include "files/file_system.h"
 #include "link/clock.h"
-#include "link/termios_port.h"
+#include "platform/posix/termios_port.h"
 
 int main(int argc, char** argv) {
   // The one program record of the run.

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "link/protocol.h"
-#include "link/termios_port.h"
+#include "platform/posix/termios_port.h"
 
 namespace kv570 {
 

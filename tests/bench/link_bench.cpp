@@ -12,7 +12,7 @@
 
 #include "link/clock.h"
 #include "link/protocol.h"
-#include "link/termios_port.h"
+#include "platform/posix/termios_port.h"
 #include "../support/radio_sim_process.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/curses_console.h"
+#include "platform/posix/curses_console.h"
 #include "e2e/tmux_driver.h"
 
 namespace kv570::e2e {

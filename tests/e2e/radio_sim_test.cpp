@@ -11,7 +11,7 @@
 #include "link/protocol.h"
 #include "link/radio_screens.h"
 #include "link/simulated_radio.h"
-#include "link/termios_port.h"
+#include "platform/posix/termios_port.h"
 #include "support/program_fixture.h"
 #include "support/radio_sim_process.h"
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "link/termios_port.h"
+#include "platform/posix/termios_port.h"
 #include "link_fixture.h"
 
 namespace kv570 {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "link/clock.h"
-#include "link/termios_port.h"
+#include "platform/posix/termios_port.h"
 #include "tool/tool_commands.h"
 
 namespace {

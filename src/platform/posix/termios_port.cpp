@@ -1,4 +1,4 @@
-#include "link/termios_port.h"
+#include "platform/posix/termios_port.h"
 
 #include <fcntl.h>
 #include <grp.h>

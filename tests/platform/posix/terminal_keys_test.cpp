@@ -1,4 +1,4 @@
-#include "console/terminal_keys.h"
+#include "platform/posix/terminal_keys.h"
 
 #include <curses.h>
 #include <gtest/gtest.h>

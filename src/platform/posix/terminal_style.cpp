@@ -1,4 +1,4 @@
-#include "console/terminal_style.h"
+#include "platform/posix/terminal_style.h"
 
 #include <curses.h>
 

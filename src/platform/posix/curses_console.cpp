@@ -1,4 +1,4 @@
-#include "console/curses_console.h"
+#include "platform/posix/curses_console.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -18,8 +18,8 @@
 #include <string_view>
 
 #include "console/cp437.h"
-#include "console/terminal_keys.h"
-#include "console/terminal_style.h"
+#include "platform/posix/terminal_keys.h"
+#include "platform/posix/terminal_style.h"
 
 // term.h defines capability names (lines, columns, bell, ...) as macros, so it comes last.
 #include <term.h>
