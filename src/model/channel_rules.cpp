@@ -303,6 +303,44 @@ void apply_tx_frequency(ProgramData& data, std::size_t index, std::uint32_t unit
   c.frequency_grid = placed.grid;
 }
 
+namespace {
+
+// A count on the other raster: 6.25 kHz steps are 5 / 4 of 5 kHz steps. False
+// when the frequency is not on the other raster.
+bool count_on_grid(std::uint32_t& count, std::uint16_t from, std::uint16_t to) {
+  if (from == to || !is_frequency_set(count)) return true;
+  if (to == kGrid5kHz) {
+    if (count % 4 != 0) return false;
+    count = count / 4 * 5;
+  } else {
+    if (count % 5 != 0) return false;
+    count = count / 5 * 4;
+  }
+  return true;
+}
+
+}  // namespace
+
+Verdict check_frequency_grid(const ProgramData& data, std::size_t index, std::uint16_t grid) {
+  const ChannelData& c = data.group.channels[index];
+  if (!channel_receives(c)) return {Refusal::kNeedsRx, 0};
+  if (grid != kGrid5kHz && grid != kGrid6250Hz) return {Refusal::kNotOffered, 0};
+  std::uint32_t rx = c.rx_frequency;
+  std::uint32_t tx = c.tx_frequency;
+  if (!count_on_grid(rx, c.frequency_grid, grid) || !count_on_grid(tx, c.frequency_grid, grid)) {
+    return refused_by(msg::kStepError);
+  }
+  return kAcceptedVerdict;
+}
+
+void apply_frequency_grid(ProgramData& data, std::size_t index, std::uint16_t grid) {
+  ChannelData& c = data.group.channels[index];
+  if (!check_frequency_grid(data, index, grid).accepted()) return;
+  count_on_grid(c.rx_frequency, c.frequency_grid, grid);
+  count_on_grid(c.tx_frequency, c.frequency_grid, grid);
+  c.frequency_grid = grid;
+}
+
 void copy_rx_to_tx(ProgramData& data, std::size_t index) {
   ChannelData& c = data.group.channels[index];
   c.tx_frequency = c.rx_frequency;

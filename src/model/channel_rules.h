@@ -80,6 +80,11 @@ Verdict check_rx_frequency(const ProgramData& data, std::size_t index, std::uint
 void apply_rx_frequency(ProgramData& data, std::size_t index, std::uint32_t units);
 Verdict check_tx_frequency(const ProgramData& data, std::size_t index, std::uint32_t units);
 void apply_tx_frequency(ProgramData& data, std::size_t index, std::uint32_t units);
+// The raster of both frequencies (kGrid5kHz or kGrid6250Hz), as an entry that
+// moves both to a common raster leaves it: only where both frequencies can be
+// written on it.
+Verdict check_frequency_grid(const ProgramData& data, std::size_t index, std::uint16_t grid);
+void apply_frequency_grid(ProgramData& data, std::size_t index, std::uint16_t grid);
 // RX = TX on the channel's raster.
 void copy_rx_to_tx(ProgramData& data, std::size_t index);
 // TX OFF: every setting that needs a transmitter goes with it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <span>
 
@@ -27,6 +28,7 @@ namespace {
 
 constexpr std::string_view kHeaderSection = "CUSTOMER HEADER";
 constexpr std::string_view kInitialSection = "INITIAL SETUP";
+constexpr std::string_view kRecordFieldsSection = "RECORD FIELDS NOT ON THE SCREENS";
 constexpr std::string_view kScanSection = "SCAN FEATURE (6/7)";
 constexpr std::string_view kSideKeySection = "SIDE KEY SELECT (7/7)";
 constexpr std::string_view kChannelPrefix = "CHANNEL ";
@@ -269,7 +271,7 @@ class SheetApplier {
     if (menu && line.label == kMenuNumberLabel && *menu <= data_.selcall.selcall_menu_count) {
       delete_selcall_menu(data_, *menu);
       settle_counter_flags(data_);
-      sheet_.reset();
+      sections_.clear();
     }
     if (channel_of_section(line.section) && line.label == "CHANNEL NUMBER(01-16)") {
       refuse(number, line, "a channel does not leave the group; MODIFY/DELETE SELECT: DELETE frees it");
@@ -317,6 +319,8 @@ class SheetApplier {
                                                [&](const TablePageSection& s) { return s.title == line.section; });
                table != kTablePageSections.end()) {
       refusal = set_on_page(table->page, line);
+    } else if (const auto grid_channel = grid_field_channel(line)) {
+      refusal = set_frequency_grid(*grid_channel, line.value);
     } else if (current(line.section, line.label) != nullptr) {
       // A field the image keeps shorter than the record (the two-tone code)
       // is what the program holds once saved.
@@ -325,28 +329,58 @@ class SheetApplier {
     } else {
       refusal = "no such setting in this program";
     }
-    if (!(data_ == before)) sheet_.reset();
+    if (!(data_ == before)) sections_.clear();
     return refusal;
   }
 
+  // The setting as the screens show the program now; each section is drawn
+  // once until a line changes the program.
   const SheetSetting* current(const std::string& section, const std::string& label) {
-    if (!sheet_) sheet_ = program_sheet(data_, &kNoDate);
-    for (const SheetSection& s : *sheet_) {
-      if (s.title != section) continue;
-      for (const SheetSetting& setting : s.settings) {
-        if (setting.label == label) return &setting;
+    if (!sections_.contains(section)) {
+      for (SheetSection& s : program_sheet_part(data_, &kNoDate, section)) {
+        const std::string title = s.title;
+        sections_.emplace(title, std::move(s));
       }
+      sections_.emplace(section, std::nullopt);  // a section the program does not have
+    }
+    const std::optional<SheetSection>& drawn = sections_.at(section);
+    if (!drawn) return nullptr;
+    for (const SheetSetting& setting : drawn->settings) {
+      if (setting.label == label) return &setting;
     }
     return nullptr;
+  }
+
+  // "group.channels.N.frequency_grid" of the record fields: the raster of channel N + 1.
+  static std::optional<std::size_t> grid_field_channel(const SheetLine& line) {
+    constexpr std::string_view kPrefix = "group.channels.";
+    constexpr std::string_view kSuffix = ".frequency_grid";
+    const std::string_view label = line.label;
+    if (line.section != kRecordFieldsSection || !label.starts_with(kPrefix) || !label.ends_with(kSuffix)) {
+      return std::nullopt;
+    }
+    const auto index = whole_number(label.substr(kPrefix.size(), label.size() - kPrefix.size() - kSuffix.size()));
+    if (!index || *index >= static_cast<int>(kChannelCount)) return std::nullopt;
+    return static_cast<std::size_t>(*index);
+  }
+
+  std::string set_frequency_grid(std::size_t index, const std::string& value) {
+    if (index >= data_.group.channel_count) return "no such channel in this program";
+    const auto grid = whole_number(value);
+    if (!grid || *grid > 1) return "not 0 (5 kHz) or 1 (6.25 kHz)";
+    const Verdict verdict = check_frequency_grid(data_, index, static_cast<std::uint16_t>(*grid));
+    if (!verdict.accepted()) return reason_of(verdict) + " (the channel's frequencies are not all on that raster)";
+    apply_frequency_grid(data_, index, static_cast<std::uint16_t>(*grid));
+    return {};
   }
 
   bool kept_by_the_image(const SheetLine& line) const {
     ProgramData saved = data_;
     encode_image(saved, saved.image);
     decode_image(saved.image, saved);
-    for (const SheetSection& s : program_sheet(saved, &kNoDate)) {
-      if (s.title != line.section) continue;
-      for (const SheetSetting& setting : s.settings) {
+    for (const SheetSection& section : program_sheet_part(saved, &kNoDate, line.section)) {
+      if (section.title != line.section) continue;
+      for (const SheetSetting& setting : section.settings) {
         if (setting.label == line.label) return single_blanks(setting.value) == line.value;
       }
     }
@@ -360,7 +394,7 @@ class SheetApplier {
     }
     waiting_priorities_.clear();
     drop_scan_keys_without_members(data_);
-    sheet_.reset();
+    sections_.clear();
   }
 
   std::string set_header(const SheetLine& line) {
@@ -656,7 +690,7 @@ class SheetApplier {
   ProgramData& data_;
   std::vector<SheetLineError>& errors_;
   std::vector<std::pair<int, SheetLine>> waiting_priorities_;
-  std::optional<std::vector<SheetSection>> sheet_;
+  std::map<std::string, std::optional<SheetSection>> sections_;
   std::string previous_section_;
 };
 

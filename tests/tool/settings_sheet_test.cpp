@@ -309,6 +309,13 @@ ProgramData generated_program(std::mt19937& random) {
     apply_rx_frequency(data, i, rx);
     const std::uint32_t tx = rx + 500000 * static_cast<std::uint32_t>(pick(3));
     if (pick(4) != 0 && check_tx_frequency(data, i, tx).accepted()) apply_tx_frequency(data, i, tx);
+    // A TX on the 5 kHz raster only moves RX there too, and switching TX off
+    // again leaves RX on it: the same frequency as other counts.
+    const std::uint32_t tx_5k_only = rx + 500 + 5000 * static_cast<std::uint32_t>(pick(4));
+    if (pick(4) == 0 && check_tx_frequency(data, i, tx_5k_only).accepted()) {
+      apply_tx_frequency(data, i, tx_5k_only);
+      if (pick(2) == 0) switch_transmit_off(data, i);
+    }
     for (const ChannelSetting type : {ChannelSetting::kRxToneType, ChannelSetting::kTxToneType}) {
       const int choice = pick(3);
       if (!check_channel_setting(data, i, type, choice).accepted()) continue;
