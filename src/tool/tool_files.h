@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ FileCreation create_new_file(const std::string& path, std::string_view contents,
 
 // Adds `text` at the end of `path`, creating it when missing.
 bool append_to_file(const std::string& path, std::string_view text, std::string& failure);
+
+// A new or emptied file for writing, such as a protocol trace: created
+// owner-only; an existing file keeps its mode. Null on failure.
+std::FILE* open_trace_file(const std::string& path, std::string& failure);
 
 // A program as a file holds it: decoded, with the image as read and the date line.
 struct ProgramFile {

@@ -128,6 +128,20 @@ bool append_to_file(const std::string& path, std::string_view text, std::string&
   return true;
 }
 
+std::FILE* open_trace_file(const std::string& path, std::string& failure) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    fail(failure, path, errno);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "w");
+  if (file == nullptr) {
+    fail(failure, path, errno);
+    ::close(fd);
+  }
+  return file;
+}
+
 ProgramData new_tool_program(const CalendarDate& today) {
   ProgramData data{};
   set_new_program_counts(data);
