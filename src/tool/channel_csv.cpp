@@ -194,7 +194,7 @@ class RowReader {
 
     if (v[kNumber] != std::to_string(expected_number) && v[kNumber] != two_digits(expected_number)) {
       fail(kNumber, v[kNumber],
-           "channels are numbered 1, 2, 3 ... in order; " + two_digits(expected_number) + " expected");
+           "channels are numbered 1, 2, 3 ... in order; " + std::to_string(expected_number) + " expected");
     }
     read_frequencies(v, c);
     // Settings that need RX or TX are checked against what the line gives, so

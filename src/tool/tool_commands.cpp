@@ -67,10 +67,9 @@ class ProgressBar {
   bool shown_ = false;
 };
 
-// A link failure, with the reason when the port could not be opened.
+// A link failure, or only the reason when the port could not be opened.
 void report_link_failure(ToolContext& context, int message) {
-  if (!context.radio->open_failure.empty()) report(context, context.radio->open_failure);
-  report(context, "radio: " + words(message));
+  report(context, context.radio->open_failure.empty() ? "radio: " + words(message) : context.radio->open_failure);
 }
 
 // Whether a reading holds nothing but zeros, as a radio whose EEPROM does not answer may give.
@@ -349,12 +348,15 @@ std::string outcome_json(const RadioOutcome& outcome, std::time_t moment) {
 bool next_radio_connected(ToolContext& context, int radio) {
   std::fprintf(context.err, "Connect radio %d and press Enter (q and Enter to stop): ", radio);
   std::fflush(context.err);
-  char line[64];
-  if (std::fgets(line, sizeof line, context.in) == nullptr) {
+  std::string line;
+  int c = 0;
+  while ((c = std::fgetc(context.in)) != EOF && c != '\n') line += static_cast<char>(c);
+  // At the end of the input the terminal shows no line end of its own.
+  if (c == EOF) {
     std::fputc('\n', context.err);
-    return false;
+    if (line.empty()) return false;
   }
-  return line[0] != 'q' && line[0] != 'Q';
+  return line.empty() || (line[0] != 'q' && line[0] != 'Q');
 }
 
 std::string job_log_name(std::time_t moment) {
@@ -565,7 +567,8 @@ int run_channels_import(ToolContext& context, const std::string& rom_path, const
   for (const std::string& note : notes) report(context, note);
   encode_image(program.data, program.data.image);
   if (!save_program(context, rom_path, program.data.file_info, program.data.image)) return TOOL_RADIO_OR_FILE_FAILED;
-  std::fprintf(context.out, "%s: %d channels\n", rom_path.c_str(), static_cast<int>(program.data.group.channel_count));
+  const int channels = static_cast<int>(program.data.group.channel_count);
+  std::fprintf(context.out, "%s: %d %s\n", rom_path.c_str(), channels, channels == 1 ? "channel" : "channels");
   return TOOL_DONE;
 }
 

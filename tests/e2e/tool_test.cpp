@@ -294,7 +294,7 @@ TEST(Tool, RefusalsAndFailuresHaveTheirExitStatus) {
       {"unknown option", {"show", "--colour", rom}, 2, "--colour"},
       {"name too long", {"read", "--name", std::string(31, 'X'), folder.file("X.ROM")}, 2, "at most 30 characters"},
       {"menu without identity", {"write", "--id-menu", "2", rom}, 2, "--id-from"},
-      {"missing file", {"show", folder.file("NONE.ROM")}, 3, "No such file or directory"},
+      {"missing file", {"show", folder.file("NONE.ROM")}, 3, "no such file or directory"},
       {"no device",
        {"read", "--device", "/dev/kv570-absent-port", folder.file("X.ROM")},
        3,

@@ -219,7 +219,7 @@ TEST(ProgramFiles, FailuresOfShowAndDiffAreFileFailures) {
   EXPECT_EQ(run_diff(f.context, f.path("MISSING.ROM"), f.path("BROKEN.ROM")), TOOL_RADIO_OR_FILE_FAILED);
   EXPECT_EQ(f.output(), "");
   EXPECT_EQ(f.errors(), "kv570-tool: " + f.path("BROKEN.ROM") + ": not a readable .ROM program file\nkv570-tool: " +
-                            f.path("MISSING.ROM") + ": No such file or directory\n");
+                            f.path("MISSING.ROM") + ": no such file or directory\n");
 }
 
 }  // namespace

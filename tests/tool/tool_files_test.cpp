@@ -28,7 +28,7 @@ TEST(ToolFiles, BackupNamesAreTimeStampedAndNeverOverwriteAFile) {
   EXPECT_EQ(create_new_file(name, "second", failure), FILE_EXISTS);
   EXPECT_EQ(testing::file_contents(name), "first");
   EXPECT_EQ(create_new_file(f.path("no-such-folder/X.ROM"), "x", failure), FILE_NOT_CREATED);
-  EXPECT_NE(failure.find("No such file or directory"), std::string::npos);
+  EXPECT_NE(failure.find("no such file or directory"), std::string::npos);
 }
 
 TEST(ToolFiles, ReplacementKeepsTheOldFileUntilTheNewOneIsComplete) {

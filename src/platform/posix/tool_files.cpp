@@ -10,13 +10,14 @@
 
 #include "codec/codec.h"
 #include "data/defaults.h"
+#include "platform/posix/error_reason.h"
 
 namespace kv570 {
 
 namespace {
 
 bool fail(std::string& failure, const std::string& path, int error) {
-  failure = path + ": " + std::strerror(error);
+  failure = path + ": " + error_reason(error);
   return false;
 }
 
