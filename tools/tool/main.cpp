@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_system.h"
 #include "link/clock.h"
 #include "link/trace_port.h"
 #include "platform/posix/termios_port.h"
@@ -178,6 +179,7 @@ int main(int argc, char** argv) {
     return kv570::TOOL_USAGE;
   }
   write_options.backup = !no_backup;
+  kv570::keep_running_past_file_size_limit();
 
   kv570::SteadyClock clock;
   kv570::TermiosPort serial_port(device.empty() ? kv570::com_port_device(port - 1) : device, clock);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -19,7 +20,10 @@ namespace {
 constexpr std::string_view kRomExtension = ".ROM";
 constexpr std::size_t kMaxBaseName = 8;
 
-FileResult from_errno(int error) { return error == ENOSPC || error == EDQUOT ? FILE_NO_SPACE : FILE_FAILED; }
+// EFBIG: past the user's file-size limit, which to the user is the same as a full disk.
+FileResult from_errno(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EFBIG ? FILE_NO_SPACE : FILE_FAILED;
+}
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -35,17 +39,43 @@ std::string_view base_name(std::string_view name) { return name.substr(0, name.s
 
 bool is_regular(const struct stat& st) { return S_ISREG(st.st_mode); }
 
-// Opens without following a link; O_NONBLOCK keeps a FIFO from blocking the open.
-FileResult open_regular(const std::string& name, int flags, int& fd) {
-  fd = ::open(name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// Opens a regular file; O_NONBLOCK keeps a FIFO from blocking the open.
+// `flags` holds O_NOFOLLOW where a link must not be followed.
+FileResult open_regular(const std::string& name, int flags, int& fd, std::uint64_t& length) {
+  fd = ::open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return from_errno(errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !is_regular(st)) {
     ::close(fd);
     return FILE_FAILED;
   }
+  length = static_cast<std::uint64_t>(st.st_size);
   return FILE_OK;
 }
+
+// The directory's entries that are regular files, and also links to one when `through_links`.
+std::vector<std::string> directory_files(bool through_links) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISLNK(st.st_mode) && through_links && ::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) continue;
+    if (is_regular(st)) names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+// Gives the new file `fd` the owner, group and permissions of the file it replaces.
+bool take_over_ownership(int fd, const struct stat& old) {
+  // Only root may give a file away; other users keep the file as theirs.
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0 && !(errno == EPERM && ::geteuid() != 0)) return false;
+  return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+void ignore_signal(int) {}
 
 SaveResult to_save_result(FileResult result) { return result == FILE_NO_SPACE ? SAVE_NO_SPACE : SAVE_INVALID_NAME; }
 
@@ -59,19 +89,9 @@ FileResult write_and_close(FileSystem& files, FileSystem::Handle handle, std::st
 
 }  // namespace
 
-std::vector<std::string> PosixFileSystem::regular_file_names() {
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(".");
-  if (dir == nullptr) return names;
-  while (const dirent* entry = ::readdir(dir)) {
-    struct stat st {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && is_regular(st)) {
-      names.emplace_back(entry->d_name);
-    }
-  }
-  ::closedir(dir);
-  return names;
-}
+std::vector<std::string> PosixFileSystem::regular_file_names() { return directory_files(false); }
+
+std::vector<std::string> PosixFileSystem::readable_file_names() { return directory_files(true); }
 
 std::int64_t PosixFileSystem::available_bytes() {
   struct statvfs st {};
@@ -85,7 +105,12 @@ std::int64_t PosixFileSystem::available_bytes() {
 
 FileResult PosixFileSystem::read_file(const std::string& name, std::size_t max_size, std::string& contents) {
   int fd = -1;
-  if (const FileResult opened = open_regular(name, O_RDONLY, fd); opened != FILE_OK) return opened;
+  std::uint64_t length = 0;
+  if (const FileResult opened = open_regular(name, O_RDONLY, fd, length); opened != FILE_OK) return opened;
+  if (length > max_size) {
+    ::close(fd);
+    return FILE_TOO_LARGE;
+  }
   std::string read;
   char buffer[4096];
   FileResult result = FILE_OK;
@@ -115,7 +140,7 @@ FileResult PosixFileSystem::create_replacement(const std::string& target, Handle
   const int fd = ::mkstemp(pattern.data());  // owner read and write only
   if (fd < 0) return from_errno(errno);
   struct stat st {};
-  if (::lstat(target.c_str(), &st) == 0 && is_regular(st) && ::fchmod(fd, st.st_mode & 0777) != 0) {
+  if (::lstat(target.c_str(), &st) == 0 && is_regular(st) && !take_over_ownership(fd, st)) {
     const int error = errno;
     ::close(fd);
     ::unlink(pattern.c_str());
@@ -126,9 +151,9 @@ FileResult PosixFileSystem::create_replacement(const std::string& target, Handle
   return FILE_OK;
 }
 
-FileResult PosixFileSystem::open_existing(const std::string& name, Handle& handle) {
+FileResult PosixFileSystem::open_existing(const std::string& name, Handle& handle, std::uint64_t& length) {
   int fd = -1;
-  const FileResult result = open_regular(name, O_WRONLY, fd);
+  const FileResult result = open_regular(name, O_WRONLY | O_NOFOLLOW, fd, length);
   if (result == FILE_OK) handle = fd;
   return result;
 }
@@ -163,6 +188,16 @@ FileResult PosixFileSystem::rename_over(const std::string& from, const std::stri
 
 void PosixFileSystem::remove(const std::string& name) { ::unlink(name.c_str()); }
 
+// A handler rather than SIG_IGN: a shell or other program started from here
+// gets the usual action back, as handlers do not outlive an exec.
+void keep_running_past_file_size_limit() {
+  struct sigaction action {};
+  action.sa_handler = ignore_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
 Text<13> make_file_path(const Text<9>& file_name) {
   Text<13> path{};
   std::size_t length = 0;
@@ -183,7 +218,7 @@ bool is_plain_file_name(std::string_view name) {
 }
 
 std::vector<std::string> list_rom_files(FileSystem& files) {
-  std::vector<std::string> names = files.regular_file_names();
+  std::vector<std::string> names = files.readable_file_names();
   std::erase_if(names, [](const std::string& name) {
     if (!has_rom_extension(name)) return true;
     const std::string_view base = base_name(name);
@@ -234,15 +269,21 @@ SaveResult save_program_file(FileSystem& files, std::string_view file_path, std:
     return SAVE_DONE;
   }
 
-  // No room for a second copy: only a file that is already there may be written, over itself.
-  if (existing.empty() || files.open_existing(target, handle) != FILE_OK) return SAVE_NO_SPACE;
+  // No room for a second copy: only a file that is already there may be written, over itself,
+  // and only where the write can complete; else the old file stays as it was.
+  std::uint64_t old_length = 0;
+  if (existing.empty() || files.open_existing(target, handle, old_length) != FILE_OK) return SAVE_NO_SPACE;
+  if (old_length < contents.size() && static_cast<std::uint64_t>(available) < contents.size() - old_length) {
+    files.close(handle);
+    return SAVE_NO_SPACE;
+  }
   const FileResult result = write_and_close(files, handle, contents);
   return result == FILE_OK ? SAVE_DONE : to_save_result(result);
 }
 
 FileResult load_program_file(FileSystem& files, std::string_view file_path, std::string& contents) {
   if (!is_plain_file_name(file_path)) return FILE_FAILED;
-  const std::string found = find_rom_file(files.regular_file_names(), file_path);
+  const std::string found = find_rom_file(files.readable_file_names(), file_path);
   if (found.empty()) return FILE_FAILED;
   return files.read_file(found, kRomFileMaxSize, contents);
 }
