@@ -13,7 +13,9 @@ namespace kv570 {
 
 // The files of the command-line tool: paths as the user gives them, opened
 // directly (never through a shell). On failure `failure` names the file and
-// the reason.
+// the reason. Every file they create is for its owner alone (mode 0600), as
+// it may hold customers' names and telephone numbers; a file replaced or
+// added to keeps its mode.
 
 // The whole of a regular file of at most `max_size` bytes.
 bool read_small_file(const std::string& path, std::size_t max_size, std::string& contents, std::string& failure);
