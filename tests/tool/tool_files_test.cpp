@@ -92,7 +92,7 @@ TEST(ToolFiles, PastTheFileSizeLimitNothingIsLeftCutShort) {
       written = c.write(f.folder, failure);
     }
     EXPECT_FALSE(written);
-    EXPECT_NE(failure.find("File too large"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("file too large"), std::string::npos) << failure;
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(f.folder)) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
