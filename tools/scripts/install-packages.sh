@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the Debian package need, only those missing.
 set -euo pipefail
 packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux
-  libcli11-dev nlohmann-json3-dev dpkg-dev)
+  libcli11-dev nlohmann-json3-dev dpkg-dev lintian man-db groff-base)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
