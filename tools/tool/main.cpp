@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     command->add_option("--device", device, "the serial device of the radio, in place of --port")
         ->excludes(port_option);
     command->add_option("--trace", trace_path,
-                        "write every character sent and received, with times and retries, to FILE (owner-only)");
+                        "write every character sent and received, with times and retries, to FILE (owner-only)")
+        ->type_name("FILE");
   };
   add_line_options(&app);
 
@@ -115,10 +116,13 @@ int main(int argc, char** argv) {
       "The backup's reading is compared with the file: only the blocks that differ (and bytes 62 and 59 when\n"
       "they differ) are written, each read back; the model check uses the same reading");
   write->add_option("IN", write_options.path, "the .ROM file to write")->required();
-  write->add_flag("--no-backup", no_backup, "do not save the radio's program to KV570-SERIAL-DATE-TIME.ROM first");
+  write->add_flag("--no-backup", no_backup,
+                  "do not save the radio's program to KV570-SERIAL-DATE-TIME.ROM first; nothing being known of the\n"
+                  "radio, every block is written");
   write->add_option("--backup-dir", write_options.backup_folder, "the folder for backups (default: the current folder)")
       ->check(CLI::ExistingDirectory);
-  write->add_flag("--initial", write_options.initial, "write all 128 blocks unchecked, as INITIAL SETUP does");
+  write->add_flag("--initial", write_options.initial,
+                  "write unchecked, as INITIAL SETUP does: of all 128 blocks those that differ from the radio");
   write->add_flag("--repeat", write_options.repeat,
                   "fleet mode: one radio after another, Enter for the next, q to stop");
   CLI::Option* id_from = write
