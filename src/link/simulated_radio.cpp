@@ -125,7 +125,7 @@ void SimulatedRadioPort::inject(std::string_view characters) {
 bool SimulatedRadioPort::open(std::string& failure) {
   ++opens;
   if (open_error != 0) {
-    failure = describe_open_failure(device, open_error, "dialout");
+    failure = describe_open_failure(device, open_error, {"root", "dialout", true, true});
     return false;
   }
   if (open_) {

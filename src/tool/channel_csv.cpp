@@ -313,7 +313,7 @@ class RowReader {
     const int expected_number = static_cast<int>(index) + 1;
     if (v[kNumber] != std::to_string(expected_number) && v[kNumber] != two_digits(expected_number)) {
       fail(kNumber, v[kNumber],
-           "channels are numbered 1, 2, 3 ... in order; " + two_digits(expected_number) + " expected");
+           "channels are numbered 1, 2, 3 ... in order; " + std::to_string(expected_number) + " expected");
     }
     const std::size_t errors_before = errors_.size();
     const std::optional<RowValues> asked = parse(v);

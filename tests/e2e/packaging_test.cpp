@@ -222,7 +222,7 @@ TEST(BashCompletion, OffersTheToolsCommandsOptionsAndValues) {
     Words offered;
   };
   const Case cases[] = {
-      {{""}, {"apply", "channels", "diff", "export", "read", "show", "write"}},
+      {{""}, {"apply", "channels", "diff", "export", "ports", "read", "show", "write"}},
       {{"wr"}, {"write"}},
       {{"channels", ""}, {"export", "import"}},
       {{"--port", ""}, {"1", "2"}},
@@ -235,6 +235,7 @@ TEST(BashCompletion, OffersTheToolsCommandsOptionsAndValues) {
       {{"channels", "import", "FLEET.ROM", "t"}, {"table.csv"}},
       {{"read", "--name", ""}, {}},
       {{"apply", "--output", ""}, {"FLEET.ROM", "table.csv"}},
+      {{"--trace", "F"}, {"FLEET.ROM"}},
   };
   for (const Case& c : cases) {
     std::string typed;

@@ -129,7 +129,7 @@ TEST(ChannelTable, RowsAreCheckedAsTheChannelPageChecksThem) {
        12,
        {{kRx, "OFF"}, {kSquelch, "EXTERNAL"}},
        "RX FREQUENCY (MHz) \"OFF\": a channel without RX FREQUENCY takes no other settings"},
-      {"numbering", 3, {{0, "4"}}, "CHANNEL \"4\": channels are numbered 1, 2, 3 ... in order; 03 expected"},
+      {"numbering", 3, {{0, "4"}}, "CHANNEL \"4\": channels are numbered 1, 2, 3 ... in order; 3 expected"},
   };
   const ProgramData original = dealer_program();
   const std::string csv = export_channels_csv(original);
