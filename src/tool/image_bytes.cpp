@@ -1,7 +1,11 @@
 #include "tool/image_bytes.h"
 
 #include <cstdio>
+#include <optional>
 #include <string_view>
+
+#include "codec/codec.h"
+#include "tool/program_sheet.h"
 
 namespace kv570 {
 
@@ -177,29 +181,97 @@ std::string image_field_name(const EepromImage& image, std::uint16_t address) {
   return "not used";
 }
 
+namespace {
+
+// The settings one side shows, and whether a single byte changes them.
+class ShownSide {
+ public:
+  ShownSide(const EepromImage& image, const DecodedRecord& decoded, std::size_t screens, const ShownScreen& shown)
+      : record_(decoded(image)), decoded_(decoded), shown_(shown), texts_(screens) {
+    for (std::size_t s = 0; s < screens; ++s) order_.push_back(s);
+  }
+
+  // Whether `image`, this side's image but for one byte, shows the same settings.
+  bool shows_the_same(const EepromImage& image) {
+    ProgramData record = decoded_(image);
+    record.image = record_.image;
+    if (record == record_) return true;
+    // The screen that told the last byte apart is tried first: neighbouring
+    // bytes mostly belong to the same screen.
+    for (auto at = order_.begin(); at != order_.end(); ++at) {
+      const std::size_t screen = *at;
+      if (!texts_[screen]) texts_[screen] = shown_(record_, screen);
+      if (shown_(record, screen) != *texts_[screen]) {
+        order_.erase(at);
+        order_.insert(order_.begin(), screen);
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  ProgramData record_;
+  const DecodedRecord& decoded_;
+  const ShownScreen& shown_;
+  std::vector<std::optional<std::string>> texts_;
+  std::vector<std::size_t> order_;
+};
+
+}  // namespace
+
 std::vector<ByteDifference> hidden_byte_differences(const EepromImage& before, const EepromImage& after,
-                                                    const ShownSettings& shown) {
+                                                    const DecodedRecord& decoded, std::size_t screens,
+                                                    const ShownScreen& shown) {
   std::vector<ByteDifference> hidden;
-  std::string shown_before;
-  std::string shown_after;
+  if (before == after) return hidden;
+  ShownSide before_side(before, decoded, screens, shown);
+  ShownSide after_side(after, decoded, screens, shown);
   for (std::size_t address = 0; address < kImageSize; ++address) {
     if (before[address] == after[address]) continue;
-    if (shown_before.empty()) {
-      shown_before = shown(before);
-      shown_after = shown(after);
-    }
     // A byte may show only together with others (a text whose first byte
     // marks it as set): it is tried alone on each side.
     EepromImage changed = before;
     changed[address] = after[address];
-    if (shown(changed) != shown_before) continue;
+    if (!before_side.shows_the_same(changed)) continue;
     EepromImage reverted = after;
     reverted[address] = before[address];
-    if (shown(reverted) != shown_after) continue;
+    if (!after_side.shows_the_same(reverted)) continue;
     const auto at = static_cast<std::uint16_t>(address);
     hidden.push_back({at, before[address], after[address], image_field_name(before, at)});
   }
   return hidden;
+}
+
+namespace {
+
+// Everything a sheet shows, lines and settings, as one text to compare.
+std::string sheet_settings_text(const std::vector<SheetSection>& sheet) {
+  std::string text;
+  for (const SheetSection& section : sheet) {
+    text += section.title + '\n';
+    for (const std::string& line : section.lines) text += line + '\n';
+    for (const SheetSetting& setting : section.settings) text += setting.label + ':' + setting.value + '\n';
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<ByteDifference> hidden_byte_differences(const EepromImage& before, const EepromImage& after,
+                                                    const ProgramData& blank) {
+  const std::vector<std::string_view> screens = program_sheet_screens();
+  return hidden_byte_differences(
+      before, after,
+      [&](const EepromImage& image) {
+        ProgramData data = blank;
+        decode_image(image, data);
+        return data;
+      },
+      screens.size(),
+      [&](const ProgramData& data, std::size_t screen) {
+        return sheet_settings_text(program_sheet_part(data, nullptr, screens[screen]));
+      });
 }
 
 std::string byte_difference_text(const ByteDifference& d) {

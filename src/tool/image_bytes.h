@@ -23,10 +23,20 @@ std::string image_field_name(const EepromImage& image, std::uint16_t address);
 
 // The bytes of `after` that differ from `before` and that the settings shown
 // do not tell: changing only that byte of `before`, or putting back only that
-// byte of `after`, leaves `shown` of the image as it was.
-using ShownSettings = std::function<std::string(const EepromImage&)>;
+// byte of `after`, leaves the settings shown of the decoded record as they
+// were. The settings are shown screen by screen (`screens` of them), and a
+// screen is drawn only for a byte that changes the record: the screens show
+// the record, never the image itself.
+using DecodedRecord = std::function<ProgramData(const EepromImage&)>;
+using ShownScreen = std::function<std::string(const ProgramData&, std::size_t screen)>;
 std::vector<ByteDifference> hidden_byte_differences(const EepromImage& before, const EepromImage& after,
-                                                    const ShownSettings& shown);
+                                                    const DecodedRecord& decoded, std::size_t screens,
+                                                    const ShownScreen& shown);
+
+// The same with the settings the screens show, each side decoded into a copy
+// of `blank` (a new program).
+std::vector<ByteDifference> hidden_byte_differences(const EepromImage& before, const EepromImage& after,
+                                                    const ProgramData& blank);
 
 // "# BYTE 59 (0x03B): 00 -> 01 InitialData ...", a comment line of a settings sheet.
 std::string byte_difference_text(const ByteDifference& difference);

@@ -309,6 +309,13 @@ std::vector<SheetSection> sheet_sections(const ProgramData& data, const RomText*
 
 }  // namespace
 
+std::vector<std::string_view> program_sheet_screens() {
+  std::vector<std::string_view> screens = {"INITIAL SETUP"};
+  for (const PageSheet& page : kPages) screens.push_back(page.title);
+  screens.emplace_back("RECORD FIELDS NOT ON THE SCREENS");
+  return screens;
+}
+
 std::vector<SheetSection> program_sheet(const ProgramData& data, const RomText* file_date) {
   return sheet_sections(data, file_date, {});
 }

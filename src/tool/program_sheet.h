@@ -38,6 +38,10 @@ std::vector<SheetSection> program_sheet(const ProgramData& data, const RomText* 
 std::vector<SheetSection> program_sheet_part(const ProgramData& data, const RomText* file_date,
                                              std::string_view title);
 
+// The screens a program sheet without the customer header is drawn from, one
+// title each for program_sheet_part, in the sheet's order.
+std::vector<std::string_view> program_sheet_screens();
+
 // The sections that have lines, as text: a title line per section,
 // its rows without trailing blanks, a blank line between sections.
 std::string sheet_text(const std::vector<SheetSection>& sheet);

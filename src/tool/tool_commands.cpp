@@ -110,17 +110,6 @@ int read_radio(ToolContext& context, EepromImage& image, bool take_foreign,
   return TOOL_DONE;
 }
 
-// Everything a sheet shows, lines and settings, as one text to compare.
-std::string sheet_settings_text(const std::vector<SheetSection>& sheet) {
-  std::string text;
-  for (const SheetSection& section : sheet) {
-    text += section.title + '\n';
-    for (const std::string& line : section.lines) text += line + '\n';
-    for (const SheetSetting& setting : section.settings) text += setting.label + ':' + setting.value + '\n';
-  }
-  return text;
-}
-
 int load(ToolContext& context, const std::string& path, ProgramFile& program) {
   std::string failure;
   if (!read_program_file(path, context.today, program, failure)) {
@@ -391,12 +380,7 @@ int run_diff(ToolContext& context, const std::string& first, const std::string& 
                                           program_sheet(b.data, headers ? &b.date : nullptr));
   // Bytes no setting shows (unused bytes, padding, values decoding ignores)
   // differ too: the images are compared as well, so 0 means identical images.
-  const CalendarDate today = context.today;
-  const auto bytes = hidden_byte_differences(a.data.image, b.data.image, [&](const EepromImage& image) {
-    ProgramData data = new_tool_program(today);
-    decode_image(image, data);
-    return sheet_settings_text(program_sheet(data, nullptr));
-  });
+  const auto bytes = hidden_byte_differences(a.data.image, b.data.image, new_tool_program(context.today));
   if (json) {
     nlohmann::ordered_json j;
     j["identical"] = differences.empty() && bytes.empty();

@@ -3,6 +3,7 @@
 #include "../codec/codec_programs.h"
 #include "codec/codec.h"
 #include "files/rom_format.h"
+#include "tool/image_bytes.h"
 #include "tool/program_json.h"
 #include "tool/program_sheet.h"
 #include "tool/settings_sheet.h"
@@ -44,6 +45,24 @@ void BM_DiffTwoPrograms(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DiffTwoPrograms);
+
+// diff's comparison of the image bytes when every byte differs: the full
+// program against its image with random bytes.
+void BM_DiffEveryByte(benchmark::State& state) {
+  const ProgramData a = file_program();
+  EepromImage random = a.image;
+  std::uint32_t seed = 7;
+  for (auto& byte : random.bytes) {
+    seed = seed * 1103515245u + 12345u;
+    byte = static_cast<std::uint8_t>(seed >> 16);
+  }
+  const ProgramData blank = testing::new_program();
+  for (auto _ : state) {
+    const auto bytes = hidden_byte_differences(a.image, random, blank);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+BENCHMARK(BM_DiffEveryByte)->Unit(benchmark::kMillisecond);
 
 // apply of a program's own sheet: every line compared, nothing changes.
 void BM_ApplyOwnSheet(benchmark::State& state) {
