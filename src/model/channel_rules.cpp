@@ -145,6 +145,78 @@ int channel_setting(const ChannelData& c, ChannelSetting setting) {
   return 0;
 }
 
+namespace {
+
+// Left / Right through `count` choices, round at both ends.
+int cycle(int value, int count, bool right) {
+  const int last = count - 1;
+  if (right) return value >= last || value < 0 ? 0 : value + 1;
+  return value <= 0 || value > last ? last : value - 1;
+}
+
+// OFF / ON and the other two-way choices: Left is the first, Right the second.
+int two_way(bool right) { return right ? 1 : 0; }
+
+constexpr int kToneTypeChoices = 3;
+constexpr int kToneLockoutChoices = 3;
+
+}  // namespace
+
+int step_channel_setting(const ProgramData& data, std::size_t index, ChannelSetting setting, int value, bool right) {
+  const ChannelData& c = data.group.channels[index];
+  const bool tx = channel_transmits(c);
+  switch (setting) {
+    case ChannelSetting::kRxToneType:
+      return cycle(value, kToneTypeChoices, right);
+    case ChannelSetting::kTxToneType:
+      return tx ? cycle(value, kToneTypeChoices, right) : value;
+    case ChannelSetting::kRxToneCode:
+    case ChannelSetting::kTxToneCode: {
+      const int last = tone_entry_count(setting == ChannelSetting::kRxToneCode ? c.rx_tone_type : c.tx_tone_type);
+      if (right) return value >= last || value < 1 ? 1 : value + 1;
+      return value <= 1 || value > last ? last : value - 1;
+    }
+    case ChannelSetting::kTxTimer:
+    case ChannelSetting::kTxInhibitTimer:
+    case ChannelSetting::kBusyLockout:
+    case ChannelSetting::kBurstTone:
+      return tx ? two_way(right) : value;
+    case ChannelSetting::kToneLockout:
+      return tx ? cycle(value, kToneLockoutChoices, right) : 0;
+    case ChannelSetting::kLowPower:
+    case ChannelSetting::kEmergencyChannel:
+      return tx ? two_way(right) : 0;
+    case ChannelSetting::kSelcallMenu: {
+      const int menus = data.selcall.selcall_menu_count;
+      const bool two_tone = data.two_tone.two_tone_enable != 0;
+      if (right) {
+        if (value < menus) return value + 1;
+        return value != kSelcallChoiceTwoTone && two_tone ? kSelcallChoiceTwoTone : 0;
+      }
+      if (value == 0) return two_tone ? kSelcallChoiceTwoTone : menus;
+      return std::min(value - 1, menus);
+    }
+    default:  // DCS phases, SQUELCH SELECT, and the scan page's choices
+      return two_way(right);
+  }
+}
+
+bool channel_choice_offered(const ProgramData& data, std::size_t index, ChannelSetting setting, int value) {
+  // Every choice is met within as many steps as a list has choices (the tone tables are the longest).
+  constexpr int kMostSteps = 256;
+  for (const bool right : {true, false}) {
+    int reached = channel_setting(data, index, setting);
+    for (int step = 0; step < kMostSteps; ++step) {
+      if (reached == value) return true;
+      const int next = step_channel_setting(data, index, setting, reached, right);
+      if (next == reached) break;
+      reached = next;
+    }
+    if (reached == value) return true;
+  }
+  return false;
+}
+
 Verdict check_channel_setting(const ProgramData& data, std::size_t index, ChannelSetting setting, int value) {
   const ChannelData& c = data.group.channels[index];
   if (value != 0 && needs_transmitter(setting) && !channel_transmits(c)) return {Refusal::kNeedsTx, 0};
@@ -167,12 +239,8 @@ Verdict check_channel_setting(const ProgramData& data, std::size_t index, Channe
         return refused_by(msg::kSetBurstToneFrequency);
       }
       return kAcceptedVerdict;
-    case ChannelSetting::kSelcallMenu: {
-      const int menus = std::clamp<int>(data.selcall.selcall_menu_count, 0, static_cast<int>(kSelcallMenuMax));
-      const bool offered = (value >= 0 && value <= menus) ||
-                           (value == kSelcallChoiceTwoTone && data.two_tone.two_tone_enable != 0);
-      return offered ? kAcceptedVerdict : Verdict{Refusal::kNotOffered, 0};
-    }
+    case ChannelSetting::kSelcallMenu:
+      return channel_choice_offered(data, index, setting, value) ? kAcceptedVerdict : Verdict{Refusal::kNotOffered, 0};
     case ChannelSetting::kEmergencyChannel: {
       const int refusal = value == 1 ? emergency_refusal(data, index) : 0;
       return refusal == 0 ? kAcceptedVerdict : refused_by(refusal);

@@ -64,6 +64,15 @@ bool channel_transmits(const ChannelData& channel);
 bool needs_transmitter(ChannelSetting setting);
 
 int channel_setting(const ChannelData& channel, ChannelSetting setting);
+
+// Left / Right on a setting of the channel page: the choice the page steps to
+// from `value`. A setting that needs a transmitter does not move while the
+// channel has none (LOW POWER, EMERGENCY CHANNEL and TONE LOCKOUT fall back to
+// OFF); SELCALL MENU NUMBER offers the defined menus, and TWO TONE while
+// two tone is enabled.
+int step_channel_setting(const ProgramData& data, std::size_t index, ChannelSetting setting, int value, bool right);
+// Whether the page reaches `value` with Left and Right from what the channel holds.
+bool channel_choice_offered(const ProgramData& data, std::size_t index, ChannelSetting setting, int value);
 int channel_setting(const ProgramData& data, std::size_t index, ChannelSetting setting);
 Verdict check_channel_setting(const ProgramData& data, std::size_t index, ChannelSetting setting, int value);
 // Stores an accepted value with every change it brings about.

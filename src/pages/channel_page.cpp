@@ -178,36 +178,11 @@ class ChannelPage : public TablePage {
     return number == kRxToneCode || number == kRxDcsPhase || number == kTxToneCode || number == kTxDcsPhase;
   }
 
-  bool tx_set() const { return channel_transmits(channel()); }
-
-  // Left and Right change nothing while the channel does not transmit.
-  ChoiceList needs_tx(ChoiceList choices) {
-    const ChoiceList plain = choices;
-    choices.step_left = [this, plain](int v) { return tx_set() ? step_choice(plain, v, false) : v; };
-    choices.step_right = [this, plain](int v) { return tx_set() ? step_choice(plain, v, true) : v; };
-    return choices;
-  }
-
-  // OFF with Left; ON with Right only while the channel transmits.
-  ChoiceList on_with_tx() {
-    ChoiceList choices = off_on_choices();
-    choices.step_left = [](int) { return 0; };
-    choices.step_right = [this](int) { return tx_set() ? 1 : 0; };
-    return choices;
-  }
-
+  // The code texts follow the tone type of their row.
   ChoiceList tone_code_choices(bool rx) {
     ChoiceList choices;
     const auto type = [this, rx] { return rx ? channel().rx_tone_type : channel().tx_tone_type; };
     choices.text = [type](int v) { return tone_code_text(type(), v); };
-    choices.step_left = [type](int v) {
-      const int last = tone_entry_count(type());
-      return v <= 1 || v > last ? last : v - 1;
-    };
-    choices.step_right = [type](int v) {
-      const int last = tone_entry_count(type());
-      return v >= last || v < 1 ? 1 : v + 1;
-    };
     return choices;
   }
 
@@ -216,20 +191,8 @@ class ChannelPage : public TablePage {
     choices.text = [](int v) {
       return v == 0 ? std::string("OFF     ") : v == kChoiceTwoTone ? std::string("TWO TONE") : format_number("%-8d", v);
     };
-    choices.step_right = [this](int v) {
-      const int menus = data_.selcall.selcall_menu_count;
-      if (v < menus) return v + 1;
-      return v != kChoiceTwoTone && two_tone_enabled() ? kChoiceTwoTone : 0;
-    };
-    choices.step_left = [this](int v) {
-      const int menus = data_.selcall.selcall_menu_count;
-      if (v == 0) return two_tone_enabled() ? kChoiceTwoTone : menus;
-      return std::min(v - 1, menus);
-    };
     return choices;
   }
-
-  bool two_tone_enabled() const { return data_.two_tone.two_tone_enable != 0; }
 
   void build_items() {
     auto left = [](int number, const char* label, int row, int prompt, ChoiceList choices) {
@@ -238,9 +201,15 @@ class ChannelPage : public TablePage {
     auto right = [](int number, const char* label, int row, int prompt, ChoiceList choices) {
       return PageItem{number, label, kRightLabel, row, {prompt, std::move(choices), kRightValue, row, {}}, {}, {}};
     };
-    // A setting of the channel shown, kept by the channel rules; a refusal
-    // of the rules is the item's message.
+    // A setting of the channel shown, kept by the channel rules, which also
+    // say where Left and Right go; a refusal of the rules is the item's message.
     auto bind = [this](PageItem item, ChannelSetting setting) {
+      item.field.choices.step_left = [this, setting](int v) {
+        return step_channel_setting(data_, channel_, setting, v, false);
+      };
+      item.field.choices.step_right = [this, setting](int v) {
+        return step_channel_setting(data_, channel_, setting, v, true);
+      };
       item.get = [this, setting] { return channel_setting(data_, channel_, setting); };
       item.set = [this, setting](int v) { apply_channel_setting(data_, channel_, setting, v); };
       item.field.accept = [this, setting](int v) {
@@ -262,39 +231,29 @@ class ChannelPage : public TablePage {
         bind(left(kRxToneCode, kRxRows.ctcss_label, 12, kPromptRxCtcss, tone_code_choices(true)),
              ChannelSetting::kRxToneCode),
         bind(left(kRxDcsPhase, kRxRows.phase_label, 13, 81, phases), ChannelSetting::kRxDcsPhase),
-        bind(left(kTxToneType, "TX TONE TYPE            :", 16, kPromptToneType, needs_tx(tone_types)),
+        bind(left(kTxToneType, "TX TONE TYPE            :", 16, kPromptToneType, tone_types),
              ChannelSetting::kTxToneType),
         bind(left(kTxToneCode, kTxRows.ctcss_label, 17, kPromptTxCtcss, tone_code_choices(false)),
              ChannelSetting::kTxToneCode),
         bind(left(kTxDcsPhase, kTxRows.phase_label, 18, 82, phases), ChannelSetting::kTxDcsPhase),
-        bind(right(kTxTimer, "TX TIMER ENABLE         :", 5, 83, needs_tx(off_on_choices())),
+        bind(right(kTxTimer, "TX TIMER ENABLE         :", 5, 83, off_on_choices()),
              ChannelSetting::kTxTimer),
-        bind(right(kTxInhibitTimer, "TX INHIBIT TIMER ENABLE :", 6, 84, needs_tx(off_on_choices())),
+        bind(right(kTxInhibitTimer, "TX INHIBIT TIMER ENABLE :", 6, 84, off_on_choices()),
              ChannelSetting::kTxInhibitTimer),
-        bind(right(kBusyLockout, "BUSY LOCKOUT ENABLE     :", 7, 85, needs_tx(off_on_choices())),
+        bind(right(kBusyLockout, "BUSY LOCKOUT ENABLE     :", 7, 85, off_on_choices()),
              ChannelSetting::kBusyLockout),
         bind(right(kToneLockout, "TONE LOCKOUT            :", 8, 86, list_choices({"OFF      ", "INCORRECT", "CORRECT  "})),
              ChannelSetting::kToneLockout),
-        bind(right(kLowPower, "LOW POWER               :", 9, 88, on_with_tx()), ChannelSetting::kLowPower),
+        bind(right(kLowPower, "LOW POWER               :", 9, 88, off_on_choices()), ChannelSetting::kLowPower),
         bind(right(kSquelchSelect, "SQUELCH SELECT          :", 10, 118, two_choices("EXTERNAL", "INTERNAL")),
              ChannelSetting::kSquelchSelect),
-        bind(right(kBurstTone, "BURST TONE ENABLE       :", 11, 116, needs_tx(off_on_choices())),
+        bind(right(kBurstTone, "BURST TONE ENABLE       :", 11, 116, off_on_choices()),
              ChannelSetting::kBurstTone),
         bind(right(kSelcallMenu, "SELCALL MENU NUMBER     :", 13, 87, selcall_menu_choices()),
              ChannelSetting::kSelcallMenu),
-        bind(right(kEmergencyChannel, "EMERGENCY CHANNEL       :", 14, 89, on_with_tx()),
+        bind(right(kEmergencyChannel, "EMERGENCY CHANNEL       :", 14, 89, off_on_choices()),
              ChannelSetting::kEmergencyChannel),
         right(kModifyDelete, "MODIFY/DELETE SELECT     ", 19, 91, two_choices("MODIFY", "DELETE")),
-    };
-
-    PageItem& tone_lockout = find_item(items_, kToneLockout);
-    const ChoiceList lockout_list = tone_lockout.field.choices;
-    // The choice falls back to OFF while the channel does not transmit.
-    tone_lockout.field.choices.step_left = [this, lockout_list](int v) {
-      return tx_set() ? step_choice(lockout_list, v, false) : 0;
-    };
-    tone_lockout.field.choices.step_right = [this, lockout_list](int v) {
-      return tx_set() ? step_choice(lockout_list, v, true) : 0;
     };
 
     // A group that mixes PAGER and EMERGENCY menus loses its emergency channel, with a warning.
