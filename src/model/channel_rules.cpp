@@ -242,8 +242,7 @@ Verdict check_channel_setting(const ProgramData& data, std::size_t index, Channe
     case ChannelSetting::kSelcallMenu:
       return channel_choice_offered(data, index, setting, value) ? kAcceptedVerdict : Verdict{Refusal::kNotOffered, 0};
     case ChannelSetting::kEmergencyChannel: {
-      const int refusal = value == 1 ? emergency_refusal(data, index) : 0;
-      return refusal == 0 ? kAcceptedVerdict : refused_by(refusal);
+      return value == 1 ? emergency_refusal(data, index) : kAcceptedVerdict;
     }
     case ChannelSetting::kScanMemory:
       if (value != 0 && data.scan.scan_type == SCAN_DISABLE) return {Refusal::kScanDisabled, 0};
@@ -251,8 +250,7 @@ Verdict check_channel_setting(const ProgramData& data, std::size_t index, Channe
     case ChannelSetting::kPriority: {
       if (value != 0 && data.scan.scan_type == SCAN_DISABLE) return {Refusal::kScanDisabled, 0};
       ChannelGroup trial = data.group;
-      const int refusal = change_priority(trial, index, static_cast<PriorityState>(value));
-      return refusal == 0 ? kAcceptedVerdict : refused_by(refusal);
+      return change_priority(trial, index, static_cast<PriorityState>(value));
     }
     default:
       return kAcceptedVerdict;
@@ -497,15 +495,15 @@ bool pager_and_emergency_mixed(const ProgramData& data) {
   return pager && emergency;
 }
 
-int emergency_refusal(const ProgramData& data, std::size_t index) {
+Verdict emergency_refusal(const ProgramData& data, std::size_t index) {
   const ChannelData& c = data.group.channels[index];
-  if (c.selcall_enable == 0) return msg::kNonSetSelcallNumber;
-  if (c.selcall_menu_number == kTwoToneMenu) return msg::kEmergencyNotOnTwoTone;
-  if (!has_emergency_code(selcall_menu_of(data, c))) return msg::kNonSetEmergencyCode;
+  if (c.selcall_enable == 0) return refused_by(msg::kNonSetSelcallNumber);
+  if (c.selcall_menu_number == kTwoToneMenu) return refused_by(msg::kEmergencyNotOnTwoTone);
+  if (!has_emergency_code(selcall_menu_of(data, c))) return refused_by(msg::kNonSetEmergencyCode);
   const std::uint8_t number = data.group.emergency_channel_number;
-  if (number != kNoChannel && number != index + 1) return msg::kEmergencyChannelIsSet;
-  if (pager_and_emergency_mixed(data)) return msg::kPagerAndEmergency;
-  return 0;
+  if (number != kNoChannel && number != index + 1) return refused_by(msg::kEmergencyChannelIsSet);
+  if (pager_and_emergency_mixed(data)) return refused_by(msg::kPagerAndEmergency);
+  return kAcceptedVerdict;
 }
 
 bool has_rx_tone(const ChannelData& channel) { return channel.rx_tone_code != 0 && channel.rx_tone_type != kToneNone; }

@@ -4,31 +4,13 @@
 #include <cstdint>
 
 #include "data/program_data.h"
+#include "model/verdict.h"
 
 namespace kv570 {
 
 // The rules of a channel's settings: what each may hold and what else it
 // changes. The channel page, the frequency entry and the channel import all
 // go through these, so every way into a program keeps the same rules.
-
-// Why a value is refused.
-enum class Refusal : std::uint8_t {
-  kNone,          // accepted
-  kMessage,       // a message of the catalogue says why
-  kNeedsTx,       // the channel does not transmit
-  kNeedsRx,       // the channel is unused (no RX frequency)
-  kNotOffered,    // not among the choices the page offers here
-  kScanDisabled,  // the image keeps it only while scan is enabled
-};
-
-struct Verdict {
-  Refusal refusal = Refusal::kNone;
-  int message = 0;  // the catalogue's message with kMessage
-  bool accepted() const { return refusal == Refusal::kNone; }
-};
-
-inline constexpr Verdict kAcceptedVerdict{};
-constexpr Verdict refused_by(int message) { return {Refusal::kMessage, message}; }
 
 // The channel settings edited by choices, each held as the page's choice:
 // tone types 0 NO TONE, 1 CTCSS, 2 DCS; tone codes the 1-based table index
@@ -126,9 +108,8 @@ bool has_emergency_code(const SelcallMenu& menu);
 // EMERGENCY and PAGER menus.
 bool pager_and_emergency_mixed(const ProgramData& data);
 
-// 0 when channel `index` may become the emergency channel, else the number of
-// the message that refuses it.
-int emergency_refusal(const ProgramData& data, std::size_t index);
+// Whether channel `index` may become the emergency channel, or the message that refuses it.
+Verdict emergency_refusal(const ProgramData& data, std::size_t index);
 
 // Whether the channel has a receive tone (tone lockout needs one).
 bool has_rx_tone(const ChannelData& channel);

@@ -28,14 +28,14 @@ void set_priority_flags(ChannelGroup& group, int index, PriorityState state) {
 
 }  // namespace
 
-int change_priority(ChannelGroup& group, std::size_t index, PriorityState state) {
+Verdict change_priority(ChannelGroup& group, std::size_t index, PriorityState state) {
   const int x = static_cast<int>(index);
   const PriorityState old = priority_state(group.channels[index]);
-  if (state == old) return 0;
+  if (state == old) return kAcceptedVerdict;
   const int p1 = priority_channel(group.priority_1_channel);
   const int p2 = priority_channel(group.priority_2_channel);
-  if (state == PRIORITY_2 && old == PRIORITY_OFF && p1 < 0) return msg::kSetPriority1Channel;
-  if (state == PRIORITY_2 && old == PRIORITY_1 && p2 < 0) return msg::kSetPriority1Channel;
+  if (state == PRIORITY_2 && old == PRIORITY_OFF && p1 < 0) return refused_by(msg::kSetPriority1Channel);
+  if (state == PRIORITY_2 && old == PRIORITY_1 && p2 < 0) return refused_by(msg::kSetPriority1Channel);
 
   if (state == PRIORITY_OFF) {
     set_priority_flags(group, x, PRIORITY_OFF);
@@ -62,7 +62,7 @@ int change_priority(ChannelGroup& group, std::size_t index, PriorityState state)
     set_priority_flags(group, x, PRIORITY_2);
     group.priority_2_channel = priority_field(x);
   }
-  return 0;
+  return kAcceptedVerdict;
 }
 
 bool scan_type_takes_scan_key(const ProgramData& data, std::uint8_t scan_type) {

@@ -106,9 +106,9 @@ std::uint8_t step_side_key_function(const SideKeySlots& slots, std::size_t slot,
   return choices[position];
 }
 
-int locked_slot_refusal(const SideKeySlots& slots, std::size_t slot) {
-  if (slots[slot] != kSlotLocked) return 0;
-  return is_momentary(slot) ? msg::kInhibitedByPressAndHold : msg::kInhibitedByMomentary;
+Verdict locked_slot_refusal(const SideKeySlots& slots, std::size_t slot) {
+  if (slots[slot] != kSlotLocked) return kAcceptedVerdict;
+  return refused_by(is_momentary(slot) ? msg::kInhibitedByPressAndHold : msg::kInhibitedByMomentary);
 }
 
 bool side_key_offered(const SideKeySlots& slots, std::size_t slot, std::uint8_t code) {
@@ -117,21 +117,21 @@ bool side_key_offered(const SideKeySlots& slots, std::size_t slot, std::uint8_t 
   return std::find(first, last, code) != last && (code == KEY_OFF || !held_by_other_slot(slots, slot, code));
 }
 
-int side_key_refusal(const ProgramData& data, const SideKeySlots& slots, std::size_t slot, std::uint8_t code) {
+Verdict side_key_refusal(const ProgramData& data, const SideKeySlots& slots, std::size_t slot, std::uint8_t code) {
   const std::uint8_t other = slots[other_slot(slot)];
-  if (code != KEY_OFF && held_by_other_slot(slots, slot, code)) return msg::kDoubleAssignment;
-  if (is_monitor_or_call(code) && other == kSlotScrambler) return msg::kCallInhibitedByScrambler;
-  if (code == KEY_MONITOR && other != KEY_OFF && other != kSlotLocked) return msg::kMonitorWithNoMomentary;
-  if (code == KEY_EMERGENCY && !has_emergency_channel(data)) return msg::kSetEmergencyChannel;
+  if (code != KEY_OFF && held_by_other_slot(slots, slot, code)) return refused_by(msg::kDoubleAssignment);
+  if (is_monitor_or_call(code) && other == kSlotScrambler) return refused_by(msg::kCallInhibitedByScrambler);
+  if (code == KEY_MONITOR && other != KEY_OFF && other != kSlotLocked) return refused_by(msg::kMonitorWithNoMomentary);
+  if (code == KEY_EMERGENCY && !has_emergency_channel(data)) return refused_by(msg::kSetEmergencyChannel);
   if (code == KEY_SCAN) {
-    if (data.scan.scan_type == SCAN_DISABLE) return msg::kScanTypeDisabled;
-    if (count_scan_members(data) < 2) return msg::kSetScanMemoryMore;
+    if (data.scan.scan_type == SCAN_DISABLE) return refused_by(msg::kScanTypeDisabled);
+    if (count_scan_members(data) < 2) return refused_by(msg::kSetScanMemoryMore);
   }
   if (code == kSlotScrambler) {
-    if (data.common.voice_scrambler == 0) return msg::kSetVoiceScrambler;
-    if (is_monitor_or_call(other)) return msg::kCallInhibitedByScrambler;
+    if (data.common.voice_scrambler == 0) return refused_by(msg::kSetVoiceScrambler);
+    if (is_monitor_or_call(other)) return refused_by(msg::kCallInhibitedByScrambler);
   }
-  return 0;
+  return kAcceptedVerdict;
 }
 
 void assign_side_key_function(SideKeySlots& slots, std::size_t slot, std::uint8_t code) {

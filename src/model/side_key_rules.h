@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "data/program_data.h"
+#include "model/verdict.h"
 
 namespace kv570 {
 
@@ -36,15 +37,15 @@ void store_side_key_slots(const SideKeySlots& slots, SideKeyData& keys);
 // slot's kind that no other slot holds (OFF is always offered).
 std::uint8_t step_side_key_function(const SideKeySlots& slots, std::size_t slot, std::uint8_t code, bool right);
 
-// 0 when the press of `slot` can be edited, else the message that tells the
+// Whether the press of `slot` can be edited, or the message that tells the
 // other press of the key locks it.
-int locked_slot_refusal(const SideKeySlots& slots, std::size_t slot);
+Verdict locked_slot_refusal(const SideKeySlots& slots, std::size_t slot);
 
 // Whether the function editor of `slot` offers `code` at all.
 bool side_key_offered(const SideKeySlots& slots, std::size_t slot, std::uint8_t code);
 
-// 0 when `slot` may take `code`, else the number of the message that refuses it.
-int side_key_refusal(const ProgramData& data, const SideKeySlots& slots, std::size_t slot, std::uint8_t code);
+// Whether `slot` may take `code`, or the message that refuses it.
+Verdict side_key_refusal(const ProgramData& data, const SideKeySlots& slots, std::size_t slot, std::uint8_t code);
 
 // Gives `slot` the code and brings the locks between the two presses of
 // every key up to date.

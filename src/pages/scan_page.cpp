@@ -195,7 +195,9 @@ class ScanPage : public Page {
     const ChannelPlace place = place_of(channel);
     ChoiceField field{kPromptPriorityChannel, priority_choices(), place.priority_column, place.row, {}};
     field.accept = [this, channel](int state) {
-      return change_priority(data_.group, static_cast<std::size_t>(channel - 1), static_cast<PriorityState>(state));
+      const Verdict verdict =
+          change_priority(data_.group, static_cast<std::size_t>(channel - 1), static_cast<PriorityState>(state));
+      return verdict.accepted() ? kAccepted : verdict.message;
     };
     if (!run_choice_editor(screen_, field, priority_state(channel_data(channel)))) return;
     // The other priority channel may have moved too.

@@ -96,8 +96,8 @@ class SideKeyPage : public TablePage {
   int on_enter(int item) override {
     const std::size_t slot = slot_of(item);
     const std::uint8_t code = slots_[slot];
-    if (const int locked = locked_slot_refusal(slots_, slot); locked != 0) {
-      show_message(screen_, locked);
+    if (const Verdict locked = locked_slot_refusal(slots_, slot); !locked.accepted()) {
+      show_message(screen_, locked.message);
       return item;
     }
     const SlotPlace place = place_of(slot);
@@ -110,7 +110,9 @@ class SideKeyPage : public TablePage {
       return step_side_key_function(slots_, slot, static_cast<std::uint8_t>(v), true);
     };
     field.accept = [this, slot, code](int chosen) {
-      return chosen == code ? kAccepted : side_key_refusal(data_, slots_, slot, static_cast<std::uint8_t>(chosen));
+      if (chosen == code) return kAccepted;
+      const Verdict verdict = side_key_refusal(data_, slots_, slot, static_cast<std::uint8_t>(chosen));
+      return verdict.accepted() ? kAccepted : verdict.message;
     };
     const auto chosen = run_choice_editor(screen_, field, code);
     if (chosen && *chosen != code) {

@@ -674,13 +674,13 @@ class SheetApplier {
     SideKeySlots slots = load_side_key_slots(data_.side_keys);
     const auto code = static_cast<std::uint8_t>(*chosen);
     if (code == slots[slot]) return {};
-    if (const int locked = locked_slot_refusal(slots, slot); locked != 0) return std::string(message_words(locked));
+    if (const Verdict locked = locked_slot_refusal(slots, slot); !locked.accepted()) return reason_of(locked);
     // A function another press holds is told as the page tells it; one the
     // press does not offer at all is not among its choices.
-    const int refusal = side_key_refusal(data_, slots, slot, code);
-    if (refusal == msg::kDoubleAssignment) return std::string(message_words(refusal));
+    const Verdict refusal = side_key_refusal(data_, slots, slot, code);
+    if (refusal == refused_by(msg::kDoubleAssignment)) return reason_of(refusal);
     if (!side_key_offered(slots, slot, code)) return reason_of({Refusal::kNotOffered, 0});
-    if (refusal != 0) return std::string(message_words(refusal));
+    if (!refusal.accepted()) return reason_of(refusal);
     assign_side_key_function(slots, slot, code);
     store_side_key_slots(slots, data_.side_keys);
     return {};

@@ -267,7 +267,7 @@ TEST(ScanPage, PriorityRules) {
     SCOPED_TRACE(c.what);
     ProgramData data = testing::new_program();
     set_up_priorities(data.group, c.p1_before, c.p2_before);
-    EXPECT_EQ(change_priority(data.group, static_cast<std::size_t>(c.channel), c.choice), c.message);
+    EXPECT_EQ(change_priority(data.group, static_cast<std::size_t>(c.channel), c.choice).message, c.message);
     EXPECT_EQ(data.group.priority_1_channel, c.p1_after < 0 ? kNoChannel : c.p1_after);
     EXPECT_EQ(data.group.priority_2_channel, c.p2_after < 0 ? kNoChannel : c.p2_after);
     // The flags name exactly the group's channels.

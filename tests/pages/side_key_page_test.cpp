@@ -156,7 +156,7 @@ TEST(SideKeyPage, Refusals) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const ProgramData data = testing::new_program();
-    EXPECT_EQ(side_key_refusal(data, c.slots, c.slot, c.code), c.message);
+    EXPECT_EQ(side_key_refusal(data, c.slots, c.slot, c.code).message, c.message);
   }
 }
 
@@ -164,18 +164,18 @@ TEST(SideKeyPage, RefusalsThatDependOnOtherSettings) {
   const SideKeySlots fresh = {kLck, KEY_CALL, KEY_OFF, KEY_MONITOR, kLck, KEY_OFF};
   ProgramData data = testing::new_program();
   data.common.voice_scrambler = 1;
-  EXPECT_EQ(side_key_refusal(data, fresh, 5, kScr), 0);
-  EXPECT_EQ(side_key_refusal(data, {KEY_OFF, KEY_CALL, KEY_OFF, KEY_OFF, KEY_OFF, KEY_OFF}, 4, kScr),
+  EXPECT_EQ(side_key_refusal(data, fresh, 5, kScr).message, 0);
+  EXPECT_EQ(side_key_refusal(data, {KEY_OFF, KEY_CALL, KEY_OFF, KEY_OFF, KEY_OFF, KEY_OFF}, 4, kScr).message,
             msg::kCallInhibitedByScrambler);
   data.group.channels[4].emergency_channel = 1;
-  EXPECT_EQ(side_key_refusal(data, fresh, 2, KEY_EMERGENCY), 0);
+  EXPECT_EQ(side_key_refusal(data, fresh, 2, KEY_EMERGENCY).message, 0);
   data.scan.scan_type = SCAN_MEMORY;
   data.group.channels[0].memory_channel = 1;
-  EXPECT_EQ(side_key_refusal(data, fresh, 2, KEY_SCAN), msg::kSetScanMemoryMore);
+  EXPECT_EQ(side_key_refusal(data, fresh, 2, KEY_SCAN).message, msg::kSetScanMemoryMore);
   data.group.channels[1].priority_1 = 1;
-  EXPECT_EQ(side_key_refusal(data, fresh, 2, KEY_SCAN), 0);
+  EXPECT_EQ(side_key_refusal(data, fresh, 2, KEY_SCAN).message, 0);
   data.scan.scan_type = SCAN_ROTARY;  // PRI1 is no member of a rotary scan
-  EXPECT_EQ(side_key_refusal(data, fresh, 2, KEY_SCAN), msg::kSetScanMemoryMore);
+  EXPECT_EQ(side_key_refusal(data, fresh, 2, KEY_SCAN).message, msg::kSetScanMemoryMore);
 }
 
 TEST(SideKeyPage, Locks) {
@@ -298,7 +298,7 @@ TEST(SideKeyPage, StoreAndLoadAreInverseForAcceptedAssignments) {
       if (slots[slot] == kSlotLocked) continue;
       std::uint8_t code = slots[slot];
       for (unsigned steps = random() % 5; steps > 0; --steps) code = step_side_key_function(slots, slot, code, random() % 2);
-      if (code == slots[slot] || side_key_refusal(data, slots, slot, code) != 0) continue;
+      if (code == slots[slot] || side_key_refusal(data, slots, slot, code).message != 0) continue;
       assign_side_key_function(slots, slot, code);
       ++accepted;
       SCOPED_TRACE(::testing::Message() << "program " << program << " attempt " << attempt);

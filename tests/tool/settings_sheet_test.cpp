@@ -359,7 +359,7 @@ ProgramData generated_program(std::mt19937& random) {
   for (std::size_t slot = 0; slot < kSideKeySlots; ++slot) {
     const auto code = static_cast<std::uint8_t>(pick(6));
     if (slots[slot] != kSlotLocked && side_key_offered(slots, slot, code) &&
-        side_key_refusal(data, slots, slot, code) == 0) {
+        side_key_refusal(data, slots, slot, code).message == 0) {
       assign_side_key_function(slots, slot, code);
     }
   }
