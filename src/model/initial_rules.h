@@ -8,6 +8,20 @@ namespace kv570 {
 
 // The rules of the INITIAL SETUP settings.
 
+// The numbers a setting offers, lowest to highest.
+struct NumberRange {
+  int lowest;
+  int highest;
+  constexpr bool holds(int n) const { return n >= lowest && n <= highest; }
+};
+inline constexpr NumberRange kLotNumbers{1, 99};
+// TX + B DELAY in steps of 5 msec.
+inline constexpr NumberRange kTxBDelaySteps{1, 19};
+inline constexpr int kTxBDelayStepMsec = 5;
+inline constexpr NumberRange kCtcssThresholds{40, 50};
+// The A TONE and B TONE DECODER THRESHOLD.
+inline constexpr NumberRange kToneThresholds{12, 32};
+
 // What a new TX + B DELAY raised to stay below scan speed and battery save OFF TIME.
 enum class TxBDelayEffect : std::uint8_t { kNothingRaised, kScanSpeedRaised, kOffTimeRaised, kBothRaised };
 TxBDelayEffect apply_tx_b_delay(ProgramData& data, std::uint8_t delay);

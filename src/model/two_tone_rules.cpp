@@ -120,4 +120,9 @@ void apply_group_tone(ProgramData& data, std::uint8_t group_tone) {
   t.group_tone = group_tone;
 }
 
+int step_send_switch(const BurstToneData& burst, int value, bool right) {
+  if (!right) return 0;
+  return burst.encode_length != 0 ? 1 : value;
+}
+
 }  // namespace kv570

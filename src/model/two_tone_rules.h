@@ -46,5 +46,8 @@ Verdict store_group_tone_length(ProgramData& data, const char* text);
 Verdict store_burst_frequency(ProgramData& data, const char* text);
 // Sending on PTT needs an encode length.
 Verdict store_encode_length(ProgramData& data, const char* text);
+// SEND SWITCH: Right offers PTT / CALL (1) only while the burst tone has an
+// encode length; Left is always CALL (0).
+int step_send_switch(const BurstToneData& burst, int value, bool right);
 
 }  // namespace kv570

@@ -150,7 +150,8 @@ class TwoTonePage : public TablePage {
     TwoToneData& t = two_tone();
     BurstToneData& b = burst();
     ChoiceList send_switch = two_choices("CALL      ", "PTT / CALL");
-    send_switch.step_right = [this](int v) { return burst().encode_length != 0 ? 1 : v; };
+    send_switch.step_left = [this](int v) { return step_send_switch(burst(), v, false); };
+    send_switch.step_right = [this](int v) { return step_send_switch(burst(), v, true); };
     items_ = {
         bind(left(kEnable, "TWO TONE ENABLE        :", 5, 121, two_choices("DISABLE", "ENABLE ")), t.two_tone_enable),
         bind(left(kAFrequency, "A TONE FREQUENCY(Hz)   :", 6, 123, tone_frequency_list()), t.a_tone_frequency),

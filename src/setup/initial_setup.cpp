@@ -85,7 +85,7 @@ class InitialSetupView {
         break;
       case kLotNumber:
         f.prompt = 4;
-        f.choices = number_choices(1, 99, 2, [](int v) { return format_number("%02d", v); });
+        f.choices = number_choices(kLotNumbers.lowest, kLotNumbers.highest, 2, [](int v) { return format_number("%02d", v); });
         break;
       case kFrequencyRange:
         f.prompt = 6;
@@ -93,16 +93,17 @@ class InitialSetupView {
         break;
       case kTxBDelay:
         f.prompt = 7;
-        f.choices = number_choices(1, 19, 2, [](int v) { return format_number("%-2d", v * 5); });
+        f.choices = number_choices(kTxBDelaySteps.lowest, kTxBDelaySteps.highest, 2,
+                                   [](int v) { return format_number("%-2d", v * kTxBDelayStepMsec); });
         break;
       case kCtcssThreshold:
         f.prompt = 8;
-        f.choices = number_choices(40, 50, 2, [](int v) { return format_number("%d", v); });
+        f.choices = number_choices(kCtcssThresholds.lowest, kCtcssThresholds.highest, 2, [](int v) { return format_number("%d", v); });
         break;
       case kAToneThreshold:
       case kBToneThreshold:
         f.prompt = 120;
-        f.choices = number_choices(12, 32, 2, [](int v) { return format_number("%d", v); });
+        f.choices = number_choices(kToneThresholds.lowest, kToneThresholds.highest, 2, [](int v) { return format_number("%d", v); });
         break;
       case kRxDcsPhase:
         f.prompt = 9;

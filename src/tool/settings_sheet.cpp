@@ -73,21 +73,19 @@ constexpr std::array<std::string_view, 8> kSideKeyFunctions = {"OFF", "MONITOR",
                                                                "H/L", "SCAN",    "SCRAMBLER", "OFF"};
 constexpr std::array<std::string_view, 3> kOverTheAirKills = {"OFF", "ON", "DISABLE"};
 constexpr std::array<std::string_view, 2> kFrequencyRanges = {"UHF", "VHF"};
-constexpr int kTxBDelayStepMsec = 5;
 constexpr int kSerialNumberDigits = 6;
 
 // The numbers INITIAL SETUP offers for a setting, and where it keeps them.
 struct InitialNumber {
   std::string_view label;
-  int lowest;
-  int highest;
+  NumberRange offered;
   std::uint8_t InitialData::*field;
 };
 constexpr std::array<InitialNumber, 4> kInitialNumbers = {{
-    {"LOT NUMBER", 1, 99, &InitialData::lot_number},
-    {"CTCSS DECODER THRESHOLD", 40, 50, &InitialData::ctcss_decoder_threshold},
-    {"A TONE DECODER THRESHOLD", 12, 32, &InitialData::a_tone_decoder_threshold},
-    {"B TONE DECODER THRESHOLD", 12, 32, &InitialData::b_tone_decoder_threshold},
+    {"LOT NUMBER", kLotNumbers, &InitialData::lot_number},
+    {"CTCSS DECODER THRESHOLD", kCtcssThresholds, &InitialData::ctcss_decoder_threshold},
+    {"A TONE DECODER THRESHOLD", kToneThresholds, &InitialData::a_tone_decoder_threshold},
+    {"B TONE DECODER THRESHOLD", kToneThresholds, &InitialData::b_tone_decoder_threshold},
 }};
 
 // The choice labels of the channel page and the settings they set.
@@ -437,7 +435,9 @@ class SheetApplier {
       if (*range != (initial.frequency_range & 0xFF)) apply_frequency_range(data_, static_cast<std::uint16_t>(*range));
     } else if (line.label == "TX + B DELAY(msec)") {
       const auto msec = whole_number(value);
-      if (!msec || *msec % kTxBDelayStepMsec != 0 || *msec < 5 || *msec > 95) return not_offered;
+      if (!msec || *msec % kTxBDelayStepMsec != 0 || !kTxBDelaySteps.holds(*msec / kTxBDelayStepMsec)) {
+        return not_offered;
+      }
       apply_tx_b_delay(data_, static_cast<std::uint8_t>(*msec / kTxBDelayStepMsec));
     } else if (line.label == "RX DCS PHASE") {
       const auto phase = word(kPhases);
@@ -448,7 +448,7 @@ class SheetApplier {
                                        [&](const InitialNumber& n) { return n.label == line.label; });
       if (number == kInitialNumbers.end()) return "no such setting of INITIAL SETUP";
       const auto n = whole_number(value);
-      if (!n || *n < number->lowest || *n > number->highest) return not_offered;
+      if (!n || !number->offered.holds(*n)) return not_offered;
       initial.*(number->field) = static_cast<std::uint8_t>(*n);
     }
     settle_counter_flags(data_);
