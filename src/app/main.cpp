@@ -2,11 +2,9 @@
 #include <string>
 
 #include "app/application.h"
-#include "platform/posix/curses_console.h"
 #include "data/defaults.h"
-#include "files/file_system.h"
 #include "link/clock.h"
-#include "platform/posix/termios_port.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv) {
   // The one program record of the run.
@@ -20,16 +18,16 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
-  auto console = kv570::CursesConsole::open(error);
+  auto console = kv570::open_console(error);
   if (!console) {
     std::fprintf(stderr, "kv570: %s\n", error.c_str());
     return 2;
   }
   kv570::SystemDateSource dates;
-  kv570::PosixFileSystem files;
+  const auto files = kv570::make_file_system();
   kv570::SteadyClock clock;
-  kv570::TermiosPort port(kv570::com_port_device(options->selected_port), clock);
-  kv570::Platform platform{*console, dates, files, port, clock};
+  const auto port = kv570::make_serial_port(kv570::com_port_device(options->selected_port), clock);
+  kv570::Platform platform{*console, dates, *files, *port, clock};
   kv570::run_program(platform, data, *options);
   console.reset();
   std::fputs("End of Job\n", stdout);

@@ -2,8 +2,6 @@
 // This file reads the command line; the commands themselves live in the
 // library (tool/tool_commands.h).
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <ctime>
@@ -11,7 +9,7 @@
 #include <vector>
 
 #include "link/clock.h"
-#include "platform/posix/termios_port.h"
+#include "platform/platform.h"
 #include "tool/tool_commands.h"
 
 namespace {
@@ -130,12 +128,12 @@ int main(int argc, char** argv) {
   write_options.backup = !no_backup;
 
   kv570::SteadyClock clock;
-  kv570::TermiosPort serial_port(device.empty() ? kv570::com_port_device(port - 1) : device, clock);
-  kv570::RadioLink link{serial_port, clock, {}};
+  const auto serial_port = kv570::make_serial_port(device.empty() ? kv570::com_port_device(port - 1) : device, clock);
+  kv570::RadioLink link{*serial_port, clock, {}};
   kv570::ToolContext context{stdout,
                              stdin,
                              stderr,
-                             ::isatty(STDERR_FILENO) == 1,
+                             kv570::is_terminal(stderr),
                              kv570::SystemDateSource().today(),
                              [] { return std::time(nullptr); },
                              &link};

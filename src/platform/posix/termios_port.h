@@ -10,10 +10,6 @@
 
 namespace kv570 {
 
-// The device of COM1 (selected_port 0) or COM2 (1): /dev/ttyS0 or /dev/ttyS1,
-// unless KV570_COM1 or KV570_COM2 names another one.
-std::string com_port_device(int selected_port);
-
 // The entry-line text for a device that could not be opened. For a missing
 // permission it names the group owning the device (empty: unknown).
 std::string describe_open_failure(std::string_view device, int error_number, std::string_view owning_group);
