@@ -1,0 +1,31 @@
+# The Windows programs kv570.exe and kv570-tool.exe, cross-built with
+# mingw-w64 (cmake/mingw-w64-x86_64.cmake), and their unit tests, run under
+# wine by tools/scripts/test-windows.sh. The same sources as on Linux, with
+# src/platform/windows in place of src/platform/posix; the radio simulator
+# stays a Linux program.
+
+# Static: the .exe files need no DLL beside them.
+add_link_options(-static)
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+
+# The header-only libraries of the build machine, reached through links in
+# the build folder so that none of its system headers come before mingw's.
+find_path(KV570_JSON_INCLUDE_DIR nlohmann/json.hpp NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_path(KV570_CLI11_INCLUDE_DIR CLI/CLI.hpp NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(KV570_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
+file(MAKE_DIRECTORY ${KV570_HOST_HEADERS})
+file(CREATE_LINK ${KV570_JSON_INCLUDE_DIR}/nlohmann ${KV570_HOST_HEADERS}/nlohmann SYMBOLIC)
+file(CREATE_LINK ${KV570_CLI11_INCLUDE_DIR}/CLI ${KV570_HOST_HEADERS}/CLI SYMBOLIC)
+
+file(GLOB_RECURSE KV570_LIBRARY_SOURCES CONFIGURE_DEPENDS src/*.cpp)
+list(FILTER KV570_LIBRARY_SOURCES EXCLUDE REGEX "src/(app/main\\.cpp|platform/posix/)")
+add_library(kv570core STATIC ${KV570_LIBRARY_SOURCES})
+target_include_directories(kv570core PUBLIC src)
+target_include_directories(kv570core SYSTEM PUBLIC ${KV570_HOST_HEADERS})
+target_link_libraries(kv570core PUBLIC winmm)
+
+add_executable(kv570 src/app/main.cpp)
+target_link_libraries(kv570 PRIVATE kv570core)
+file(GLOB KV570_TOOL_SOURCES CONFIGURE_DEPENDS tools/tool/*.cpp)
+add_executable(kv570-tool ${KV570_TOOL_SOURCES})
+target_link_libraries(kv570-tool PRIVATE kv570core)

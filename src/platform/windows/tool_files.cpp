@@ -1,0 +1,132 @@
+#include "tool/tool_files.h"
+
+#include <windows.h>
+
+#include "platform/windows/windows_text.h"
+
+namespace kv570 {
+
+namespace {
+
+constexpr int kTemporaryAttempts = 100;
+
+bool fail(std::string& failure, const std::string& path, DWORD error) {
+  failure = path + ": " + system_message(error);
+  return false;
+}
+
+std::wstring wide(const std::string& path) { return wide_from_utf8(path); }
+
+// Writes, brings to the disk and closes; the handle is gone either way.
+bool write_and_close(HANDLE handle, std::string_view contents, DWORD& error) {
+  bool written = true;
+  while (written && !contents.empty()) {
+    DWORD n = 0;
+    written = ::WriteFile(handle, contents.data(), static_cast<DWORD>(contents.size()), &n, nullptr) != 0 && n > 0;
+    contents.remove_prefix(written ? n : contents.size());
+  }
+  written = written && ::FlushFileBuffers(handle) != 0;
+  error = written ? ERROR_SUCCESS : ::GetLastError();
+  const bool closed = ::CloseHandle(handle) != 0;
+  if (written && !closed) error = ::GetLastError();
+  return written && closed;
+}
+
+// The folder a path names its file in, with its separator ("" for the current folder).
+std::string folder_of(const std::string& path) {
+  const auto separator = path.find_last_of("/\\:");
+  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+}  // namespace
+
+bool read_small_file(const std::string& path, std::size_t max_size, std::string& contents, std::string& failure) {
+  const HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return fail(failure, path, ::GetLastError());
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileType(handle) != FILE_TYPE_DISK || ::GetFileInformationByHandle(handle, &info) == 0 ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    ::CloseHandle(handle);
+    failure = path + ": not a regular file";
+    return false;
+  }
+  std::string read;
+  char buffer[8192];
+  for (;;) {
+    DWORD n = 0;
+    if (::ReadFile(handle, buffer, sizeof buffer, &n, nullptr) == 0) {
+      const DWORD error = ::GetLastError();
+      ::CloseHandle(handle);
+      return fail(failure, path, error);
+    }
+    if (n == 0) break;
+    read.append(buffer, n);
+    if (read.size() > max_size) {
+      ::CloseHandle(handle);
+      failure = path + ": longer than a file of this kind can be";
+      return false;
+    }
+  }
+  ::CloseHandle(handle);
+  contents = std::move(read);
+  return true;
+}
+
+bool replace_file(const std::string& path, std::string_view contents, std::string& failure) {
+  // A read-only file is not replaced behind the user's back.
+  const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return fail(failure, path, ERROR_ACCESS_DENIED);
+  }
+  const std::string folder = folder_of(path);
+  const std::string prefix = folder + "." + path.substr(folder.size()) + "." + std::to_string(::GetCurrentProcessId()) + "-";
+  for (int attempt = 1; attempt <= kTemporaryAttempts; ++attempt) {
+    const std::string temporary = prefix + std::to_string(attempt);
+    const HANDLE handle = ::CreateFileW(wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+      return fail(failure, path, error);
+    }
+    DWORD error = ERROR_SUCCESS;
+    if (!write_and_close(handle, contents, error) ||
+        ::MoveFileExW(wide(temporary).c_str(), wide(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
+            0) {
+      if (error == ERROR_SUCCESS) error = ::GetLastError();
+      ::DeleteFileW(wide(temporary).c_str());
+      return fail(failure, path, error);
+    }
+    return true;
+  }
+  return fail(failure, path, ERROR_FILE_EXISTS);
+}
+
+FileCreation create_new_file(const std::string& path, std::string_view contents, std::string& failure) {
+  const HANDLE handle =
+      ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    fail(failure, path, error);
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? FILE_EXISTS : FILE_NOT_CREATED;
+  }
+  DWORD error = ERROR_SUCCESS;
+  if (!write_and_close(handle, contents, error)) {
+    ::DeleteFileW(wide(path).c_str());
+    fail(failure, path, error);
+    return FILE_NOT_CREATED;
+  }
+  return FILE_CREATED;
+}
+
+bool append_to_file(const std::string& path, std::string_view text, std::string& failure) {
+  const HANDLE handle = ::CreateFileW(wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return fail(failure, path, ::GetLastError());
+  DWORD error = ERROR_SUCCESS;
+  if (!write_and_close(handle, text, error)) return fail(failure, path, error);
+  return true;
+}
+
+}  // namespace kv570
