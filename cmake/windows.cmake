@@ -29,3 +29,28 @@ target_link_libraries(kv570 PRIVATE kv570core)
 file(GLOB KV570_TOOL_SOURCES CONFIGURE_DEPENDS tools/tool/*.cpp)
 add_executable(kv570-tool ${KV570_TOOL_SOURCES})
 target_link_libraries(kv570-tool PRIVATE kv570core)
+
+# Unit tests: every test that is not about the POSIX platform, with the
+# Windows platform's own, against googletest built from the sources Debian
+# ships beside its headers (PREFIX/src/googletest).
+get_filename_component(KV570_HOST_PREFIX ${KV570_JSON_INCLUDE_DIR} DIRECTORY)
+find_path(KV570_GOOGLETEST_SOURCE_DIR googletest/include/gtest/gtest.h
+          PATHS ${KV570_HOST_PREFIX}/src/googletest NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(KV570_GOOGLETEST_SOURCE_DIR)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${KV570_GOOGLETEST_SOURCE_DIR} googletest EXCLUDE_FROM_ALL)
+  # googletest is not held to this project's warning flags.
+  foreach(library gtest gtest_main gmock gmock_main)
+    target_compile_options(${library} PRIVATE -w)
+  endforeach()
+
+  file(GLOB_RECURSE KV570_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
+  list(FILTER KV570_TEST_SOURCES EXCLUDE REGEX "tests/(bench|fuzz|e2e|platform/posix)/|tests/tool/tool_files_test\\.cpp$")
+  add_executable(kv570_tests ${KV570_TEST_SOURCES})
+  target_include_directories(kv570_tests PRIVATE tests)
+  target_link_libraries(kv570_tests PRIVATE kv570core gtest gmock gtest_main)
+
+  # One run of the whole program under the emulator (wine) the test script names.
+  enable_testing()
+  add_test(NAME kv570_tests COMMAND kv570_tests)
+endif()

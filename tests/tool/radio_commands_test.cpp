@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "link/link_fixture.h"
@@ -20,14 +22,19 @@ struct RadioCommandFixture : ToolFixture, testing::LinkFixture {
     make_factory_image(radio.eeprom);
     context.radio = &link;
   }
-  // Standard input for fleet mode.
+  // Standard input for fleet mode, from a file beside the test's folder.
   void answer(const char* lines) {
-    input = ::fmemopen(const_cast<char*>(lines), std::char_traits<char>::length(lines), "r");
+    if (input != nullptr) std::fclose(input);
+    std::ofstream(input_path(), std::ios::binary) << lines;
+    input = std::fopen(input_path().c_str(), "rb");
     context.in = input;
   }
   ~RadioCommandFixture() {
-    if (input != nullptr) std::fclose(input);
+    if (input == nullptr) return;
+    std::fclose(input);
+    std::filesystem::remove(input_path());
   }
+  std::string input_path() const { return folder + ".in"; }
   std::FILE* input = nullptr;
 };
 

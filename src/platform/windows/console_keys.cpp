@@ -7,6 +7,10 @@ namespace kv570 {
 namespace {
 
 // Virtual-key codes of the Windows keyboard.
+constexpr std::uint16_t kVkBack = 0x08;
+constexpr std::uint16_t kVkTab = 0x09;
+constexpr std::uint16_t kVkReturn = 0x0D;
+constexpr std::uint16_t kVkEscape = 0x1B;
 constexpr std::uint16_t kVkShift = 0x10;
 constexpr std::uint16_t kVkControl = 0x11;
 constexpr std::uint16_t kVkMenu = 0x12;
@@ -30,6 +34,18 @@ bool is_modifier(std::uint16_t virtual_key) {
   return virtual_key == kVkShift || virtual_key == kVkControl || virtual_key == kVkMenu ||
          virtual_key == kVkCapital || (virtual_key >= kVkLeftWindows && virtual_key <= kVkApplications) ||
          virtual_key == kVkNumLock || virtual_key == kVkScroll;
+}
+
+// The character of a key that types a control character, for consoles that
+// report the key without it (wine's console does so for Esc).
+char16_t control_character_of(std::uint16_t virtual_key) {
+  switch (virtual_key) {
+    case kVkBack: return 0x08;
+    case kVkTab: return 0x09;
+    case kVkReturn: return 0x0D;
+    case kVkEscape: return 0x1B;
+    default: return 0;
+  }
 }
 
 std::uint16_t code(std::uint16_t scan, std::uint8_t character) {
@@ -66,15 +82,16 @@ std::optional<std::uint16_t> raw_code_for_key_press(const ConsoleKeyPress& key) 
     return std::nullopt;
   }
   if (key.alt && !key.ctrl) return std::nullopt;
-  if (key.character == u'\t' && key.shift) return code(kScanTab, 0);
-  if (key.character > 0 && key.character < 0x80) {
-    const auto c = static_cast<std::uint8_t>(key.character);
+  const char16_t character = key.character != 0 ? key.character : control_character_of(key.virtual_key);
+  if (character == u'\t' && key.shift) return code(kScanTab, 0);
+  if (character > 0 && character < 0x80) {
+    const auto c = static_cast<std::uint8_t>(character);
     // A character typed without a key behind it (pasted, composed) gets the US keyboard's scan code.
     if (key.scan_code == 0 && c >= 0x20 && c < 0x7F) return raw_code_for_char(static_cast<char>(c));
     return code(key.scan_code, c);
   }
   // The numeric pad's cursor keys with Num Lock off.
-  if (key.character == 0 && grey_range) return code(key.scan_code, 0);
+  if (character == 0 && grey_range) return code(key.scan_code, 0);
   return std::nullopt;
 }
 

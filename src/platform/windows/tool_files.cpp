@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/windows/windows_text.h"
 
 namespace kv570 {
@@ -10,8 +13,26 @@ namespace {
 
 constexpr int kTemporaryAttempts = 100;
 
+// The usual failures in the C library's words, so the tool reports them as
+// it does on other systems; the rest in the system's own.
+std::string reason(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_NAME: return std::strerror(ENOENT);
+    case ERROR_ACCESS_DENIED: return std::strerror(EACCES);
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return std::strerror(EEXIST);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return std::strerror(ENOSPC);
+    case ERROR_WRITE_PROTECT: return std::strerror(EROFS);
+    default: return system_message(error);
+  }
+}
+
 bool fail(std::string& failure, const std::string& path, DWORD error) {
-  failure = path + ": " + system_message(error);
+  failure = path + ": " + reason(error);
   return false;
 }
 
