@@ -45,7 +45,7 @@ if(KV570_GOOGLETEST_SOURCE_DIR)
   endforeach()
 
   file(GLOB_RECURSE KV570_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
-  list(FILTER KV570_TEST_SOURCES EXCLUDE REGEX "tests/(bench|fuzz|e2e|platform/posix)/|tests/tool/tool_files_test\\.cpp$")
+  list(FILTER KV570_TEST_SOURCES EXCLUDE REGEX "tests/(bench|fuzz|e2e|wine|platform/posix)/|tests/tool/tool_files_test\\.cpp$")
   add_executable(kv570_tests ${KV570_TEST_SOURCES})
   target_include_directories(kv570_tests PRIVATE tests)
   target_link_libraries(kv570_tests PRIVATE kv570core gtest gmock gtest_main)
