@@ -12,9 +12,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 wine=$(command -v wine64 || dpkg -L wine64 | grep -m1 '/wine64$')
 wineserver=$(command -v wineserver || echo "$(dirname "$wine")/wineserver")
 
-cmake -S . -B build-windows --toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" > /dev/null
-cmake --build build-windows -j "$jobs"
+cmake --preset windows -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" > /dev/null
+cmake --build --preset windows -j "$jobs"
 
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/kv570-wine-XXXXXX")
 export WINEPREFIX WINEDEBUG=-all
@@ -23,10 +22,11 @@ finish() {
   rm -rf "$WINEPREFIX"
 }
 trap finish EXIT
-"$wine" wineboot -i > /dev/null 2>&1
-# One server for the whole stage: each program starts quicker, and the
-# COM1 link the tests set is not put back to a serial device by a new one.
+# One server for the whole stage, started first: each program starts
+# quicker, and the COM1 link the tests set is not put back to a serial
+# device by a new server.
 "$wineserver" -p
+"$wine" wineboot -i > /dev/null 2>&1
 
 status=0
 (cd build-windows && ctest --output-on-failure) || status=1
