@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  kv570::keep_running_past_file_size_limit();
   std::string error;
   auto console = kv570::open_console(error);
   if (!console) {

@@ -279,9 +279,9 @@ void decode_channel(std::span<const std::uint8_t, cb::kBytes> block, std::size_t
 void decode_channels(const EepromImage& image, ProgramData& data, std::size_t channels_at) {
   ChannelGroup& group = data.group;
   if (data.group_count != 1) {
-    // No group: no channels, and the group's count agrees.
-    data.channel_count = 0;
-    group.channel_count = 0;
+    // No group: the counts keep their defaults, as the group's channels do;
+    // the program still has no channels, since there is no group to hold them.
+    data.channel_count = group.channel_count;
     return;
   }
   group.first_channel_index = image[l::kFirstChannelIndex];

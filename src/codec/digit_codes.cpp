@@ -1,6 +1,7 @@
 #include "codec/digit_codes.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
 
 namespace kv570 {
@@ -106,6 +107,13 @@ void apply_suffix_rule(std::span<char> chars, bool s_suffix, char mark) {
 }  // namespace
 
 char digit_char(unsigned nibble) { return kDigitChars[nibble & 0x0Fu]; }
+
+std::uint8_t pack_decimal_number(int number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d", number);
+  return static_cast<std::uint8_t>(plain_nibble(static_cast<unsigned char>(text[0])) << 4 |
+                                   plain_nibble(static_cast<unsigned char>(text[1])));
+}
 
 void pack_long_code(const Text<16>& code, bool dtmf_form, CodeKind kind, std::uint8_t group_tone,
                     std::span<std::uint8_t, 8> out) {

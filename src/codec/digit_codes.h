@@ -24,6 +24,11 @@ enum class CodeKind : std::uint8_t {
 // A nibble as its character of "0123456789ABCDEF".
 char digit_char(unsigned nibble);
 
+// A decimal number as one byte of two digits: formatted with "%02d", its first
+// two characters packed as nibbles. 7 gives 0x07, 42 gives 0x42, and a number
+// of three digits keeps its first two: 165 gives 0x16.
+std::uint8_t pack_decimal_number(int number);
+
 // 16-digit code. DTMF form: the digits, B when fewer than 16, then F.
 // Selcall form: B, B, six F, then up to 8 digits and F.
 void pack_long_code(const Text<16>& code, bool dtmf_form, CodeKind kind, std::uint8_t group_tone,

@@ -6,7 +6,6 @@
 #include "codec/field_bindings.h"
 #include "codec/image_layout.h"
 #include "codec/tone_signals.h"
-#include "data/defaults.h"
 
 namespace kv570 {
 namespace {
@@ -58,9 +57,8 @@ bool two_tone_enabled(const ProgramData& data) { return data.two_tone.two_tone_e
 void encode_initial_area(const ProgramData& data, EepromImage& image) {
   const InitialData& initial = data.initial;
   write_fields<codec::kInitialFields>(initial, image.bytes);
-  // "%02d" packed as BCD; numbers above 99 (a decoded image gives up to 165) keep their last two digits,
-  // as tag numbers do.
-  image[l::kLotNumber] = to_bcd(initial.lot_number);
+  // A damaged lot byte decodes to up to 165, which goes back as its first two digits.
+  image[l::kLotNumber] = pack_decimal_number(initial.lot_number);
   std::copy(initial.serial_number.begin(), initial.serial_number.end(), &image[l::kSerialNumber]);
   std::copy(initial.date_stamp.begin(), initial.date_stamp.end(), &image[l::kDateStamp]);
   put_be24(image, l::kBandLimitHigh, initial.band_limit_high);
@@ -230,7 +228,7 @@ std::size_t put_tags(const SelcallData& selcall, const TagOrder& order, std::siz
   for (std::size_t i = 0; i < found; ++i, address += mb::kTagBytes) {
     const TagEntry& tag = selcall.tag_pool[order.entries[l][i]];
     std::array<std::uint8_t, mb::kTagBytes> bytes;
-    bytes[mb::kTagNumber] = to_bcd(tag.number);
+    bytes[mb::kTagNumber] = pack_decimal_number(tag.number);
     std::copy(tag.text.begin(), tag.text.end(), bytes.begin() + mb::kTagText);
     put_bytes(image, address, bytes);
   }

@@ -94,7 +94,7 @@ void write_stepped_number(Screen& screen, int row, int column, int length, Worki
 }
 
 EditResult run_line_editor(Screen& screen, int step, int row, int column, int length, bool capitals, char* buffer,
-                           const std::optional<Bounds>& bounds) {
+                           const std::optional<Bounds>& bounds, bool first_character_replaces) {
   if (!position_fits(row, column, length) || length < 1) return EDIT_BAD_POSITION;
   WorkingCopy work{};
   std::memcpy(work.data(), buffer, static_cast<std::size_t>(length));
@@ -103,6 +103,8 @@ EditResult run_line_editor(Screen& screen, int step, int row, int column, int le
   screen.set_cursor(Console::CursorShape::Block);
 
   int index = 0;
+  // Cleared by the first key that moves the cursor or changes the text.
+  bool untouched = first_character_replaces;
   while (index < length) {
     screen.move_cursor(column + index, row);
     const KeyCode k = screen.read_key();
@@ -115,6 +117,8 @@ EditResult run_line_editor(Screen& screen, int step, int row, int column, int le
       return EDIT_CANCELLED;
     }
     if (k == key::kEnter) break;
+    const bool first_key = untouched;
+    untouched = false;
     if (k == key::kLeft) {
       if (index > 0) --index;
     } else if (k == key::kRight) {
@@ -143,7 +147,13 @@ EditResult run_line_editor(Screen& screen, int step, int row, int column, int le
       } else {
         taken = c >= '0' && c <= '9';
       }
-      if (taken) {
+      if (!taken) {
+        untouched = first_key;  // an ignored key changes nothing
+      } else {
+        if (first_key) {
+          std::fill_n(work.begin(), length, ' ');
+          screen.blank_at(column, row, length);
+        }
         work[static_cast<std::size_t>(index)] = c;
         screen.write_at(column + index, row, std::string_view(&c, 1));
         ++index;
@@ -158,13 +168,17 @@ EditResult run_line_editor(Screen& screen, int step, int row, int column, int le
 }  // namespace
 
 EditResult edit_field(Screen& screen, int step, int row, int column, int length, bool capitals, char* buffer) {
-  return run_line_editor(screen, step, row, column, length, capitals, buffer, std::nullopt);
+  return run_line_editor(screen, step, row, column, length, capitals, buffer, std::nullopt, false);
+}
+
+EditResult edit_replaceable_field(Screen& screen, int row, int column, int length, bool capitals, char* buffer) {
+  return run_line_editor(screen, 0, row, column, length, capitals, buffer, std::nullopt, true);
 }
 
 EditResult edit_bounded_field(Screen& screen, int step, int row, int column, int length, bool capitals, char* buffer,
                               std::int32_t minimum, std::int32_t maximum, bool zero_allowed) {
   if (step <= 0) step = 1;
-  return run_line_editor(screen, step, row, column, length, capitals, buffer, Bounds{minimum, maximum, zero_allowed});
+  return run_line_editor(screen, step, row, column, length, capitals, buffer, Bounds{minimum, maximum, zero_allowed}, false);
 }
 
 namespace {

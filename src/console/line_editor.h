@@ -14,6 +14,12 @@ enum EditResult { EDIT_BAD_POSITION = -2, EDIT_CANCELLED = -1, EDIT_ACCEPTED = 0
 // call; the buffer changes only when the edit is accepted.
 EditResult edit_field(Screen& screen, int step, int row, int column, int length, bool capitals, char* buffer);
 
+// Text mode for a name that is replaced rather than corrected: a character
+// typed as the first key clears the whole field before it is written; once
+// another key has moved the cursor or changed the text, typing overwrites as
+// in edit_field.
+EditResult edit_replaceable_field(Screen& screen, int row, int column, int length, bool capitals, char* buffer);
+
 // Number mode whose "+" and "-" keep the value within [minimum, maximum],
 // wrapping around (through 0 first when zero is allowed).
 EditResult edit_bounded_field(Screen& screen, int step, int row, int column, int length, bool capitals, char* buffer,

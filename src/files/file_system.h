@@ -26,18 +26,21 @@ class FileSystem {
 
   // Names of the regular files of the current directory (links not followed), in any order.
   virtual std::vector<std::string> regular_file_names() = 0;
+  // Those and the names of links that lead to a regular file: what can be read.
+  virtual std::vector<std::string> readable_file_names() = 0;
   // Bytes the user may still write on the current directory's file system; -1 when unknown.
   virtual std::int64_t available_bytes() = 0;
-  // The whole contents of a regular file of at most `max_size` bytes.
+  // The whole contents of a regular file of at most `max_size` bytes, read through a link.
   virtual FileResult read_file(const std::string& name, std::size_t max_size, std::string& contents) = 0;
 
   // A new empty file beside `target`, under a name no ".ROM" search finds,
-  // readable and writable by the owner only (or with the permissions of an
-  // existing `target`, which it is to replace). Fails for a `target` the user
-  // may not write.
+  // readable and writable by the owner only, or with the owner, group and
+  // permissions of an existing regular `target`, which it is to replace (the
+  // owner only where the user may give files away). Fails for a `target` the
+  // user may not write.
   virtual FileResult create_replacement(const std::string& target, Handle& handle, std::string& name) = 0;
-  // An existing regular file opened for writing from its start; never creates one.
-  virtual FileResult open_existing(const std::string& name, Handle& handle) = 0;
+  // An existing regular file opened for writing from its start, and its length; never creates one.
+  virtual FileResult open_existing(const std::string& name, Handle& handle, std::uint64_t& length) = 0;
   // Writes all bytes or fails.
   virtual FileResult write(Handle handle, std::string_view bytes) = 0;
   virtual FileResult set_length(Handle handle, std::size_t length) = 0;
@@ -47,6 +50,10 @@ class FileSystem {
   virtual FileResult rename_over(const std::string& from, const std::string& to) = 0;
   virtual void remove(const std::string& name) = 0;
 };
+
+// Makes a write past the user's file-size limit fail (as a full disk does)
+// instead of ending the program; programs that write files call it first.
+void keep_running_past_file_size_limit();
 
 // file_path of a FILE NAME: the name up to its first blank and ".ROM";
 // "NONAME.ROM" when the name starts with a blank.
@@ -58,8 +65,8 @@ std::string_view file_path_text(const Text<13>& file_path);
 // no "/" and no "..".
 bool is_plain_file_name(std::string_view name);
 
-// The ".ROM" files (extension in any case) whose base name the screens can
-// show (1 to 8 characters, no blank), sorted by name.
+// The readable ".ROM" files (extension in any case) whose base name the
+// screens can show (1 to 8 characters, no blank), sorted by name.
 std::vector<std::string> list_rom_files(FileSystem& files);
 
 // The name a file really has for a file_path: the exact name, else a file
@@ -76,11 +83,14 @@ enum SaveResult {
 // Writes a program file under `file_path`. With room for a whole file the
 // contents go to a new file that replaces the old one only when complete, so
 // a failure leaves the old file as it was. With less room only an existing
-// file of that name is written, in place.
+// regular file of that name is written, in place, and only where the write
+// can complete: the old file is as long as the contents or the room covers
+// the growth.
 SaveResult save_program_file(FileSystem& files, std::string_view file_path, std::string_view contents);
 
 // Reads the contents of the program file `file_path` (found as find_rom_file
-// finds it). FILE_FAILED for a name that leaves the current directory.
+// finds it among the readable files). FILE_FAILED for a name that leaves the
+// current directory.
 FileResult load_program_file(FileSystem& files, std::string_view file_path, std::string& contents);
 
 }  // namespace kv570

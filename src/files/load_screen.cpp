@@ -120,7 +120,9 @@ bool choose_file(Screen& screen, ProgramData& data, FileSystem& files) {
         show_prompt(screen, kPromptFileName);
         screen.select(Screen::Role::Highlight);
         WorkingName typed = name;
-        if (edit_field(screen, 0, kEntryRow, kEntryColumn, static_cast<int>(kNameLength), true, typed.data()) == EDIT_ACCEPTED) {
+        // A character typed first replaces the shown name.
+        if (edit_replaceable_field(screen, kEntryRow, kEntryColumn, static_cast<int>(kNameLength), true, typed.data()) ==
+            EDIT_ACCEPTED) {
           name = typed;
         }
         show_prompt(screen, kPromptBlank);

@@ -55,7 +55,7 @@ bool is_plain_file_name(std::string_view name) {
 }
 
 std::vector<std::string> list_rom_files(FileSystem& files) {
-  std::vector<std::string> names = files.regular_file_names();
+  std::vector<std::string> names = files.readable_file_names();
   std::erase_if(names, [](const std::string& name) {
     if (!has_rom_extension(name)) return true;
     const std::string_view base = base_name(name);
@@ -106,15 +106,21 @@ SaveResult save_program_file(FileSystem& files, std::string_view file_path, std:
     return SAVE_DONE;
   }
 
-  // No room for a second copy: only a file that is already there may be written, over itself.
-  if (existing.empty() || files.open_existing(target, handle) != FILE_OK) return SAVE_NO_SPACE;
+  // No room for a second copy: only a file that is already there may be written, over itself,
+  // and only where the write can complete; else the old file stays as it was.
+  std::uint64_t old_length = 0;
+  if (existing.empty() || files.open_existing(target, handle, old_length) != FILE_OK) return SAVE_NO_SPACE;
+  if (old_length < contents.size() && static_cast<std::uint64_t>(available) < contents.size() - old_length) {
+    files.close(handle);
+    return SAVE_NO_SPACE;
+  }
   const FileResult result = write_and_close(files, handle, contents);
   return result == FILE_OK ? SAVE_DONE : to_save_result(result);
 }
 
 FileResult load_program_file(FileSystem& files, std::string_view file_path, std::string& contents) {
   if (!is_plain_file_name(file_path)) return FILE_FAILED;
-  const std::string found = find_rom_file(files.regular_file_names(), file_path);
+  const std::string found = find_rom_file(files.readable_file_names(), file_path);
   if (found.empty()) return FILE_FAILED;
   return files.read_file(found, kRomFileMaxSize, contents);
 }

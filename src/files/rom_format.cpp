@@ -16,6 +16,22 @@ bool is_control(char c) {
   return code < 0x20 || code == 0x7F;
 }
 
+// Header bytes go to the file as stored, but for those no reader could take
+// back (a line feed ends the line, the end-of-file mark the text) and the
+// zero byte of a text never typed; these are written as blanks.
+char header_byte_to_write(char c) { return c == '\0' || c == '\n' || c == kDosEndOfFile ? ' ' : c; }
+
+// The text up to a DOS end-of-file mark (0x1A) at the start of a line; a
+// mark inside a header text is one of its bytes.
+std::string_view up_to_end_of_file_mark(std::string_view contents) {
+  std::size_t line_start = 0;
+  while (line_start < contents.size() && contents[line_start] != kDosEndOfFile) {
+    const std::size_t lf = contents.find('\n', line_start);
+    line_start = lf == std::string_view::npos ? contents.size() : lf + 1;
+  }
+  return contents.substr(0, line_start);
+}
+
 // The radio's digit rule: codes up to 0x40 count from '0', higher ones from
 // 'A' - 10, and only the low four bits are kept (so 'a'..'f' read as 'A'..'F').
 std::uint8_t hex_digit_value(char c) {
@@ -49,15 +65,7 @@ RomReadResult check_record(const Line& line, std::size_t length) {
   return ROM_READ_OK;
 }
 
-bool holds_only_text(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\n') continue;
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    if (is_control(c)) return false;
-  }
-  return true;
-}
+bool holds_only_text(std::string_view text) { return std::none_of(text.begin(), text.end(), is_control); }
 
 }  // namespace
 
@@ -88,7 +96,7 @@ std::string write_rom_file(const CalendarDate& date, const FileInfo& info, const
   file.append(date_line.data(), date_line.size());
   for (const RomText* text : header_texts(info)) {
     file += kLineEnd;
-    for (char c : *text) file += is_control(c) ? ' ' : c;
+    for (char c : *text) file += header_byte_to_write(c);
   }
   file += kLineEnd;
   for (std::size_t block = 0; block < kBlockCount; ++block) {
@@ -104,8 +112,7 @@ std::string write_rom_file(const CalendarDate& date, const FileInfo& info, const
 }
 
 RomReadResult read_rom_file(std::string_view contents, RomText& date, FileInfo& info, EepromImage& image) {
-  std::string_view rest = contents.substr(0, contents.find(kDosEndOfFile));
-  if (!holds_only_text(rest)) return ROM_NOT_TEXT;
+  std::string_view rest = up_to_end_of_file_mark(contents);
 
   RomText read_date;
   FileInfo read_info = info;
@@ -124,6 +131,7 @@ RomReadResult read_rom_file(std::string_view contents, RomText& date, FileInfo& 
     if (block == kRomDataLines) return ROM_TOO_MANY_LINES;
     const Line line = next_line(rest);
     if (const RomReadResult r = check_record(line, kRomDataLineLength); r != ROM_READ_OK) return r;
+    if (!holds_only_text(line.text)) return ROM_NOT_TEXT;
     for (std::size_t i = 0; i < kBlockSize; ++i) {
       const char high = line.text[3 * i];
       const char low = line.text[3 * i + 1];

@@ -32,9 +32,9 @@ std::array<const RomText*, 8> header_texts(const FileInfo& info);
 // The date line: "YYYY/MM/DD" and 20 blanks.
 RomText rom_date_line(const CalendarDate& date);
 
-// The complete file, kRomFileSize bytes. A header byte that is not printable
-// (the zero bytes of a header that was never filled in) is written as a blank,
-// so that every file written can be read again.
+// The complete file, kRomFileSize bytes. Header texts are written as stored,
+// but a zero byte (a header never filled in), a line feed and the end-of-file
+// mark 0x1A are written as blanks, so that every file written reads back.
 std::string write_rom_file(const CalendarDate& date, const FileInfo& info, const EepromImage& image);
 
 enum RomReadResult {
@@ -42,14 +42,16 @@ enum RomReadResult {
   ROM_SHORT_LINE = -1,        // a line shorter than its record, or the file ends inside one
   ROM_MISSING_LINE_END = -2,  // no line end where a record ends
   ROM_TOO_MANY_LINES = -3,    // more data lines than the image has blocks
-  ROM_NOT_TEXT = -4,          // a control character other than a line end
+  ROM_NOT_TEXT = -4,          // a control character in a data line
 };
 
 // Reads a file's contents. A line ends with CR LF or a bare LF; hexadecimal
-// digits may be upper or lower case; a DOS end-of-file mark (0x1A) ends the
-// text. On success the date text, the eight header texts of `info` (its file
-// name and path stay) and the blocks the file holds are replaced; image blocks
-// after the file's last data line keep their bytes. On failure nothing changes.
+// digits may be upper or lower case; a DOS end-of-file mark (0x1A) at the
+// start of a line ends the text. The date and header texts are taken byte for
+// byte, control bytes included (files written elsewhere hold them). On
+// success the date text, the eight header texts of `info` (its file name and
+// path stay) and the blocks the file holds are replaced; image blocks after
+// the file's last data line keep their bytes. On failure nothing changes.
 RomReadResult read_rom_file(std::string_view contents, RomText& date, FileInfo& info, EepromImage& image);
 
 }  // namespace kv570

@@ -80,13 +80,20 @@ void draw_save_screen(Screen& screen, ProgramData& data) {
   screen.write_at(2, 25, kBackToMainMenu);
 }
 
+// A header text is corrected as typed; a file name is in capitals, and a
+// character typed first replaces the whole name.
+enum class EntryKind { HeaderText, FileName };
+
 // Edits a copy of `length` characters on the entry line; Esc keeps the field.
-void edit_on_entry_line(Screen& screen, int prompt, char* field, int length, bool capitals) {
+void edit_on_entry_line(Screen& screen, int prompt, char* field, int length, EntryKind kind) {
   std::array<char, kRomTextLength> copy{};
   std::memcpy(copy.data(), field, static_cast<std::size_t>(length));
   show_prompt(screen, prompt);
   screen.select(Screen::Role::Highlight);
-  if (edit_field(screen, 0, kEntryRow, kEntryColumn, length, capitals, copy.data()) == EDIT_ACCEPTED) {
+  const EditResult result = kind == EntryKind::FileName
+                                ? edit_replaceable_field(screen, kEntryRow, kEntryColumn, length, true, copy.data())
+                                : edit_field(screen, 0, kEntryRow, kEntryColumn, length, false, copy.data());
+  if (result == EDIT_ACCEPTED) {
     std::memcpy(field, copy.data(), static_cast<std::size_t>(length));
   }
   show_prompt(screen, kPromptBlank);
@@ -94,7 +101,7 @@ void edit_on_entry_line(Screen& screen, int prompt, char* field, int length, boo
 
 void edit_file_name(Screen& screen, ProgramData& data) {
   FileInfo& info = data.file_info;
-  edit_on_entry_line(screen, kPromptFileName, info.file_name.data(), kFileNameLength, true);
+  edit_on_entry_line(screen, kPromptFileName, info.file_name.data(), kFileNameLength, EntryKind::FileName);
   info.file_name[kFileNameLength] = '\0';
   data.file_header_set = 1;
   info.file_path = make_file_path(info.file_name);
@@ -104,7 +111,7 @@ void edit_file_name(Screen& screen, ProgramData& data) {
 void edit_texts(Screen& screen, FileInfo& info, const SaveItem& item) {
   for (std::size_t index = item.first; index < item.first + item.count; ++index) {
     RomText& text = *header_texts(info)[index];
-    edit_on_entry_line(screen, item.prompt, text.data(), static_cast<int>(text.size()), false);
+    edit_on_entry_line(screen, item.prompt, text.data(), static_cast<int>(text.size()), EntryKind::HeaderText);
     show_text(screen, info, index);
   }
 }

@@ -101,7 +101,11 @@ int run_read_radio(Screen& screen, ProgramData& data, RadioLink& link) {
   if (ask_connect(screen) != CONNECT_YES) return 1;
 
   show_status(screen, "DATA READING !!");
-  const int read = read_image(link, data.image, [&screen](int percent) { draw_progress(screen, percent); });
+  // The radio is read aside: a failed or declined read must leave no byte of
+  // another radio in the image, which the next save or programming would carry.
+  EepromImage read_bytes{};
+  read_bytes.bytes.fill(0xFF);
+  const int read = read_image(link, read_bytes, [&screen](int percent) { draw_progress(screen, percent); });
   close_link(link);
   if (read == LINK_FAILED) {
     show_link_message(screen, link, msg::kEepromReadError);
@@ -111,7 +115,7 @@ int run_read_radio(Screen& screen, ProgramData& data, RadioLink& link) {
     show_message(screen, msg::kVerifyError);
     return -1;
   }
-  const ReadImageCheck check = check_read_image(data.image);
+  const ReadImageCheck check = check_read_image(read_bytes);
   if (check == READ_IMAGE_UNUSABLE) {
     show_message(screen, msg::kEepromReadDataError);
     return -1;
@@ -126,6 +130,7 @@ int run_read_radio(Screen& screen, ProgramData& data, RadioLink& link) {
     show_prompt(screen, kPromptBlank);
     if (answer != CONFIRM_YES) return -1;
   }
+  data.image = read_bytes;
   decode_image(data.image, data);
   return 0;
 }

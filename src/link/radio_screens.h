@@ -10,10 +10,12 @@ namespace kv570 {
 // line: 1 = Y, 2 = N, 3 = Esc, 0 = anything else (after INPUT ERROR).
 int show_connect_instructions(Screen& screen);
 
-// READ RADIO: reads the radio over `link` into data.image and, once the data
-// is accepted, decodes it into `data`. Draws its own screen and shows its
-// failures. 0 = read and decoded, 1 = abandoned at the connect instructions,
-// -1 = failed or declined. The port is closed when it returns.
+// READ RADIO: reads the radio over `link` and, once the whole read has
+// succeeded and the data is accepted, puts it into data.image and decodes it
+// into `data`; a failed or declined read changes neither. Draws its own
+// screen and shows its failures. 0 = read and decoded, 1 = abandoned at the
+// connect instructions, -1 = failed or declined. The port is closed when it
+// returns.
 int run_read_radio(Screen& screen, ProgramData& data, RadioLink& link);
 
 // PROGRAM RADIO: encodes `data` into data.image and writes it over `link`.

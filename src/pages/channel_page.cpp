@@ -204,10 +204,6 @@ class ChannelPage : public TablePage {
     return number == kRxToneCode || number == kRxDcsPhase || number == kTxToneCode || number == kTxDcsPhase;
   }
 
-  PageItem& find(int number) {
-    return *std::find_if(items_.begin(), items_.end(), [number](const PageItem& i) { return i.number == number; });
-  }
-
   // Left and Right change nothing while the channel does not transmit.
   ChoiceList needs_tx(ChoiceList choices) {
     const ChoiceList plain = choices;
@@ -312,7 +308,7 @@ class ChannelPage : public TablePage {
         right(kModifyDelete, "MODIFY/DELETE SELECT     ", 19, 91, two_choices("MODIFY", "DELETE")),
     };
 
-    PageItem& tone_lockout = find(kToneLockout);
+    PageItem& tone_lockout = find_item(items_, kToneLockout);
     const ChoiceList lockout_list = tone_lockout.field.choices;
     // The choice falls back to OFF while the channel does not transmit.
     tone_lockout.field.choices.step_left = [this, lockout_list](int v) {
@@ -330,14 +326,14 @@ class ChannelPage : public TablePage {
       return v != 0 && !has_rx_tone(channel()) ? msg::kSetCtcssOrDcs : kAccepted;
     };
 
-    find(kTxInhibitTimer).field.accept = [this](int v) {
+    find_item(items_, kTxInhibitTimer).field.accept = [this](int v) {
       return v == 1 && channel().tx_timer_enable == 0 ? msg::kTxTimerNotEnable : kAccepted;
     };
-    find(kBurstTone).field.accept = [this](int v) {
+    find_item(items_, kBurstTone).field.accept = [this](int v) {
       return v == 1 && data_.burst_tone.frequency == 0xFFFF ? msg::kSetBurstToneFrequency : kAccepted;
     };
 
-    PageItem& selcall = find(kSelcallMenu);
+    PageItem& selcall = find_item(items_, kSelcallMenu);
     selcall.get = [this] { return channel().selcall_enable == 0 ? 0 : channel().selcall_menu_number + 1; };
     selcall.field.accept = [this](int v) {
       if (v != 0) drop_emergency_if_pager_and_emergency();
@@ -345,7 +341,7 @@ class ChannelPage : public TablePage {
     };
     selcall.set = [this](int v) { store_selcall_menu(v); };
 
-    PageItem& emergency = find(kEmergencyChannel);
+    PageItem& emergency = find_item(items_, kEmergencyChannel);
     emergency.get = [this] { return static_cast<int>(channel().emergency_channel); };
     emergency.field.accept = [this](int v) { return v == 1 ? emergency_refusal(data_, channel_) : kAccepted; };
     emergency.set = [this](int v) {
@@ -357,7 +353,7 @@ class ChannelPage : public TablePage {
       }
     };
 
-    PageItem& modify = find(kModifyDelete);
+    PageItem& modify = find_item(items_, kModifyDelete);
     modify.get = [] { return 0; };
     modify.set = [](int) {};
   }
@@ -460,7 +456,7 @@ class ChannelPage : public TablePage {
   void sync_tone_items() {
     for (const ToneRows* rows : {&kRxRows, &kTxRows}) {
       const bool ctcss = tone_kind(rows == &kRxRows ? channel().rx_tone_type : channel().tx_tone_type) == ToneKind::Ctcss;
-      PageItem& code = find(rows->code_item);
+      PageItem& code = find_item(items_, rows->code_item);
       code.label = ctcss ? rows->ctcss_label : rows->dcs_label;
       code.field.prompt = ctcss ? rows->ctcss_prompt : rows->dcs_prompt;
     }

@@ -115,10 +115,10 @@ class CommonPage : public TablePage {
     scrambler.get = [&c] { return static_cast<int>(c.voice_scrambler); };
     scrambler.set = [&c](int v) { c.voice_scrambler = static_cast<std::uint16_t>(v); };
 
-    find(kScanSpeed).field.accept = [this](int speed) {
+    find_item(items_, kScanSpeed).field.accept = [this](int speed) {
       return speed * 10 > data_.initial.tx_b_delay * 5 ? kAccepted : msg::kGreaterThanTxBDelay;
     };
-    find(kOffTime).field.accept = [this](int off_time) {
+    find_item(items_, kOffTime).field.accept = [this](int off_time) {
       return off_time == 0 && data_.initial.tx_b_delay >= 10 ? msg::kGreaterThanTxBDelayOffTime : kAccepted;
     };
 
@@ -165,8 +165,11 @@ class CommonPage : public TablePage {
     if (number == kBatterySaveEnable) {
       screen_.select(Screen::Role::Normal);
       if (new_value != 0) {
-        for (int item : {kOffTime, kOnTime, kResumeTime}) draw_label(find(item));
-        if (old_value == 0) {
+        for (int item : {kOffTime, kOnTime, kResumeTime}) draw_label(find_item(items_, item));
+        // The image keeps battery save on exactly while ON TIME is not 0: an ON
+        // TIME of 0 means it has not been on since the program was made or
+        // loaded. Otherwise the values it had come back.
+        if (old_value == 0 && data_.common.on_time == 0) {
           data_.common.off_time = 3;
           data_.common.on_time = 16;
           data_.common.resume_time = 6;
@@ -181,13 +184,6 @@ class CommonPage : public TablePage {
   }
 
  private:
-  PageItem& find(int number) {
-    for (auto& item : items_) {
-      if (item.number == number) return item;
-    }
-    return items_.front();
-  }
-
   void draw_frequency_range() {
     const bool vhf = (data_.initial.frequency_range & 0xFF) == RANGE_VHF;
     screen_.select(Screen::Role::Normal);

@@ -1,5 +1,8 @@
 #include "pages/page_engine.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "pages/page_header.h"
 
 namespace kv570 {
@@ -28,7 +31,14 @@ std::vector<Move> ordered_moves(std::initializer_list<int> order) {
   return moves;
 }
 
-const PageItem* TablePage::find_item(int number) const {
+PageItem& find_item(std::vector<PageItem>& items, int number) {
+  for (auto& item : items) {
+    if (item.number == number) return item;
+  }
+  throw std::logic_error("page item " + std::to_string(number) + " is not in the page's table");
+}
+
+const PageItem* TablePage::table_item(int number) const {
   for (const auto& item : items_) {
     if (item.number == number) return &item;
   }
@@ -43,7 +53,7 @@ void TablePage::draw_value(const PageItem& item) {
 }
 
 void TablePage::draw_value(int number) {
-  if (const PageItem* item = find_item(number)) {
+  if (const PageItem* item = table_item(number)) {
     screen_.select(Screen::Role::Normal);
     draw_value(*item);
   }
@@ -68,7 +78,7 @@ void TablePage::draw() {
 }
 
 void TablePage::draw_cursor(int number, bool highlighted) {
-  const PageItem* item = find_item(number);
+  const PageItem* item = table_item(number);
   if (!item || !item_shown(number)) return;
   screen_.select(highlighted ? Screen::Role::Highlight : Screen::Role::Normal);
   draw_label(*item);
@@ -82,7 +92,7 @@ int TablePage::on_key(int item, KeyCode key) {
 }
 
 int TablePage::on_enter(int number) {
-  const PageItem* item = find_item(number);
+  const PageItem* item = table_item(number);
   if (!item || !item->get) return number;
   const int old_value = item->get();
   const auto chosen = run_choice_editor(screen_, item->field, old_value);

@@ -73,6 +73,10 @@ struct PageItem {
   std::function<void(int)> set;
 };
 
+// The item with this number. Pages look up only items they have, so a miss is
+// a fault of the program: it throws std::logic_error.
+PageItem& find_item(std::vector<PageItem>& items, int number);
+
 // A cursor move: from `from` the key goes to `to` when `when` holds (or always).
 // The first matching move counts; a key without a move leaves the cursor.
 struct Move {
@@ -97,7 +101,8 @@ class TablePage : public Page {
   int on_enter(int item) override;
 
  protected:
-  const PageItem* find_item(int number) const;
+  // The table's item with this number, or nullptr for a number the table does not have.
+  const PageItem* table_item(int number) const;
   void draw_label(const PageItem& item);
   void draw_value(const PageItem& item);
   void draw_value(int number);

@@ -290,36 +290,36 @@ class SelcallPage : public TablePage {
              &SelcallMenu::post_lead_tone_gap),
     };
 
-    PageItem& number = find(kSelcallNumber);
+    PageItem& number = find_item(items_, kSelcallNumber);
     number.get = [this] { return shown_; };
     number.field.shows_value = false;
     number.field.accept = [this](int chosen) { return chosen == 0 && shown_ == 0 ? msg::kDeleteError : kAccepted; };
 
-    PageItem& standard = find(kSelcallToneStandard);
+    PageItem& standard = find_item(items_, kSelcallToneStandard);
     standard.get = [this] { return offered_standard(menu().selcall_tone_standard); };
     standard.set = [this](int offered) {
       menu().selcall_tone_standard = kToneStandards[static_cast<std::size_t>(offered)].stored;
     };
 
     // The list shows OFF first; the record keeps 255 for it and 0..14 for the digits.
-    PageItem& lead_tone = find(kLeadToneNumber);
+    PageItem& lead_tone = find_item(items_, kLeadToneNumber);
     lead_tone.get = [this] { return menu().lead_tone_number == 255 ? 0 : menu().lead_tone_number + 1; };
     lead_tone.set = [this](int v) { menu().lead_tone_number = static_cast<std::uint8_t>(v == 0 ? 255 : v - 1); };
 
     const auto ani_code_empty = [this] { return is_empty_code(menu().ani_code); };
-    find(kAniFormat).field.accept = [ani_code_empty](int v) {
+    find_item(items_, kAniFormat).field.accept = [ani_code_empty](int v) {
       return v != 0 && ani_code_empty() ? msg::kInputError : kAccepted;
     };
-    find(kAniAfterTxCall).field.accept = [ani_code_empty](int v) {
+    find_item(items_, kAniAfterTxCall).field.accept = [ani_code_empty](int v) {
       return v != 0 && ani_code_empty() ? msg::kInputError : kAccepted;
     };
-    find(kAutocallRepeatEnable).field.accept = [this](int v) {
+    find_item(items_, kAutocallRepeatEnable).field.accept = [this](int v) {
       if (v == 0) return kAccepted;
       if (menu().autocall_enable == 0) return msg::kAutocallNotEnable;
       if (is_empty_code(menu().ack_to_call_code)) return msg::kNonSetAckToCallCode;
       return kAccepted;
     };
-    find(kPostLeadToneGap).field.accept = [this](int v) {
+    find_item(items_, kPostLeadToneGap).field.accept = [this](int v) {
       return v != 0 && menu().lead_tone_number == 255 ? msg::kInputError : kAccepted;
     };
 
@@ -392,13 +392,6 @@ class SelcallPage : public TablePage {
  private:
   SelcallMenu& menu() { return data_.selcall_menus[static_cast<std::size_t>(shown_ - 1)]; }
 
-  PageItem& find(int number) {
-    for (auto& page_item : items_) {
-      if (page_item.number == number) return page_item;
-    }
-    return items_.front();
-  }
-
   // The highest menu number SELCALL NUMBER offers: the next menu while the
   // radio's memory has room for it.
   int highest_selectable() const {
@@ -443,14 +436,14 @@ class SelcallPage : public TablePage {
   void draw_code(const CodeField& code) {
     const std::span<char> text = code.text(menu());
     const int column = code.select ? kCodeText : kLeftValue;
-    const int row = find(code.item).label_row;
+    const int row = find_item(items_, code.item).label_row;
     screen_.select(Screen::Role::Normal);
     screen_.blank_at(column, row, static_cast<int>(text.size()));
     screen_.write_at(column, row, stored_code(text));
   }
 
   void choose_menu() {
-    const PageItem& number = find(kSelcallNumber);
+    const PageItem& number = find_item(items_, kSelcallNumber);
     const auto chosen = run_choice_editor(screen_, number.field, shown_ == 0 ? 1 : shown_);
     if (chosen && *chosen == 0) {
       if (confirm_until_answered(screen_) == CONFIRM_YES) {
@@ -473,7 +466,7 @@ class SelcallPage : public TablePage {
     SelcallMenu& m = menu();
     bool stored = false;
     if (code.select) {
-      const auto form = run_choice_editor(screen_, find(code.item).field, *code.select(m));
+      const auto form = run_choice_editor(screen_, find_item(items_, code.item).field, *code.select(m));
       if (!form) return;
       stored = edit_code(code, *form);
       if (!stored) draw_value(code.item);  // the letter shown before the S/D step

@@ -194,7 +194,7 @@ class TwoTonePage : public TablePage {
              b.encode_length),
         bind(right(kSendSwitch, "SEND SWITCH        :", 7, 130, send_switch), b.send_switch),
     };
-    find(kEnable).field.accept = [this](int choice) {
+    find_item(items_, kEnable).field.accept = [this](int choice) {
       if (choice != 0 || !enabled()) return kAccepted;
       // Disabling takes two tone away from the channels: ask first.
       show_prompt(screen_, kPromptBlank);
@@ -353,10 +353,6 @@ class TwoTonePage : public TablePage {
       moves_.push_back({jump[0], key::kRight, kBurstFrequency, burst_unset});
       moves_.push_back({jump[0], key::kRight, jump[1], {}});
     }
-  }
-
-  PageItem& find(int number) {
-    return *std::find_if(items_.begin(), items_.end(), [number](const PageItem& i) { return i.number == number; });
   }
 
   static std::string msec_text(std::uint16_t ticks, int msec) {

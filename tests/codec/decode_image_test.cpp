@@ -74,17 +74,37 @@ TEST(DecodeImage, GroupCountByte) {
     std::uint8_t byte_169;
     int groups;
     int channels;
+    std::uint8_t descriptor_last;  // byte 98, read only with a group
   };
-  const Case cases[] = {{0, 0, 0}, {1, 1, 16}, {5, 1, 16}, {0xFF, 1, 16}};
+  // Without a group the channel counts keep their defaults, whatever the descriptor says.
+  const Case cases[] = {{0, 0, 16, 4}, {1, 1, 5, 4}, {5, 1, 16, 15}, {0xFF, 1, 16, 15}};
   for (const auto& c : cases) {
     SCOPED_TRACE(+c.byte_169);
     EepromImage image = image_of(new_program());
     image[169] = c.byte_169;
+    image[98] = c.descriptor_last;
     const ProgramData data = decoded(image);
     EXPECT_EQ(data.group_count, c.groups);
     EXPECT_EQ(data.channel_count, c.channels);
     EXPECT_EQ(data.group.channel_count, c.channels);
   }
+}
+
+TEST(DecodeImage, WithoutAGroupEncodingWritesTheMemoryMaskOfTheDefaultCount) {
+  ProgramData program = new_program();
+  program.scan.scan_type = SCAN_MEMORY;
+  EepromImage image = image_of(program);
+  image[169] = 0;
+  image[144] = 0x34;
+  image[145] = 0x12;
+  ProgramData data = decoded(image);
+  EXPECT_EQ(data.scan.memory_channel_mask, 0x1234);
+  encode_image(data, image);
+  // The 16 default channels are no memory channels.
+  EXPECT_EQ(data.scan.memory_channel_mask, 0);
+  EXPECT_EQ(image[144], 0);
+  EXPECT_EQ(image[145], 0);
+  EXPECT_EQ(image[169], 0);
 }
 
 TEST(DecodeImage, ClaimedChannelsAreClampedToSixteen) {

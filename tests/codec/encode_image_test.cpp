@@ -385,6 +385,35 @@ TEST(EncodeImage, TagsInPoolOrderWithHoles) {
   EXPECT_EQ(image[175], (432 + 56 + 27) / 16 + 1);
 }
 
+// Lot and tag numbers go out formatted with "%02d", the first two characters
+// packed: a damaged byte read back (up to 0xFF = 165) keeps its first two digits.
+TEST(EncodeImage, LotAndTagNumbersAreTheirFirstTwoDigits) {
+  struct Case {
+    std::uint8_t byte_read;
+    int number;
+    std::uint8_t byte_written;
+  };
+  const Case cases[] = {{0x07, 7, 0x07}, {0x99, 99, 0x99}, {0xA0, 100, 0x10}, {0xA5, 105, 0x10},
+                        {0xB3, 113, 0x11}, {0xFF, 165, 0x16}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(+c.byte_read);
+    ProgramData program = new_program();
+    program.selcall.selcall_menu_count = 1;
+    testing::add_tag(program, 0, 1, CallTag, 1, "CALL");
+    EepromImage image = encoded(program);
+    constexpr std::size_t kTagNumber = 352 + 56;
+    image[49] = c.byte_read;
+    image[kTagNumber] = c.byte_read;
+    ProgramData data{};
+    decode_image(image, data);
+    ASSERT_EQ(data.initial.lot_number, c.number);
+    ASSERT_EQ(data.selcall.tag_pool[0].number, c.number);
+    encode_image(data, image);
+    EXPECT_EQ(image[49], c.byte_written);
+    EXPECT_EQ(image[kTagNumber], c.byte_written);
+  }
+}
+
 TEST(EncodeImage, MenuBlocksArePaddedPastTheNextBoundary) {
   struct Case {
     int tags;

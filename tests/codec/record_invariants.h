@@ -15,7 +15,7 @@ inline std::string invariant_violations(const ProgramData& d) {
   if (d.group_count != 0 && d.group_count != 1) fail("group_count " + std::to_string(d.group_count));
   if (d.channel_count < 0 || d.channel_count > static_cast<int>(kChannelCount)) fail("channel_count");
   if (d.channel_count != d.group.channel_count) fail("channel_count differs from the group's");
-  if (d.group_count == 0 && d.channel_count != 0) fail("channels without a group");
+  if (d.group_count == 0 && d.channel_count != static_cast<int>(kChannelCount)) fail("group-less counts not the defaults");
 
   const ChannelGroup& g = d.group;
   for (std::size_t i = 0; i < kChannelCount; ++i) {

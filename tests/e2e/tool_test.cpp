@@ -313,5 +313,84 @@ TEST(Tool, RefusalsAndFailuresHaveTheirExitStatus) {
   EXPECT_NE(tool({"show", "--help"}).standard_output.find("Usage: kv570-tool show [OPTIONS] FILE"), std::string::npos);
 }
 
+// The arguments of /bin/sh that run `program` under `ulimit -f 2` (1024 bytes).
+std::vector<std::string> with_file_size_limit(const std::string& program, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"-c", "ulimit -f 2 && exec \"$0\" \"$@\"", program});
+  return arguments;
+}
+
+// The folder's names, sorted, without "." and "..".
+std::vector<std::string> folder_names(const Folder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Past the file-size limit a write fails as any file failure does, and
+// leaves no file cut short: no temporary file, no backup, no part of a line.
+TEST(Tool, PastTheFileSizeLimitWritesFailWithTheirReason) {
+  Folder folder;
+  RadioSimProcess sim(binary_path("kv570-radio-sim"), {"--rom", folder.save("RADIO.ROM", radio_program(0x01))});
+  ASSERT_FALSE(sim.device.empty());
+  const std::string program = folder.save("PROGRAM.ROM", radio_program(0x01));
+  const std::string program_bytes = file_contents(program);
+  const std::string log(1000, 'l');
+  std::ofstream(folder.file("JOB.LOG"), std::ios::binary) << log;
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string error;  // part of standard error
+  } cases[] = {
+      {"read into a new file", {"read", "--device", sim.device, folder.file("OUT.ROM")}, "OUT.ROM: File too large"},
+      {"read over a file", {"read", "--device", sim.device, program}, "PROGRAM.ROM: File too large"},
+      {"the backup before a write", {"write", "--device", sim.device, "--backup-dir", folder.path, program},
+       ".ROM: File too large"},
+      {"the job log", {"write", "--no-backup", "--log", folder.file("JOB.LOG"), "--device", sim.device, program},
+       "JOB.LOG: File too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> argv = with_file_size_limit(tool_path(), c.arguments);
+    argv.insert(argv.begin(), "/bin/sh");
+    const ProgramRun run = run_to_completion(argv);
+    EXPECT_EQ(run.exit_status, 3) << run.standard_error;
+    EXPECT_NE(run.standard_error.find(c.error), std::string::npos) << run.standard_error;
+    EXPECT_EQ(folder_names(folder), (std::vector<std::string>{"JOB.LOG", "PROGRAM.ROM", "RADIO.ROM"}));
+    EXPECT_TRUE(file_contents(program) == program_bytes) << "PROGRAM.ROM changed";
+    EXPECT_TRUE(file_contents(folder.file("JOB.LOG")) == log) << "JOB.LOG changed";
+  }
+}
+
+TEST(Tool, SimulatorSavePastTheFileSizeLimitKeepsTheOldFile) {
+  Folder folder;
+  const std::string saved = folder.save("SAVED.ROM", radio_program(0x02));
+  const std::string before = file_contents(saved);
+  RadioSimProcess sim("/bin/sh", with_file_size_limit(binary_path("kv570-radio-sim"), {"--save", saved}));
+  ASSERT_FALSE(sim.device.empty());
+  EXPECT_EQ(sim.stop(), 1);
+  EXPECT_TRUE(file_contents(saved) == before) << "SAVED.ROM changed";
+  EXPECT_EQ(folder_names(folder), std::vector<std::string>{"SAVED.ROM"});
+}
+
+// A file on a read-only file system (a tmpfs of a mount namespace of the
+// test's own) is not replaced, and the reason says why.
+TEST(Tool, ReadOnlyFileSystemIsNamedAsTheReason) {
+  if (run_to_completion({"unshare", "-rm", "true"}).exit_status != 0) {
+    GTEST_SKIP() << "no mount namespace can be made here";
+  }
+  Folder folder;
+  const std::string program = folder.save("PROGRAM.ROM", radio_program(0x03));
+  const std::string mounted = folder.file("ro");
+  std::filesystem::create_directory(mounted);
+  const ProgramRun run = run_to_completion(
+      {"unshare", "-rm", "sh", "-c",
+       "mount -t tmpfs none \"$1\" && cp \"$2\" \"$1\"/A.ROM && \"$0\" channels export \"$1\"/A.ROM > \"$1\"/A.csv && "
+       "mount -o remount,ro \"$1\" && exec \"$0\" channels import \"$1\"/A.ROM \"$1\"/A.csv",
+       tool_path(), mounted, program});
+  EXPECT_EQ(run.exit_status, 3) << run.standard_error;
+  EXPECT_NE(run.standard_error.find("A.ROM: Read-only file system"), std::string::npos) << run.standard_error;
+}
+
 }  // namespace
 }  // namespace kv570::e2e

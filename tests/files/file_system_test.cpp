@@ -124,6 +124,32 @@ TEST(SaveProgramFile, WritesAndReplacesOnlyWhenComplete) {
   }
 }
 
+TEST(SaveProgramFile, InPlaceOnlyWhereTheWriteCanComplete) {
+  struct Case {
+    const char* what;
+    std::size_t old_length;
+    std::int64_t available;
+    SaveResult result;
+  };
+  const Case cases[] = {
+      {"a shorter old file and too little room for the growth", 100, 4096, SAVE_NO_SPACE},
+      {"an empty old file and no room", 0, 0, SAVE_NO_SPACE},
+      {"room for exactly the growth", 100, kRomFileSize - 100, SAVE_DONE},
+      {"an old file as long as the new one", kRomFileSize, 0, SAVE_DONE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs;
+    const std::string old_file(c.old_length, 'o');
+    fs.files["ABC.ROM"] = old_file;
+    fs.available = c.available;
+    fs.room = static_cast<std::size_t>(c.available) + c.old_length;  // the disk holds no more
+    EXPECT_EQ(save_program_file(fs, "ABC.ROM", std::string(kRomFileSize, 'n')), c.result);
+    EXPECT_EQ(fs.files["ABC.ROM"], c.result == SAVE_DONE ? std::string(kRomFileSize, 'n') : old_file);
+    EXPECT_EQ(fs.open_handles(), 0u);
+  }
+}
+
 TEST(SaveProgramFile, InPlaceCutsALongerOldFile) {
   MemoryFileSystem fs;
   fs.files["ABC.ROM"] = std::string(kRomFileSize + 49, 'o');

@@ -128,6 +128,33 @@ TEST(LoadScreen, LoadsTheChosenFileAndStaysOpen) {
   EXPECT_EQ(f.attr(42, 4), 0x07);
 }
 
+TEST(LoadScreen, TypedNameReplacesTheShownOne) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint16_t> keys;  // after F2, over the shown SECOND
+    const char* path;
+  };
+  const std::uint16_t a = raw_code_for_char('a'), b = raw_code_for_char('b'), c = raw_code_for_char('c');
+  const std::uint16_t x = raw_code_for_char('x'), f3 = 0x3D00;  // F3: a key the editor ignores
+  const Case cases[] = {
+      {"abc", {a, b, c, raw::kEnter}, "ABC.ROM"},
+      {"an ignored key first", {f3, a, b, c, raw::kEnter}, "ABC.ROM"},
+      {"cursor moved first: typing overwrites", {raw::kRight, x, raw::kEnter}, "SXCOND.ROM"},
+      {"Enter keeps the shown name", {raw::kEnter}, "SECOND.ROM"},
+      {"Esc keeps the shown name", {raw::kEsc}, "SECOND.ROM"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    FilesFixture f;
+    f.fs.files["SECOND.ROM"] = program_file().contents;
+    f.console.press({raw::kEnter, raw::kF2});
+    for (std::uint16_t k : test.keys) f.console.press(k);
+    f.console.press(raw::kEsc);  // at the Y/N question
+    f.load();
+    EXPECT_EQ(std::string(f.data.file_info.file_path.data()), test.path);
+  }
+}
+
 TEST(LoadScreen, OtherRadiosDataAsksFirst) {
   for (const bool accept : {false, true}) {
     SCOPED_TRACE(accept ? "Y" : "N");

@@ -76,6 +76,54 @@ TEST(RomFormat, SavedFileReadsBackIdentically) {
   EXPECT_EQ(write_rom_file({2031, 1, 2}, info, read), file);
 }
 
+// Files written elsewhere hold any bytes in their header texts: they load
+// byte for byte, and a re-save writes them back but for those no reader could
+// take back.
+TEST(RomFormat, HeaderBytesAreKeptAsTheFileHasThem) {
+  struct Case {
+    const char* what;
+    std::size_t line;  // 1 = the date line, 2..9 the header texts
+    std::size_t column;
+    char byte;
+    char written;  // what a re-save writes
+  };
+  const Case cases[] = {
+      {"a zero byte", 2, 0, '\0', ' '},
+      {"a tab", 3, 5, '\t', '\t'},
+      {"an escape", 9, 29, '\x1B', '\x1B'},
+      {"a CR inside", 5, 10, '\r', '\r'},
+      {"a CR last", 6, 29, '\r', '\r'},
+      {"the end-of-file mark inside", 4, 3, '\x1A', ' '},
+      {"a delete", 7, 0, '\x7F', '\x7F'},
+      {"a byte above 0x7F", 8, 1, '\xFF', '\xFF'},
+      {"a control byte in the date", 1, 12, '\x01', ' '},
+  };
+  const EepromImage image = patterned_image();
+  const std::string file = write_rom_file({2024, 3, 7}, filled_info(), image);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string with_byte = file;
+    with_byte[(c.line - 1) * 32 + c.column] = c.byte;
+    RomText date{};
+    FileInfo info{};
+    EepromImage read{};
+    ASSERT_EQ(read_rom_file(with_byte, date, info, read), ROM_READ_OK);
+    EXPECT_EQ(read, image);
+    FileInfo expected = filled_info();
+    if (c.line == 1) {
+      EXPECT_EQ(date[c.column], c.byte);
+    } else {
+      (*header_texts(expected)[c.line - 2])[c.column] = c.byte;
+    }
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(*header_texts(info)[i], *header_texts(expected)[i]) << "header text " << i;
+
+    // The date line is made anew; the header texts go back as read.
+    std::string resaved = file;
+    if (c.line != 1) resaved[(c.line - 1) * 32 + c.column] = c.written;
+    EXPECT_EQ(write_rom_file({2024, 3, 7}, info, read), resaved);
+  }
+}
+
 // Replaces every CR LF by LF, or lower-cases the data lines.
 std::string with_lf_only(std::string file) {
   for (std::size_t at; (at = file.find("\r\n")) != std::string::npos;) file.erase(at, 1);
@@ -136,7 +184,11 @@ TEST(RomFormat, RefusedFilesChangeNothing) {
   std::string binary = file;
   binary[data_start + 7] = '\0';
   std::string lone_cr = file;
-  lone_cr[50] = '\r';
+  lone_cr[data_start + 49 * 2 + 20] = '\r';
+  std::string mark_in_data = file;
+  mark_in_data[data_start + 49 * 2 + 2] = '\x1A';
+  std::string mark_starting_a_header_line = file;
+  mark_starting_a_header_line[32 * 3] = '\x1A';
 
   struct Case {
     const char* what;
@@ -153,9 +205,11 @@ TEST(RomFormat, RefusedFilesChangeNothing) {
       {"an empty line after a data line", file.substr(0, data_start + 49) + "\r\n", ROM_SHORT_LINE},
       {"129 data lines", file + file.substr(data_start, 49), ROM_TOO_MANY_LINES},
       {"129 LF data lines", with_lf_only(file + file.substr(data_start, 49)), ROM_TOO_MANY_LINES},
-      {"a zero byte", binary, ROM_NOT_TEXT},
-      {"a CR inside a line", lone_cr, ROM_NOT_TEXT},
-      {"binary data", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10) + file, ROM_NOT_TEXT},
+      {"a zero byte in a data line", binary, ROM_NOT_TEXT},
+      {"a CR inside a data line", lone_cr, ROM_NOT_TEXT},
+      {"an end-of-file mark inside a data line", mark_in_data, ROM_NOT_TEXT},
+      {"an end-of-file mark starting a header line", mark_starting_a_header_line, ROM_SHORT_LINE},
+      {"binary data", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10) + file, ROM_MISSING_LINE_END},
   };
   const FileInfo before = testing::other_info();
   EepromImage erased{};

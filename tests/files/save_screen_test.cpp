@@ -102,11 +102,23 @@ TEST(SaveScreen, FileNameGivesTheFilePath) {
     keys.push_back(raw::kEnter);
     return keys;
   };
+  const auto after = [](std::vector<std::uint16_t> first, const std::vector<std::uint16_t>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+  };
+  const std::uint16_t f3 = 0x3D00;  // a key the editor ignores
+  // The first character typed replaces the whole of NONAME.
   const Case cases[] = {
+      {"abc", then_enter(typed("abc")), "ABC     ", "ABC.ROM"},
       {"abc and blanks", typed("abc     "), "ABC     ", "ABC.ROM"},
-      {"a blank first", then_enter(typed(" ")), " ONAME  ", "NONAME.ROM"},
+      {"a blank first", then_enter(typed(" ")), "        ", "NONAME.ROM"},
       {"eight characters", typed("ABCDEFGH"), "ABCDEFGH", "ABCDEFGH.ROM"},
-      {"cut at the first blank", then_enter(typed("ab cd")), "AB CDE  ", "AB.ROM"},
+      {"cut at the first blank", then_enter(typed("ab cd")), "AB CD   ", "AB.ROM"},
+      {"an ignored key first", after({f3}, then_enter(typed("abc"))), "ABC     ", "ABC.ROM"},
+      {"cursor moved first: typing overwrites", after({raw::kRight, raw::kLeft}, then_enter(typed("abc"))),
+       "ABCAME  ", "ABCAME.ROM"},
+      {"Delete first: typing overwrites", after({raw::kDelete}, then_enter(typed("x"))), "XNAME   ", "XNAME.ROM"},
+      {"Enter keeps NONAME", {raw::kEnter}, "NONAME  ", "NONAME.ROM"},
       {"Esc keeps NONAME", {raw::kEsc}, "NONAME  ", "NONAME.ROM"},
   };
   for (const auto& c : cases) {
@@ -124,6 +136,23 @@ TEST(SaveScreen, FileNameGivesTheFilePath) {
     ASSERT_EQ(f.fs.files.size(), 1u);
     EXPECT_EQ(f.fs.files.begin()->first, c.file);
   }
+}
+
+TEST(SaveScreen, TypingReplacesAPreviousNameButOverwritesHeaderTexts) {
+  FilesFixture f;
+  f.data.file_header_set = 1;
+  f.data.file_info = testing::filled_info();
+  f.data.file_info.file_name = {'H', 'I', 'L', 'L', 'T', 'O', 'P', ' ', '\0'};
+  f.data.file_info.name = text30("OLD NAME");
+  f.console.press(raw::kEnter);
+  f.console.type("ab");
+  f.console.press({raw::kEnter, raw::kDown, raw::kEnter});
+  f.console.type("N");
+  f.console.press({raw::kEnter, raw::kEsc});
+  f.save();
+  EXPECT_EQ(std::string(f.data.file_info.file_name.data()), "AB      ");
+  EXPECT_EQ(std::string(f.data.file_info.file_path.data()), "AB.ROM");
+  EXPECT_EQ(f.data.file_info.name, text30("NLD NAME"));
 }
 
 TEST(SaveScreen, HeaderItemsEditTheirTextsAndEscKeepsThemWithoutAFile) {

@@ -71,6 +71,7 @@ TEST(ReadRadioScreen, FailuresKeepTheProgram) {
     const char* message;
   } cases[] = {
       {"no radio", [](SimulatedRadio& r) { r.faults.silent = {0, 4}; }, "EEPROM READ ERROR  !! Press any key to continue ..."},
+      {"no answer at block 100", [](SimulatedRadio& r) { r.faults.silent = {100, 4}; }, "EEPROM READ ERROR  !! Press any key to continue ..."},
       {"byte 14 erased", [](SimulatedRadio& r) { r.eeprom[14] = 0xFF; }, "EEPROM READ ERROR  !! Press any key to continue ..."},
       {"readings differ", [](SimulatedRadio& r) { r.faults.unstable = {20, 4}; }, "VERIFY ERROR !! Press any key to continue ..."},
       {"byte 48 erased", [](SimulatedRadio& r) { r.eeprom[48] = 0xFF; }, "EEPROM READ DATA ERROR !! Press any key to continue ..."},
@@ -80,13 +81,15 @@ TEST(ReadRadioScreen, FailuresKeepTheProgram) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RadioScreenFixture f;
+    f.data.image = testing::LinkFixture::pattern_image(1);  // what the last load left
     c.arrange(f.radio);
-    ProgramData before = f.data;
+    const ProgramData before = f.data;
     f.console.press({kKeyY, kKeySpace});
     EXPECT_EQ(f.read(), -1);
     EXPECT_TRUE(f.was_shown(c.message));
     EXPECT_EQ(f.console.keys_left(), 0u);
-    before.image = f.data.image;  // blocks read so far are kept in the image
+    // No byte of the failed radio reaches the image that the next save or programming encodes into.
+    EXPECT_EQ(f.data.image, before.image);
     EXPECT_TRUE(f.data == before);
   }
 }
@@ -95,15 +98,14 @@ TEST(ReadRadioScreen, DataOfAnotherRadioIsTakenOnlyWhenConfirmed) {
   for (bool take : {false, true}) {
     SCOPED_TRACE(take);
     RadioScreenFixture f;
+    f.data.image = testing::LinkFixture::pattern_image(1);
     f.radio.eeprom[62] = 3;
     const ProgramData before = f.data;
     f.console.press({kKeyY, take ? kKeyY : kKeyN});
     EXPECT_EQ(f.read(), take ? 0 : -1);
     EXPECT_TRUE(f.was_shown("*** WARNING  NOT KV570 DATA *** Do you want to proceed ?"));
-    EXPECT_EQ(f.data.image, f.radio.eeprom);
-    ProgramData expected = take ? f.decoded(f.radio.eeprom) : before;
-    expected.image = f.radio.eeprom;
-    EXPECT_TRUE(f.data == expected);
+    EXPECT_EQ(f.data.image, take ? f.radio.eeprom : before.image);
+    EXPECT_TRUE(f.data == (take ? f.decoded(f.radio.eeprom) : before));
   }
 }
 

@@ -203,6 +203,42 @@ TEST(CommonPage, BatterySaveOffAndOnAgainInOneEditKeepsTheValues) {
   EXPECT_EQ(f.text(3, 18, 26), "OFF TIME(msec)       : 300");
 }
 
+// Turning battery save ON brings the defaults only while its ON TIME is 0,
+// which the image holds exactly while battery save has not been on.
+TEST(CommonPage, BatterySaveOnShowsTheDefaultsOnlyWhenItHasNotBeenOn) {
+  struct Case {
+    const char* what;
+    bool on_at_start;  // turned OFF first, in an edit of its own
+    std::uint8_t off_time, on_time, resume_time;
+    const char* shown[3];
+    std::uint8_t stored[3];
+  };
+  const Case cases[] = {
+      {"new program", false, 3, 0, 6, {": 200", ": 800", ": 6  "}, {3, 16, 6}},
+      {"off and on again", true, 5, 10, 20, {": 300", ": 500", ": 20 "}, {5, 10, 20}},
+      {"off with its values", false, 5, 10, 20, {": 300", ": 500", ": 20 "}, {5, 10, 20}},
+      {"loaded off", false, 7, 0, 9, {": 200", ": 800", ": 6  "}, {3, 16, 6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PageFixture f;
+    CommonData& common = f.data.common;
+    common.battery_save_enable = c.on_at_start ? 1 : 0;
+    common.off_time = c.off_time;
+    common.on_time = c.on_time;
+    common.resume_time = c.resume_time;
+    for (int i = 0; i < 8; ++i) f.console.press(raw::kDown);  // to BATTERY SAVE ENABLE
+    if (c.on_at_start) f.console.press({raw::kEnter, raw::kLeft, raw::kEnter});
+    f.console.press({raw::kEnter, raw::kRight, raw::kEnter});
+    run(f);
+    EXPECT_EQ(common.battery_save_enable, 1);
+    for (int row = 18; row <= 20; ++row) EXPECT_EQ(f.text(24, row, 5), c.shown[row - 18]) << "row " << row;
+    EXPECT_EQ(common.off_time, c.stored[0]);
+    EXPECT_EQ(common.on_time, c.stored[1]);
+    EXPECT_EQ(common.resume_time, c.stored[2]);
+  }
+}
+
 TEST(CommonPage, VoiceScramblerOffClearsTheScramblerKey) {
   for (int scrambler : {0, 1}) {
     SCOPED_TRACE(scrambler);

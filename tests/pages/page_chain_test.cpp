@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <vector>
+
 #include "pages/page_engine.h"
 #include "support/program_fixture.h"
 
@@ -16,6 +19,13 @@ int run_whole_chain(PageFixture& f) {
   } catch (const MemoryConsole::KeyScriptExhausted&) {
     return -1;
   }
+}
+
+TEST(PageItems, LookupOfANumberThePageDoesNotHaveFailsLoudly) {
+  std::vector<PageItem> items = {{1, "ONE", 3, 5, {}, {}, {}}, {3, "THREE", 3, 7, {}, {}, {}}};
+  EXPECT_EQ(&find_item(items, 3), &items[1]);
+  EXPECT_EQ(&find_item(items, 1), &items[0]);
+  for (int missing : {0, 2, 4}) EXPECT_THROW(find_item(items, missing), std::logic_error) << missing;
 }
 
 TEST(EditorPageChain, PagesInOrderOfTheirNumbers) {

@@ -8,6 +8,7 @@
 #include "codec/codec.h"
 #include "link/link_fixture.h"
 #include "pages/choice_editor.h"
+#include "pages/page_header.h"
 #include "support/program_fixture.h"
 
 namespace kv570 {
@@ -189,18 +190,24 @@ TEST(InitialSetup, EscAtTheRangeWarningOrChoiceChangesNothing) {
   }
 }
 
-TEST(InitialSetup, ReadWithASilentRadioKeepsTheValues) {
-  SetupFixture f;
-  f.radio.faults.silent = {0, 1000};
-  f.data.initial.lot_number = 7;
-  const ProgramData before = f.data;
-  f.run(11, {raw::kEnter, raw::kEnter, kKeyY, raw::kEnter /* dismisses the message */});
-  EXPECT_TRUE(f.was_shown(" EEPROM READ ERROR  !! Press any key to continue ..."));
-  EXPECT_TRUE(f.data.initial == before.initial);
-  EXPECT_TRUE(f.data.common == before.common);
-  EXPECT_EQ(f.text(53, 8, 2), "07");
-  EXPECT_EQ(f.text(53, 16, 7), "READ   ");
-  EXPECT_EQ(f.text(50, 1, 13), "INITIAL SETUP");
+TEST(InitialSetup, FailedReadKeepsTheValuesAndTheImage) {
+  for (int silent_block : {0, 100}) {
+    SCOPED_TRACE(silent_block);
+    SetupFixture f;
+    make_factory_image(f.radio.eeprom);
+    f.radio.faults.silent = {silent_block, 1000};
+    f.data.initial.lot_number = 7;
+    f.data.image = testing::LinkFixture::pattern_image(1);
+    update_remaining_counters(f.screen, f.data);  // the screen sets the counter flags
+    const ProgramData before = f.data;
+    f.run(11, {raw::kEnter, raw::kEnter, kKeyY, raw::kEnter /* dismisses the message */});
+    EXPECT_TRUE(f.was_shown(" EEPROM READ ERROR  !! Press any key to continue ..."));
+    EXPECT_EQ(f.data.image, before.image);
+    EXPECT_TRUE(f.data == before);
+    EXPECT_EQ(f.text(53, 8, 2), "07");
+    EXPECT_EQ(f.text(53, 16, 7), "READ   ");
+    EXPECT_EQ(f.text(50, 1, 13), "INITIAL SETUP");
+  }
 }
 
 TEST(InitialSetup, ProgramWritesEveryBlockAndReadTakesTheRadio) {

@@ -13,6 +13,7 @@ namespace kv570::testing {
 class MemoryFileSystem : public FileSystem {
  public:
   std::map<std::string, std::string> files;  // regular files by name
+  std::map<std::string, std::string> links;  // links by name, with the name they lead to
   std::int64_t available = 1 << 20;
   // Bytes that still fit on the disk; a write past them stores what fits and reports a full disk.
   std::size_t room = std::numeric_limits<std::size_t>::max();
@@ -27,11 +28,19 @@ class MemoryFileSystem : public FileSystem {
     for (const auto& [name, contents] : files) names.push_back(name);
     return names;
   }
+  std::vector<std::string> readable_file_names() override {
+    std::vector<std::string> names = regular_file_names();
+    for (const auto& [name, target] : links) {
+      if (files.count(target) != 0) names.push_back(name);
+    }
+    return names;
+  }
   std::int64_t available_bytes() override { return available; }
 
   FileResult read_file(const std::string& name, std::size_t max_size, std::string& contents) override {
     ++reads;
-    const auto it = files.find(name);
+    const auto link = links.find(name);
+    const auto it = files.find(link == links.end() ? name : link->second);
     if (it == files.end()) return FILE_FAILED;
     if (it->second.size() > max_size) return FILE_TOO_LARGE;
     contents = it->second;
@@ -45,8 +54,9 @@ class MemoryFileSystem : public FileSystem {
     handle = open(name);
     return FILE_OK;
   }
-  FileResult open_existing(const std::string& name, Handle& handle) override {
+  FileResult open_existing(const std::string& name, Handle& handle, std::uint64_t& length) override {
     if (files.count(name) == 0) return FILE_FAILED;
+    length = files[name].size();
     handle = open(name);
     return FILE_OK;
   }
@@ -73,6 +83,7 @@ class MemoryFileSystem : public FileSystem {
     if (rename_result != FILE_OK) return rename_result;
     files[to] = files.at(from);
     files.erase(from);
+    links.erase(to);
     return FILE_OK;
   }
   void remove(const std::string& name) override { files.erase(name); }

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "support/file_size_limit.h"
 #include "tool/tool_fixture.h"
 
 namespace kv570 {
@@ -48,6 +54,52 @@ TEST(ToolFiles, ReplacementKeepsTheOldFileUntilTheNewOneIsComplete) {
   EXPECT_FALSE(read_small_file(f.folder, 100, contents, failure));  // a folder is no file
   EXPECT_TRUE(read_small_file(name, 3, contents, failure));
   EXPECT_FALSE(read_small_file(name, 2, contents, failure));
+}
+
+// Past the file-size limit every write fails with its reason and leaves no
+// file cut short: no temporary file, no backup under its name, no part of a
+// log line.
+TEST(ToolFiles, PastTheFileSizeLimitNothingIsLeftCutShort) {
+  const std::string program(kRomFileSize, 'n');
+  const std::string old_log(1000, 'l');
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string&, std::string&)> write;  // in the folder given
+  };
+  const Case cases[] = {
+      {"a new file", [&](const std::string& folder, std::string& failure) {
+         return replace_file(folder + "/OUT.ROM", program, failure);
+       }},
+      {"a replaced file", [&](const std::string& folder, std::string& failure) {
+         return replace_file(folder + "/OLD.ROM", program, failure);
+       }},
+      {"a backup", [&](const std::string& folder, std::string& failure) {
+         return create_new_file(folder + "/KV570-000001.ROM", program, failure) == FILE_CREATED;
+       }},
+      {"a job log line", [&](const std::string& folder, std::string& failure) {
+         return append_to_file(folder + "/OLD.LOG", std::string(100, 'x'), failure);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ToolFixture f;
+    std::ofstream(f.path("OLD.ROM"), std::ios::binary) << "old";
+    std::ofstream(f.path("OLD.LOG"), std::ios::binary) << old_log;
+    std::string failure;
+    bool written;
+    {
+      const testing::FileSizeLimit limit(1024);
+      written = c.write(f.folder, failure);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_NE(failure.find("File too large"), std::string::npos) << failure;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(f.folder)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"OLD.LOG", "OLD.ROM"}));
+    EXPECT_EQ(testing::file_contents(f.path("OLD.ROM")), "old");
+    EXPECT_EQ(testing::file_contents(f.path("OLD.LOG")), old_log);
+  }
 }
 
 }  // namespace

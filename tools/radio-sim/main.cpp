@@ -24,9 +24,11 @@
 #include <string_view>
 
 #include "data/date_source.h"
+#include "files/file_system.h"
 #include "files/rom_format.h"
 #include "link/clock.h"
 #include "link/simulated_radio.h"
+#include "tool/tool_files.h"
 
 namespace {
 
@@ -251,13 +253,12 @@ bool load_rom(const std::string& path, kv570::FileInfo& header, kv570::EepromIma
   return true;
 }
 
+// The old file is replaced only by a complete new one.
 bool save_rom(const std::string& path, const kv570::FileInfo& header, const kv570::EepromImage& image) {
   const std::string contents = kv570::write_rom_file(kv570::SystemDateSource().today(), header, image);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << contents;
-  out.flush();
-  if (!out) {
-    std::fprintf(stderr, "kv570-radio-sim: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+  std::string failure;
+  if (!kv570::replace_file(path, contents, failure)) {
+    std::fprintf(stderr, "kv570-radio-sim: cannot write %s\n", failure.c_str());
     return false;
   }
   return true;
@@ -273,6 +274,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (parsed != 0) return 1;
+  kv570::keep_running_past_file_size_limit();
 
   SimulatedRadio radio;
   // The customer header of the file loaded, kept for the file saved.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_system.h"
 #include "link/clock.h"
 #include "platform/platform.h"
 #include "tool/tool_commands.h"
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
     return kv570::TOOL_USAGE;
   }
   write_options.backup = !no_backup;
+  kv570::keep_running_past_file_size_limit();
 
   kv570::SteadyClock clock;
   const auto serial_port = kv570::make_serial_port(device.empty() ? kv570::com_port_device(port - 1) : device, clock);

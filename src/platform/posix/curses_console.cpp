@@ -324,10 +324,7 @@ std::unique_ptr<CursesConsole> CursesConsole::open(std::string& error) {
   ::cbreak();
   ::noecho();
   ::keypad(stdscr, TRUE);
-  for (const KeypadKey& key : application_keypad_keys()) {
-    const std::string sequence(key.sequence);
-    if (::key_defined(sequence.c_str()) == 0) ::define_key(sequence.c_str(), key.terminal_key);
-  }
+  define_keypad_keys();
   ::intrflush(stdscr, FALSE);
   ::set_escdelay(kEscapeDelayMs);
 

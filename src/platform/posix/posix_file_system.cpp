@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -13,37 +14,56 @@ namespace kv570 {
 
 namespace {
 
-FileResult from_errno(int error) { return error == ENOSPC || error == EDQUOT ? FILE_NO_SPACE : FILE_FAILED; }
+// EFBIG: past the user's file-size limit, which to the user is the same as a full disk.
+FileResult from_errno(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EFBIG ? FILE_NO_SPACE : FILE_FAILED;
+}
 
 bool is_regular(const struct stat& st) { return S_ISREG(st.st_mode); }
 
-// Opens without following a link; O_NONBLOCK keeps a FIFO from blocking the open.
-FileResult open_regular(const std::string& name, int flags, int& fd) {
-  fd = ::open(name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// Opens a regular file; O_NONBLOCK keeps a FIFO from blocking the open.
+// `flags` holds O_NOFOLLOW where a link must not be followed.
+FileResult open_regular(const std::string& name, int flags, int& fd, std::uint64_t& length) {
+  fd = ::open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return from_errno(errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !is_regular(st)) {
     ::close(fd);
     return FILE_FAILED;
   }
+  length = static_cast<std::uint64_t>(st.st_size);
   return FILE_OK;
 }
 
-}  // namespace
-
-std::vector<std::string> PosixFileSystem::regular_file_names() {
+// The directory's entries that are regular files, and also links to one when `through_links`.
+std::vector<std::string> directory_files(bool through_links) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(".");
   if (dir == nullptr) return names;
   while (const dirent* entry = ::readdir(dir)) {
     struct stat st {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && is_regular(st)) {
-      names.emplace_back(entry->d_name);
-    }
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISLNK(st.st_mode) && through_links && ::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) continue;
+    if (is_regular(st)) names.emplace_back(entry->d_name);
   }
   ::closedir(dir);
   return names;
 }
+
+// Gives the new file `fd` the owner, group and permissions of the file it replaces.
+bool take_over_ownership(int fd, const struct stat& old) {
+  // Only root may give a file away; other users keep the file as theirs.
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0 && !(errno == EPERM && ::geteuid() != 0)) return false;
+  return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+void ignore_signal(int) {}
+
+}  // namespace
+
+std::vector<std::string> PosixFileSystem::regular_file_names() { return directory_files(false); }
+
+std::vector<std::string> PosixFileSystem::readable_file_names() { return directory_files(true); }
 
 std::int64_t PosixFileSystem::available_bytes() {
   struct statvfs st {};
@@ -57,7 +77,12 @@ std::int64_t PosixFileSystem::available_bytes() {
 
 FileResult PosixFileSystem::read_file(const std::string& name, std::size_t max_size, std::string& contents) {
   int fd = -1;
-  if (const FileResult opened = open_regular(name, O_RDONLY, fd); opened != FILE_OK) return opened;
+  std::uint64_t length = 0;
+  if (const FileResult opened = open_regular(name, O_RDONLY, fd, length); opened != FILE_OK) return opened;
+  if (length > max_size) {
+    ::close(fd);
+    return FILE_TOO_LARGE;
+  }
   std::string read;
   char buffer[4096];
   FileResult result = FILE_OK;
@@ -87,7 +112,7 @@ FileResult PosixFileSystem::create_replacement(const std::string& target, Handle
   const int fd = ::mkstemp(pattern.data());  // owner read and write only
   if (fd < 0) return from_errno(errno);
   struct stat st {};
-  if (::lstat(target.c_str(), &st) == 0 && is_regular(st) && ::fchmod(fd, st.st_mode & 0777) != 0) {
+  if (::lstat(target.c_str(), &st) == 0 && is_regular(st) && !take_over_ownership(fd, st)) {
     const int error = errno;
     ::close(fd);
     ::unlink(pattern.c_str());
@@ -98,9 +123,9 @@ FileResult PosixFileSystem::create_replacement(const std::string& target, Handle
   return FILE_OK;
 }
 
-FileResult PosixFileSystem::open_existing(const std::string& name, Handle& handle) {
+FileResult PosixFileSystem::open_existing(const std::string& name, Handle& handle, std::uint64_t& length) {
   int fd = -1;
-  const FileResult result = open_regular(name, O_WRONLY, fd);
+  const FileResult result = open_regular(name, O_WRONLY | O_NOFOLLOW, fd, length);
   if (result == FILE_OK) handle = fd;
   return result;
 }
@@ -134,5 +159,15 @@ FileResult PosixFileSystem::rename_over(const std::string& from, const std::stri
 }
 
 void PosixFileSystem::remove(const std::string& name) { ::unlink(name.c_str()); }
+
+// A handler rather than SIG_IGN: a shell or other program started from here
+// gets the usual action back, as handlers do not outlive an exec.
+void keep_running_past_file_size_limit() {
+  struct sigaction action {};
+  action.sa_handler = ignore_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGXFSZ, &action, nullptr);
+}
 
 }  // namespace kv570

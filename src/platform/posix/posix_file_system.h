@@ -8,10 +8,11 @@ namespace kv570 {
 class PosixFileSystem : public FileSystem {
  public:
   std::vector<std::string> regular_file_names() override;
+  std::vector<std::string> readable_file_names() override;
   std::int64_t available_bytes() override;
   FileResult read_file(const std::string& name, std::size_t max_size, std::string& contents) override;
   FileResult create_replacement(const std::string& target, Handle& handle, std::string& name) override;
-  FileResult open_existing(const std::string& name, Handle& handle) override;
+  FileResult open_existing(const std::string& name, Handle& handle, std::uint64_t& length) override;
   FileResult write(Handle handle, std::string_view bytes) override;
   FileResult set_length(Handle handle, std::size_t length) override;
   FileResult close(Handle handle) override;

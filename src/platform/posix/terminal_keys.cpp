@@ -3,6 +3,7 @@
 #include <curses.h>
 
 #include <array>
+#include <string>
 
 #include "console/key_codes.h"
 
@@ -43,14 +44,22 @@ constexpr std::uint16_t kRawBackspace = 0x0E08;
 struct KeypadMapping {
   std::string_view sequence;
   std::uint16_t raw;
+  // What terminal descriptions call the key; the sequence they give may
+  // differ from the one above.
+  std::array<const char*, 2> capabilities;
 };
 
 // The numeric pad in application keypad mode, and the PC codes of its keys with Num Lock on.
-constexpr std::array<KeypadMapping, 16> kApplicationKeypad = {{
-    {"\033Op", 0x5230}, {"\033Oq", 0x4F31}, {"\033Or", 0x5032}, {"\033Os", 0x5133},  // 0 1 2 3
-    {"\033Ot", 0x4B34}, {"\033Ou", 0x4C35}, {"\033Ov", 0x4D36}, {"\033Ow", 0x4737},  // 4 5 6 7
-    {"\033Ox", 0x4838}, {"\033Oy", 0x4939}, {"\033On", 0x532E}, {"\033Ok", 0x4E2B},  // 8 9 . +
-    {"\033Om", 0x4A2D}, {"\033Oj", 0x372A}, {"\033Oo", 0xE02F}, {"\033OM", 0xE00D},  // - * / Enter
+constexpr std::array<KeypadMapping, 17> kApplicationKeypad = {{
+    {"\033Op", 0x5230, {"kpZRO"}},        {"\033Oq", 0x4F31, {"kc1"}},    {"\033Or", 0x5032, {"kc2"}},
+    {"\033Os", 0x5133, {"kc3"}},          {"\033Ot", 0x4B34, {"kb1"}},    {"\033Ou", 0x4C35, {"kb2", "kp5"}},
+    {"\033Ov", 0x4D36, {"kb3"}},          {"\033Ow", 0x4737, {"ka1"}},    {"\033Ox", 0x4838, {"ka2"}},
+    {"\033Oy", 0x4939, {"ka3"}},          {"\033On", 0x532E, {"kpDOT"}},  {"\033Ok", 0x4E2B, {"kpADD"}},
+    {"\033Om", 0x4A2D, {"kpSUB"}},        {"\033Oj", 0x372A, {"kpMUL"}},  {"\033Oo", 0xE02F, {"kpDIV"}},
+    {"\033OM", 0xE00D, {"kent"}},
+    // The VT220 keypad's comma sits where the PC keypad has "+", and terminals
+    // that copy that layout send it for "+".
+    {"\033Ol", 0x4E2B, {"kpCMA"}},
 }};
 
 // Key numbers for the keypad keys the library does not know, well past the
@@ -73,9 +82,33 @@ std::optional<std::uint16_t> raw_code_for_terminal_key(int terminal_key) {
 std::vector<KeypadKey> application_keypad_keys() {
   std::vector<KeypadKey> keys;
   for (std::size_t i = 0; i < kApplicationKeypad.size(); ++i) {
-    keys.push_back({kApplicationKeypad[i].sequence, kFirstKeypadKey + static_cast<int>(i)});
+    keys.push_back({kApplicationKeypad[i].sequence, kFirstKeypadKey + static_cast<int>(i),
+                    kApplicationKeypad[i].capabilities});
   }
   return keys;
+}
+
+void define_keypad_keys() {
+  const auto define = [](const char* sequence, int terminal_key) {
+    const int bound = ::key_defined(sequence);
+    // A sequence the library already reads as a key with a PC code stays
+    // that key; one that only begins a longer known sequence cannot be a key.
+    if (bound < 0 || (bound > 0 && raw_code_for_terminal_key(bound))) return;
+    // Keys the description names beyond the standard ones (ka2, kpADD, ...)
+    // come with numbers of the library's choosing, which mean nothing here.
+    if (bound > 0) ::define_key(sequence, 0);
+    ::define_key(sequence, terminal_key);
+  };
+  for (const KeypadKey& key : application_keypad_keys()) {
+    for (const char* capability : key.capabilities) {
+      if (capability == nullptr) continue;
+      const char* described = ::tigetstr(capability);
+      if (described != nullptr && described != reinterpret_cast<const char*>(-1) && *described != '\0') {
+        define(described, key.terminal_key);
+      }
+    }
+    define(std::string(key.sequence).c_str(), key.terminal_key);
+  }
 }
 
 std::optional<std::uint16_t> raw_code_for_terminal_char(char32_t c) {

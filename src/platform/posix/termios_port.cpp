@@ -71,6 +71,7 @@ std::string describe_open_failure(std::string_view device, int error_number, std
     case EWOULDBLOCK: text += "in use by another program"; break;
     case ENOENT: text += "no such device"; break;
     case ENOTTY: text += "not a serial port"; break;
+    case EROFS: text += "read-only file system"; break;
     default: text += std::strerror(error_number); break;
   }
   return text;

@@ -41,6 +41,38 @@ std::string folder_of(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// A new empty file beside `path` under a hidden name; -1 and errno on failure.
+int create_temporary_beside(const std::string& path, std::string& temporary) {
+  const auto slash = path.rfind('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  temporary = folder_of(path) + "." + base + ".XXXXXX";
+  return ::mkstemp(temporary.data());
+}
+
+// The permissions a new file gets from the user's mask.
+mode_t new_file_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// The new file takes the owner, group and permissions of the file it replaces;
+// only root may give a file away, so other users' EPERM is no failure.
+bool take_over_ownership(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0 && !(errno == EPERM && ::geteuid() != 0)) return false;
+  return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// Gives `from` the name `to` unless a file of that name exists (EEXIST).
+bool rename_without_replacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  // A file system that cannot do that in one step: a second name, then the first goes.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
 }  // namespace
 
 bool read_small_file(const std::string& path, std::size_t max_size, std::string& contents, std::string& failure) {
@@ -76,24 +108,23 @@ bool read_small_file(const std::string& path, std::size_t max_size, std::string&
 }
 
 bool replace_file(const std::string& path, std::string_view contents, std::string& failure) {
-  // A write-protected file is not replaced behind the user's back.
-  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return fail(failure, path, EACCES);
-  const auto slash = path.rfind('/');
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temporary = folder_of(path) + "." + base + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
+  // A write-protected file is not replaced behind the user's back (EACCES,
+  // or EROFS on a read-only file system).
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return fail(failure, path, errno);
+  std::string temporary;
+  const int fd = create_temporary_beside(path, temporary);
   if (fd < 0) return fail(failure, path, errno);
-  // A file that is replaced keeps its permissions; a new one gets the usual ones.
+  // A regular file that is replaced keeps its owner and permissions; a new one
+  // (or one in place of a link) gets the usual ones.
   struct stat st {};
-  mode_t mode = 0666;
-  if (::stat(path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode &= ~mask;
+  const bool replaces_a_file = ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (replaces_a_file ? !take_over_ownership(fd, st) : ::fchmod(fd, new_file_mode()) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return fail(failure, path, error);
   }
-  if (::fchmod(fd, mode) != 0 || !write_and_close(fd, contents) || ::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (!write_and_close(fd, contents) || ::rename(temporary.c_str(), path.c_str()) != 0) {
     const int error = errno;
     ::unlink(temporary.c_str());
     return fail(failure, path, error);
@@ -102,17 +133,31 @@ bool replace_file(const std::string& path, std::string_view contents, std::strin
 }
 
 FileCreation create_new_file(const std::string& path, std::string_view contents, std::string& failure) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    const int error = errno;
-    fail(failure, path, error);
-    return error == EEXIST ? FILE_EXISTS : FILE_NOT_CREATED;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    fail(failure, path, EEXIST);
+    return FILE_EXISTS;
   }
-  if (!write_and_close(fd, contents)) {
+  // Written under a hidden name and named only when complete, so a file
+  // under its real name is always whole.
+  std::string temporary;
+  const int fd = create_temporary_beside(path, temporary);
+  if (fd < 0) {
+    fail(failure, path, errno);
+    return FILE_NOT_CREATED;
+  }
+  if (::fchmod(fd, new_file_mode()) != 0) {
     const int error = errno;
-    ::unlink(path.c_str());
+    ::close(fd);
+    ::unlink(temporary.c_str());
     fail(failure, path, error);
     return FILE_NOT_CREATED;
+  }
+  if (!write_and_close(fd, contents) || !rename_without_replacing(temporary, path)) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    fail(failure, path, error);
+    return error == EEXIST ? FILE_EXISTS : FILE_NOT_CREATED;
   }
   return FILE_CREATED;
 }
@@ -120,7 +165,21 @@ FileCreation create_new_file(const std::string& path, std::string_view contents,
 bool append_to_file(const std::string& path, std::string_view text, std::string& failure) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   if (fd < 0) return fail(failure, path, errno);
-  if (!write_and_close(fd, text)) return fail(failure, path, errno);
+  struct stat before {};
+  if (::fstat(fd, &before) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return fail(failure, path, error);
+  }
+  if (!write_all(fd, text)) {
+    const int error = errno;
+    // What a full disk or the file-size limit cut short is taken back, so
+    // the log holds whole lines; the failure is reported either way.
+    [[maybe_unused]] const int cut = ::ftruncate(fd, before.st_size);
+    ::close(fd);
+    return fail(failure, path, error);
+  }
+  if (!write_and_close(fd, {})) return fail(failure, path, errno);
   return true;
 }
 

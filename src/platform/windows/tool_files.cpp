@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/windows/windows_text.h"
 
@@ -39,12 +40,22 @@ bool fail(std::string& failure, const std::string& path, DWORD error) {
 std::wstring wide(const std::string& path) { return wide_from_utf8(path); }
 
 // Writes, brings to the disk and closes; the handle is gone either way.
-bool write_and_close(HANDLE handle, std::string_view contents, DWORD& error) {
+// What a failed write cut short is taken back to `cut_back_to` when given,
+// so a log keeps whole lines.
+bool write_and_close(HANDLE handle, std::string_view contents, DWORD& error,
+                     std::optional<LARGE_INTEGER> cut_back_to = std::nullopt) {
   bool written = true;
   while (written && !contents.empty()) {
     DWORD n = 0;
     written = ::WriteFile(handle, contents.data(), static_cast<DWORD>(contents.size()), &n, nullptr) != 0 && n > 0;
     contents.remove_prefix(written ? n : contents.size());
+  }
+  if (!written && cut_back_to) {
+    error = ::GetLastError();
+    ::SetFilePointerEx(handle, *cut_back_to, nullptr, FILE_BEGIN);
+    ::SetEndOfFile(handle);
+    ::CloseHandle(handle);
+    return false;
   }
   written = written && ::FlushFileBuffers(handle) != 0;
   error = written ? ERROR_SUCCESS : ::GetLastError();
@@ -57,6 +68,23 @@ bool write_and_close(HANDLE handle, std::string_view contents, DWORD& error) {
 std::string folder_of(const std::string& path) {
   const auto separator = path.find_last_of("/\\:");
   return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+// A new empty file beside `path` under a hidden name; INVALID_HANDLE_VALUE
+// and the error on failure.
+HANDLE create_temporary_beside(const std::string& path, std::string& temporary, DWORD& error) {
+  const std::string folder = folder_of(path);
+  const std::string prefix =
+      folder + "." + path.substr(folder.size()) + "." + std::to_string(::GetCurrentProcessId()) + "-";
+  for (int attempt = 1; attempt <= kTemporaryAttempts; ++attempt) {
+    temporary = prefix + std::to_string(attempt);
+    const HANDLE handle = ::CreateFileW(wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return handle;
+    error = ::GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
+  }
+  return INVALID_HANDLE_VALUE;
 }
 
 }  // namespace
@@ -100,53 +128,56 @@ bool replace_file(const std::string& path, std::string_view contents, std::strin
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     return fail(failure, path, ERROR_ACCESS_DENIED);
   }
-  const std::string folder = folder_of(path);
-  const std::string prefix = folder + "." + path.substr(folder.size()) + "." + std::to_string(::GetCurrentProcessId()) + "-";
-  for (int attempt = 1; attempt <= kTemporaryAttempts; ++attempt) {
-    const std::string temporary = prefix + std::to_string(attempt);
-    const HANDLE handle = ::CreateFileW(wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      const DWORD error = ::GetLastError();
-      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-      return fail(failure, path, error);
-    }
-    DWORD error = ERROR_SUCCESS;
-    if (!write_and_close(handle, contents, error) ||
-        ::MoveFileExW(wide(temporary).c_str(), wide(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
-            0) {
-      if (error == ERROR_SUCCESS) error = ::GetLastError();
-      ::DeleteFileW(wide(temporary).c_str());
-      return fail(failure, path, error);
-    }
-    return true;
+  std::string temporary;
+  DWORD error = ERROR_SUCCESS;
+  const HANDLE handle = create_temporary_beside(path, temporary, error);
+  if (handle == INVALID_HANDLE_VALUE) return fail(failure, path, error);
+  if (!write_and_close(handle, contents, error) ||
+      ::MoveFileExW(wide(temporary).c_str(), wide(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
+          0) {
+    if (error == ERROR_SUCCESS) error = ::GetLastError();
+    ::DeleteFileW(wide(temporary).c_str());
+    return fail(failure, path, error);
   }
-  return fail(failure, path, ERROR_FILE_EXISTS);
+  return true;
 }
 
 FileCreation create_new_file(const std::string& path, std::string_view contents, std::string& failure) {
-  const HANDLE handle =
-      ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = ::GetLastError();
-    fail(failure, path, error);
-    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? FILE_EXISTS : FILE_NOT_CREATED;
+  if (::GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES) {
+    fail(failure, path, ERROR_FILE_EXISTS);
+    return FILE_EXISTS;
   }
+  // Written under a hidden name and named only when complete, so a file
+  // under its real name is always whole; the naming never replaces a file.
+  std::string temporary;
   DWORD error = ERROR_SUCCESS;
-  if (!write_and_close(handle, contents, error)) {
-    ::DeleteFileW(wide(path).c_str());
+  const HANDLE handle = create_temporary_beside(path, temporary, error);
+  if (handle == INVALID_HANDLE_VALUE) {
     fail(failure, path, error);
     return FILE_NOT_CREATED;
+  }
+  if (!write_and_close(handle, contents, error) ||
+      ::MoveFileExW(wide(temporary).c_str(), wide(path).c_str(), MOVEFILE_WRITE_THROUGH) == 0) {
+    if (error == ERROR_SUCCESS) error = ::GetLastError();
+    ::DeleteFileW(wide(temporary).c_str());
+    fail(failure, path, error);
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? FILE_EXISTS : FILE_NOT_CREATED;
   }
   return FILE_CREATED;
 }
 
 bool append_to_file(const std::string& path, std::string_view text, std::string& failure) {
-  const HANDLE handle = ::CreateFileW(wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+  const HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return fail(failure, path, ::GetLastError());
+  LARGE_INTEGER before{};
+  if (::SetFilePointerEx(handle, LARGE_INTEGER{}, &before, FILE_END) == 0) {
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(handle);
+    return fail(failure, path, error);
+  }
   DWORD error = ERROR_SUCCESS;
-  if (!write_and_close(handle, text, error)) return fail(failure, path, error);
+  if (!write_and_close(handle, text, error, before)) return fail(failure, path, error);
   return true;
 }
 

@@ -35,10 +35,12 @@ FileResult to_descriptor(HANDLE handle, FileSystem::Handle& descriptor) {
   return FILE_FAILED;
 }
 
-FileResult open_regular(const std::string& name, DWORD access, DWORD sharing, HANDLE& handle) {
+// Opens a regular file, through a link when `through_link`, and gives its length.
+FileResult open_regular(const std::string& name, DWORD access, DWORD sharing, bool through_link, HANDLE& handle,
+                        std::uint64_t& length) {
   if (!windows_can_hold_file_name(name)) return FILE_FAILED;
-  handle = ::CreateFileW(wide_from_utf8(name).c_str(), access, sharing, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | (through_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  handle = ::CreateFileW(wide_from_utf8(name).c_str(), access, sharing, nullptr, OPEN_EXISTING, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return from_error(::GetLastError());
   BY_HANDLE_FILE_INFORMATION info{};
   if (::GetFileType(handle) != FILE_TYPE_DISK || ::GetFileInformationByHandle(handle, &info) == 0 ||
@@ -46,22 +48,39 @@ FileResult open_regular(const std::string& name, DWORD access, DWORD sharing, HA
     ::CloseHandle(handle);
     return FILE_FAILED;
   }
+  length = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
   return FILE_OK;
 }
 
-}  // namespace
-
-std::vector<std::string> WindowsFileSystem::regular_file_names() {
+// The folder's regular files, and also links that lead to one when `through_links`.
+std::vector<std::string> folder_files(bool through_links) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW entry{};
   const HANDLE search = ::FindFirstFileExW(L"*", FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
-    if (is_regular(entry.dwFileAttributes)) names.push_back(utf8_from_wide(entry.cFileName));
+    const std::string name = utf8_from_wide(entry.cFileName);
+    const bool link = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (is_regular(entry.dwFileAttributes)) {
+      names.push_back(name);
+    } else if (link && through_links && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      HANDLE target = INVALID_HANDLE_VALUE;
+      std::uint64_t length = 0;
+      if (open_regular(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, true, target, length) == FILE_OK) {
+        ::CloseHandle(target);
+        names.push_back(name);
+      }
+    }
   } while (::FindNextFileW(search, &entry) != 0);
   ::FindClose(search);
   return names;
 }
+
+}  // namespace
+
+std::vector<std::string> WindowsFileSystem::regular_file_names() { return folder_files(false); }
+
+std::vector<std::string> WindowsFileSystem::readable_file_names() { return folder_files(true); }
 
 std::int64_t WindowsFileSystem::available_bytes() {
   // What this user may still write, quotas counted, on the current folder's volume.
@@ -73,8 +92,14 @@ std::int64_t WindowsFileSystem::available_bytes() {
 
 FileResult WindowsFileSystem::read_file(const std::string& name, std::size_t max_size, std::string& contents) {
   HANDLE handle = INVALID_HANDLE_VALUE;
-  if (const FileResult opened = open_regular(name, GENERIC_READ, FILE_SHARE_READ, handle); opened != FILE_OK) {
+  std::uint64_t length = 0;
+  if (const FileResult opened = open_regular(name, GENERIC_READ, FILE_SHARE_READ, true, handle, length);
+      opened != FILE_OK) {
     return opened;
+  }
+  if (length > max_size) {
+    ::CloseHandle(handle);
+    return FILE_TOO_LARGE;
   }
   std::string read;
   char buffer[4096];
@@ -122,9 +147,9 @@ FileResult WindowsFileSystem::create_replacement(const std::string& target, Hand
   return FILE_FAILED;
 }
 
-FileResult WindowsFileSystem::open_existing(const std::string& name, Handle& handle) {
+FileResult WindowsFileSystem::open_existing(const std::string& name, Handle& handle, std::uint64_t& length) {
   HANDLE opened = INVALID_HANDLE_VALUE;
-  const FileResult result = open_regular(name, GENERIC_WRITE, 0, opened);
+  const FileResult result = open_regular(name, GENERIC_WRITE, 0, false, opened, length);
   return result == FILE_OK ? to_descriptor(opened, handle) : result;
 }
 
@@ -165,5 +190,9 @@ FileResult WindowsFileSystem::rename_over(const std::string& from, const std::st
 }
 
 void WindowsFileSystem::remove(const std::string& name) { ::DeleteFileW(wide_from_utf8(name).c_str()); }
+
+// Windows has no file-size limit that ends a process: a write past a quota
+// fails as on a full disk by itself, so there is nothing to change.
+void keep_running_past_file_size_limit() {}
 
 }  // namespace kv570

@@ -99,6 +99,7 @@ TEST(OpenFailureTextTest, NamesDeviceAndReason) {
       {EBUSY, "", "Cannot open /dev/ttyUSB0: in use by another program"},
       {ENOENT, "", "Cannot open /dev/ttyUSB0: no such device"},
       {ENOTTY, "", "Cannot open /dev/ttyUSB0: not a serial port"},
+      {EROFS, "", "Cannot open /dev/ttyUSB0: read-only file system"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
