@@ -298,6 +298,22 @@ TEST(WindowsProgram, MissingComPortIsNamedOnTheEntryLine) {
   EXPECT_EQ(screen.text_at(2, 24, 31), "Cannot open COM42: no such port") << screen.text();
 }
 
+TEST(WindowsProgram, WithoutAConsoleOrInASmallWindowItStopsWithStatusTwo) {
+  SKIP_WITHOUT_WINE();
+  const ProgramRun piped = run_to_completion(windows_command("kv570"), {"WINEDEBUG=-all"});
+  EXPECT_EQ(piped.exit_status, 2);
+  EXPECT_EQ(piped.standard_error, "kv570: standard input and output must be a console\r\n");
+
+  TerminalOptions small = windows_terminal();
+  small.columns = 70;
+  small.rows = 20;
+  TmuxTerminal terminal(windows_command("kv570"), small);
+  ASSERT_EQ(terminal.error(), "");
+  EXPECT_EQ(terminal.wait_for_exit(), 2);
+  EXPECT_TRUE(terminal.wait_for_text("kv570: the console window is 70 x 20; kv570 needs at least 80 x 25"))
+      << terminal.capture().text();
+}
+
 // The tool's commands run in the folder, which wine shows as a folder of drive Z:.
 class WindowsTool : public ::testing::Test {
  protected:
