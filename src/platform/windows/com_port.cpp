@@ -71,9 +71,10 @@ bool WindowsComPort::open(std::string& failure) {
   if (handle == INVALID_HANDLE_VALUE) return fail(::GetLastError());
   handle_ = handle;
 
+  // A device that takes no line settings (NUL, a printer) is no serial port.
   DCB line{};
   line.DCBlength = sizeof line;
-  if (::GetCommState(handle, &line) == 0) return fail(::GetLastError());
+  if (::GetFileType(handle) != FILE_TYPE_CHAR || ::GetCommState(handle, &line) == 0) return fail(ERROR_NOT_SUPPORTED);
   line.BaudRate = CBR_9600;
   line.ByteSize = 8;
   line.Parity = NOPARITY;

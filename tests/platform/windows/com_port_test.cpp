@@ -46,13 +46,23 @@ TEST(WindowsComPort, FailuresNameThePortAndTheReason) {
   EXPECT_GT(other.size(), std::string("Cannot open COM7: ").size());
 }
 
-TEST(WindowsComPort, MissingPortFailsWithItsName) {
+TEST(WindowsComPort, MissingOrUnsuitablePortFailsWithItsNameAndReason) {
   SteadyClock clock;
-  WindowsComPort port("COM199", clock);
-  std::string failure;
-  EXPECT_FALSE(port.open(failure));
-  EXPECT_FALSE(port.is_open());
-  EXPECT_EQ(failure, "Cannot open COM199: no such port");
+  const struct {
+    const char* port;
+    const char* failure;
+  } cases[] = {
+      {"COM199", "Cannot open COM199: no such port"},
+      {"NUL", "Cannot open NUL: not a serial port"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.port);
+    WindowsComPort port(c.port, clock);
+    std::string failure;
+    EXPECT_FALSE(port.open(failure));
+    EXPECT_FALSE(port.is_open());
+    EXPECT_EQ(failure, c.failure);
+  }
 }
 
 }  // namespace
