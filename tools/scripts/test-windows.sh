@@ -19,13 +19,16 @@ WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/kv570-wine-XXXXXX")
 export WINEPREFIX WINEDEBUG=-all
 finish() {
   "$wineserver" -k 2> /dev/null || true
+  "$wineserver" -w 2> /dev/null || true
   rm -rf "$WINEPREFIX"
 }
 trap finish EXIT
 # One server for the whole stage, started first: each program starts
 # quicker, and the COM1 link the tests set is not put back to a serial
-# device by a new server.
-"$wineserver" -p
+# device by a new server. It takes the first pseudo-terminal it opens as its
+# terminal, and lists all its objects on the hang-up when the simulator
+# ends: that goes nowhere.
+"$wineserver" -p > /dev/null 2>&1
 "$wine" wineboot -i > /dev/null 2>&1
 
 status=0
