@@ -10,9 +10,25 @@ set -euo pipefail
 start_dir=$PWD
 cd "$(dirname "$0")"
 top=$PWD
-bash tools/scripts/install-packages.sh > /dev/null
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build -j "$(nproc 2>/dev/null || echo 2)" > /dev/null
+# One line for each step; what the steps print goes to a log, shown only
+# when a step fails.
+mkdir -p build
+log=$top/build/run.log
+: > "$log"
+step() {
+  local what=$1
+  shift
+  echo "run.sh: $what"
+  if ! "$@" >> "$log" 2>&1; then
+    echo "run.sh: $what failed; the whole output is in $log, its end:" >&2
+    tail -n 20 "$log" >&2
+    exit 1
+  fi
+}
+step "checking the Debian packages the build needs" bash tools/scripts/install-packages.sh
+step "configuring the build in build/" cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+step "building kv570, kv570-tool and kv570-radio-sim" \
+  cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target kv570 kv570-tool kv570-radio-sim
 
 # The port the option word selects, as the program reads it.
 word=${1:-}
@@ -26,14 +42,16 @@ if [[ -n ${!named:-} ]]; then
   exec "$top/build/kv570" "$@"
 fi
 
+echo "run.sh: starting the radio simulator kv570-radio-sim ${KV570_SIM_OPTIONS:-}"
 sim_output=$(mktemp)
+sim_errors=$(mktemp)
 # shellcheck disable=SC2086 # the options are words
-(cd "$start_dir" && exec "$top/build/kv570-radio-sim" ${KV570_SIM_OPTIONS:-}) > "$sim_output" 2> /dev/null &
+(cd "$start_dir" && exec "$top/build/kv570-radio-sim" ${KV570_SIM_OPTIONS:-}) > "$sim_output" 2> "$sim_errors" &
 sim_pid=$!
 stop_simulator() {
   kill "$sim_pid" 2> /dev/null || true
   wait "$sim_pid" 2> /dev/null || true
-  rm -f "$sim_output"
+  rm -f "$sim_output" "$sim_errors"
 }
 trap stop_simulator EXIT
 trap 'exit 130' INT TERM HUP
@@ -45,7 +63,9 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 if [[ -z $device ]]; then
-  echo "run.sh: the radio simulator did not start" >&2
+  # Its own words say why: a bad option, a .ROM file it cannot read.
+  echo "run.sh: the radio simulator did not start:" >&2
+  cat "$sim_errors" >&2
   exit 1
 fi
 export KV570_COM1=${KV570_COM1:-$device}

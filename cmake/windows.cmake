@@ -29,6 +29,7 @@ target_link_libraries(kv570 PRIVATE kv570core)
 file(GLOB KV570_TOOL_SOURCES CONFIGURE_DEPENDS tools/tool/*.cpp)
 add_executable(kv570-tool ${KV570_TOOL_SOURCES})
 target_link_libraries(kv570-tool PRIVATE kv570core)
+target_compile_definitions(kv570-tool PRIVATE KV570_VERSION="${PROJECT_VERSION}")
 
 # Unit tests: every test that is not about the POSIX platform, with the
 # Windows platform's own, against googletest built from the sources Debian
@@ -56,12 +57,10 @@ if(KV570_GOOGLETEST_SOURCE_DIR)
 endif()
 
 # The zip for technicians: cpack (or cmake --workflow --preset windows)
-# makes kv570-VERSION-win64.zip with both programs, stripped, and the README.
+# makes kv570-VERSION-win64.zip with both programs, stripped, the README and
+# the licence.
 install(TARGETS kv570 kv570-tool RUNTIME DESTINATION .)
-install(FILES README.md DESTINATION .)
-if(EXISTS ${CMAKE_SOURCE_DIR}/LICENSE)
-  install(FILES LICENSE DESTINATION .)
-endif()
+install(FILES README.md LICENSE DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME kv570)
 set(CPACK_PACKAGE_FILE_NAME kv570-${PROJECT_VERSION}-win64)

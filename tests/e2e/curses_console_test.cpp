@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <stdlib.h>
+
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/cp437.h"
 #include "platform/posix/curses_console.h"
@@ -86,6 +91,42 @@ TEST(CursesConsole, EveryCodeShowsAsItsPcGlyphAndNoneActsAsAControl) {
     const std::string wanted = utf8(cp437_to_unicode(static_cast<std::uint8_t>(code)));
     EXPECT_EQ(screen.text_at(code_column(code), code_row(code), 2), wanted + " ") << screen.text();
   }
+  ASSERT_TRUE(terminal.send_key("q"));
+  EXPECT_EQ(terminal.wait_for_exit(), 0);
+}
+
+// Variables of this process set for the life of the object, then restored.
+class ScopedVariables {
+ public:
+  explicit ScopedVariables(const std::vector<std::pair<std::string, std::string>>& variables) {
+    for (const auto& [name, value] : variables) {
+      const char* old = ::getenv(name.c_str());
+      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+      ::setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
+  ~ScopedVariables() {
+    for (const auto& [name, old] : saved_) {
+      if (old) {
+        ::setenv(name.c_str(), old->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+  }
+  ScopedVariables(const ScopedVariables&) = delete;
+  ScopedVariables& operator=(const ScopedVariables&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// The drawing program is one test of this binary: started by a test of a
+// sharded run it still runs, and not the share of the shard that started it.
+TEST(CursesConsole, TheDrawingProgramRunsWhenTheTestThatStartsItIsSharded) {
+  const ScopedVariables sharded({{"GTEST_TOTAL_SHARDS", "2"}, {"GTEST_SHARD_INDEX", "1"}});
+  TmuxTerminal terminal(helper_command());
+  ASSERT_TRUE(start_helper(terminal)) << terminal.error() << terminal.capture().text();
   ASSERT_TRUE(terminal.send_key("q"));
   EXPECT_EQ(terminal.wait_for_exit(), 0);
 }

@@ -55,7 +55,8 @@ TEST_P(RadioSimTest, FullReadGivesTheFactoryImage) {
 }
 
 TEST_P(RadioSimTest, FullWriteIsKeptAndSavedOnExit) {
-  const std::string saved = ::testing::TempDir() + "kv570-sim-written.ROM";
+  // Named by process: both cables' cases run side by side.
+  const std::string saved = ::testing::TempDir() + "kv570-sim-written-" + std::to_string(::getpid()) + ".ROM";
   std::remove(saved.c_str());
   EepromImage written{};
   for (std::size_t i = 0; i < kImageSize; ++i) written[i] = static_cast<std::uint8_t>(i * 13 % 256);

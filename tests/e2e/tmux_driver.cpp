@@ -349,7 +349,11 @@ TmuxTerminal::~TmuxTerminal() {
 
 std::pair<int, std::string> TmuxTerminal::tmux(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), {"tmux", "-S", socket_, "-f", directory_ + "/tmux.conf"});
-  const ProgramRun run = run_to_completion(arguments, {"TMUX", "TMUX_PANE", "LC_ALL=C.UTF-8"});
+  // The server, and so the command, starts with this client's environment: a
+  // test binary run inside would take the sharding or the XML report of the
+  // test that started it as its own and might run no test at all.
+  const ProgramRun run = run_to_completion(arguments, {"TMUX", "TMUX_PANE", "LC_ALL=C.UTF-8", "GTEST_SHARD_INDEX",
+                                                       "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"});
   return {run.exit_status, run.standard_output + run.standard_error};
 }
 

@@ -54,7 +54,10 @@ constexpr std::string_view kHelp =
     "  --mismatch BYTE     change identity byte 14 (model), 29 (step code) or\n"
     "                      48 (range), so PROGRAM RADIO refuses the radio\n"
     "  --erased-initial    erase the initial area (blocks 0 to 3)\n"
-    "  --help              this text\n";
+    "  --help              this text\n"
+    "  --version           the name and version of the program\n";
+
+constexpr std::string_view kVersion = "kv570-radio-sim " KV570_VERSION "\n";
 
 // One character at 9600 baud: start bit, 8 data bits, stop bit.
 constexpr Micros kCharacterTime = 1042;
@@ -126,11 +129,12 @@ const FlagOption kFlagOptions[] = {
     {"--erased-initial", [](Settings& s) { s.erased_initial = true; }},
 };
 
-// 0 = run, 1 = bad arguments, 2 = help shown.
-int parse_arguments(int argc, char** argv, Settings& settings) {
+enum class Parsed { Run, BadArguments, Help, Version };
+Parsed parse_arguments(int argc, char** argv, Settings& settings) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (argument == "--help" || argument == "-h") return 2;
+    if (argument == "--help" || argument == "-h") return Parsed::Help;
+    if (argument == "--version") return Parsed::Version;
     const auto flag = std::find_if(std::begin(kFlagOptions), std::end(kFlagOptions),
                                    [&](const FlagOption& o) { return o.name == argument; });
     if (flag != std::end(kFlagOptions)) {
@@ -141,11 +145,11 @@ int parse_arguments(int argc, char** argv, Settings& settings) {
                                      [&](const ValueOption& o) { return o.name == argument; });
     if (option == std::end(kValueOptions) || i + 1 >= argc || !option->apply(settings, argv[i + 1])) {
       std::fprintf(stderr, "kv570-radio-sim: bad option %s (see --help)\n", argv[i]);
-      return 1;
+      return Parsed::BadArguments;
     }
     ++i;
   }
-  return 0;
+  return Parsed::Run;
 }
 
 // The line between the PC and the radio. With line speed each character the
@@ -268,12 +272,18 @@ bool save_rom(const std::string& path, const kv570::FileInfo& header, const kv57
 
 int main(int argc, char** argv) {
   Settings settings;
-  const int parsed = parse_arguments(argc, argv, settings);
-  if (parsed == 2) {
-    std::fwrite(kHelp.data(), 1, kHelp.size(), stdout);
-    return 0;
+  switch (parse_arguments(argc, argv, settings)) {
+    case Parsed::Help:
+      std::fwrite(kHelp.data(), 1, kHelp.size(), stdout);
+      return 0;
+    case Parsed::Version:
+      std::fwrite(kVersion.data(), 1, kVersion.size(), stdout);
+      return 0;
+    case Parsed::BadArguments:
+      return 1;
+    case Parsed::Run:
+      break;
   }
-  if (parsed != 0) return 1;
   kv570::keep_running_past_file_size_limit();
 
   SimulatedRadio radio;

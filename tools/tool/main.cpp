@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
       "kv570-tool"};
   app.require_subcommand(1);
   app.fallthrough();
+  app.set_version_flag("--version", "kv570-tool " KV570_VERSION, "the name and version of the program");
 
   int port = 1;
   std::string device;
