@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -270,10 +271,13 @@ void technicians_day(bool windows, DayResult& result) {
 
 TEST(WindowsProgram, TechniciansDayGivesTheLinuxBuildsFileAndRadio) {
   SKIP_WITHOUT_WINE();
+  // Both builds at the same time, each with its own simulator and terminal.
   DayResult linux_day;
   DayResult windows_day;
-  ASSERT_NO_FATAL_FAILURE(technicians_day(false, linux_day));
-  ASSERT_NO_FATAL_FAILURE(technicians_day(true, windows_day));
+  auto linux_done = std::async(std::launch::async, [&] { technicians_day(false, linux_day); });
+  technicians_day(true, windows_day);
+  linux_done.get();
+  ASSERT_FALSE(HasFatalFailure());
   std::printf("READ RADIO: Linux %.1f s, Windows %.1f s; PROGRAM RADIO: Linux %.1f s, Windows %.1f s\n",
               linux_day.read_seconds, windows_day.read_seconds, linux_day.program_seconds,
               windows_day.program_seconds);
@@ -296,6 +300,9 @@ TEST(WindowsProgram, MissingComPortIsNamedOnTheEntryLine) {
   ASSERT_NO_FATAL_FAILURE(wait_for(terminal, "EEPROM READ ERROR  !! Press any key to continue ..."));
   const TerminalCapture screen = terminal.capture();
   EXPECT_EQ(screen.text_at(2, 24, 31), "Cannot open COM42: no such port") << screen.text();
+  // The message attribute, blinking red on black, without its blink: the
+  // console would show bit 7 as a bright background.
+  EXPECT_EQ(describe(as_named_colours(screen.look(2, 22))), describe(CellLook{.foreground = 1, .background = 0}));
 }
 
 TEST(WindowsProgram, WithoutAConsoleOrInASmallWindowItStopsWithStatusTwo) {
