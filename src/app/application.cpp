@@ -22,7 +22,7 @@ void run_program(Platform& platform, ProgramData& data, const Options& options) 
   make_initial_defaults(data, platform.dates.today());
   make_program_defaults(data);
 
-  RadioLink link{platform.radio_port, platform.clock, {}};
+  RadioLink link{platform.radio_port, platform.clock, {}, platform.radio_retries};
   MenuActions actions;
   actions.initial_setup = [&] { run_initial_setup(screen, data, link); };
   actions.program_radio = [&] { run_program_radio(screen, data, link, false); };

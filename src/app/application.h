@@ -7,6 +7,7 @@
 #include "files/file_system.h"
 #include "link/clock.h"
 #include "link/port.h"
+#include "link/protocol.h"
 
 namespace kv570 {
 
@@ -17,6 +18,7 @@ struct Platform {
   FileSystem& files;
   Port& radio_port;  // the COM port the option word selected
   Clock& clock;
+  RetryReport radio_retries;  // hears of every failed attempt on the line (the protocol trace); may be empty
 };
 
 // The start-up after the option word (attributes, main screen, erased image,

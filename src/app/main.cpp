@@ -1,10 +1,16 @@
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/application.h"
 #include "data/defaults.h"
 #include "link/clock.h"
+#include "link/trace_port.h"
 #include "platform/platform.h"
+#include "tool/tool_files.h"
 
 int main(int argc, char** argv) {
   // The one program record of the run.
@@ -28,7 +34,28 @@ int main(int argc, char** argv) {
   const auto files = kv570::make_file_system();
   kv570::SteadyClock clock;
   const auto port = kv570::make_serial_port(kv570::com_port_device(options->selected_port), clock);
-  kv570::Platform platform{*console, dates, *files, *port, clock};
+  // KV570_TRACE=FILE keeps a protocol trace of every exchange with the radio.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace_file(nullptr, std::fclose);
+  std::optional<kv570::TracePort> trace_port;
+  if (const char* trace_path = std::getenv("KV570_TRACE"); trace_path != nullptr && *trace_path != '\0') {
+    std::string failure;
+    trace_file.reset(kv570::open_trace_file(trace_path, failure));
+    if (!trace_file) {
+      console.reset();
+      std::fprintf(stderr, "kv570: KV570_TRACE: %s\n", failure.c_str());
+      return 2;
+    }
+    std::FILE* file = trace_file.get();
+    trace_port.emplace(
+        *port, clock,
+        [file](std::string_view line) {
+          std::fwrite(line.data(), 1, line.size(), file);
+          std::fputc('\n', file);
+        },
+        [file] { std::fflush(file); });
+  }
+  kv570::Platform platform{*console, dates, *files, trace_port ? static_cast<kv570::Port&>(*trace_port) : *port, clock,
+                           trace_port ? trace_port->retry_report() : kv570::RetryReport()};
   kv570::run_program(platform, data, *options);
   console.reset();
   std::fputs("End of Job\n", stdout);

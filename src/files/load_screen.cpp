@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "codec/codec.h"
+#include "codec/image_layout.h"
 #include "console/catalogues.h"
 #include "console/line_editor.h"
 #include "console/prompts.h"
@@ -30,8 +31,8 @@ constexpr std::array<int, 5> kListColumns = {7, 21, 35, 49, 63};
 constexpr std::size_t kListMax = 9 * kListColumns.size();
 
 // This radio's data carries 2 in the data-type byte.
-constexpr std::size_t kDataTypeAddress = 62;
-constexpr std::uint8_t kThisRadiosData = 2;
+constexpr std::size_t kDataTypeAddress = layout::kDataType;
+constexpr std::uint8_t kThisRadiosData = layout::kDataTypeValue;
 
 // The header: labels left of the values at column 42, one row per text
 // (name, address 1 and 2, telephone, comment 1 to 4), the date above them.

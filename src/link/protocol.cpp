@@ -1,5 +1,9 @@
 #include "link/protocol.h"
 
+#include <optional>
+
+#include "codec/image_layout.h"
+
 namespace kv570 {
 
 namespace {
@@ -38,7 +42,7 @@ bool open_port(RadioLink& link) {
   return true;
 }
 
-enum class Reply { Ack, Nak, Line, Failed };
+enum class Reply { Ack, Nak, Line, TimedOut, Overlong };
 
 // What the radio sends after one command.
 //
@@ -83,7 +87,7 @@ class ReplyReader {
       if (c == kAck) return Reply::Ack;
       if (c == kNak) return Reply::Nak;
     }
-    return Reply::Failed;
+    return Reply::TimedOut;
   }
 
   // The characters up to and including CR.
@@ -92,11 +96,11 @@ class ReplyReader {
     std::uint8_t c = 0;
     while (next(c)) {
       if (c == kNak) return Reply::Nak;
-      if (text.size() == kMaxReplyLine) return Reply::Failed;
+      if (text.size() == kMaxReplyLine) return Reply::Overlong;
       text += static_cast<char>(c);
       if (c == static_cast<std::uint8_t>(kCr)) return Reply::Line;
     }
-    return Reply::Failed;
+    return Reply::TimedOut;
   }
 
  private:
@@ -125,11 +129,29 @@ bool block_digits(const std::string& line, std::string_view& digits) {
   return true;
 }
 
-// The 32-digit reply of a read-block command.
-Reply read_block_reply(RadioLink& link, const std::string& text, std::string& line) {
-  if (!send_command(link, text)) return Reply::Failed;
+// What a reply that is not the one awaited says about the attempt.
+LinkFault fault_of(Reply reply) {
+  switch (reply) {
+    case Reply::Nak: return LinkFault::NAK;
+    case Reply::TimedOut: return LinkFault::TIMED_OUT;
+    default: return LinkFault::BAD_REPLY;
+  }
+}
+
+// The 32 digits of a read-block reply; otherwise why there are none.
+std::optional<LinkFault> read_block_digits(RadioLink& link, const std::string& text, std::string& line,
+                                           std::string_view& digits) {
+  if (!send_command(link, text)) return LinkFault::NOT_SENT;
   ReplyReader reader(link, text);
-  return reader.line(line);
+  const Reply reply = reader.line(line);
+  if (reply != Reply::Line) return fault_of(reply);
+  if (!block_digits(line, digits)) return LinkFault::BAD_REPLY;
+  return std::nullopt;
+}
+
+// Tells the link's listener of a failed attempt.
+void report_retry(RadioLink& link, std::string_view command, std::uint16_t address, int attempt, LinkFault fault) {
+  if (link.retry_report) link.retry_report({command, address, attempt, fault, attempt == kLinkAttempts});
 }
 
 }  // namespace
@@ -158,17 +180,21 @@ int read_radio_byte(RadioLink& link, std::uint16_t address, std::uint8_t& value)
   if (!open_port(link)) return LINK_FAILED;
   link.clock.delay_ms(kCommandPauseMs);
   const std::string text = read_byte_command(address);
-  for (int failures = 1;; ++failures) {
-    std::string line;
+  for (int attempt = 1;; ++attempt) {
+    LinkFault fault = LinkFault::NOT_SENT;
     if (send_command(link, text)) {
       ReplyReader reader(link, text);
+      std::string line;
+      const Reply reply = reader.line(line);
       // Two digits after the three characters that are not examined, then CR.
-      if (reader.line(line) == Reply::Line && line.size() >= kReplyDataStart + 3) {
+      if (reply == Reply::Line && line.size() >= kReplyDataStart + 3) {
         value = static_cast<std::uint8_t>(nibble_of(line[kReplyDataStart]) << 4 | nibble_of(line[kReplyDataStart + 1]));
         return LINK_DONE;
       }
+      fault = reply == Reply::Line ? LinkFault::BAD_REPLY : fault_of(reply);
     }
-    if (failures == kLinkAttempts) return LINK_FAILED;
+    report_retry(link, "read byte", address, attempt, fault);
+    if (attempt == kLinkAttempts) return LINK_FAILED;
     link.clock.delay_ms(kRetryPauseMs);
   }
 }
@@ -177,12 +203,16 @@ int write_radio_byte(RadioLink& link, std::uint16_t address, std::uint8_t value)
   if (!open_port(link)) return LINK_FAILED;
   link.clock.delay_ms(kCommandPauseMs);
   const std::string text = write_byte_command(address, value);
-  for (int failures = 1;; ++failures) {
+  for (int attempt = 1;; ++attempt) {
+    LinkFault fault = LinkFault::NOT_SENT;
     if (send_command(link, text)) {
       ReplyReader reader(link, text);
-      if (reader.acknowledgement() == Reply::Ack) return LINK_DONE;
+      const Reply reply = reader.acknowledgement();
+      if (reply == Reply::Ack) return LINK_DONE;
+      fault = fault_of(reply);
     }
-    if (failures == kLinkAttempts) return LINK_FAILED;
+    report_retry(link, "write byte", address, attempt, fault);
+    if (attempt == kLinkAttempts) return LINK_FAILED;
     link.clock.delay_ms(kRetryPauseMs);
   }
 }
@@ -198,60 +228,86 @@ int read_image(RadioLink& link, EepromImage& image, const ProgressReport& progre
       std::string second;
       std::string_view first_digits;
       std::string_view second_digits;
-      bool answered = read_block_reply(link, text, first) == Reply::Line && block_digits(first, first_digits);
-      if (answered) {
+      std::optional<LinkFault> fault = read_block_digits(link, text, first, first_digits);
+      if (!fault) {
         link.clock.delay_ms(kReadBackPauseMs);
-        answered = read_block_reply(link, text, second) == Reply::Line && block_digits(second, second_digits);
+        fault = read_block_digits(link, text, second, second_digits);
       }
-      if (answered && first_digits == second_digits) {
+      if (!fault && first_digits != second_digits) fault = LinkFault::READINGS_DIFFER;
+      if (!fault) {
         for (std::size_t i = 0; i < kBlockSize; ++i) {
           image[address + i] = static_cast<std::uint8_t>(nibble_of(first_digits[2 * i]) << 4 | nibble_of(first_digits[2 * i + 1]));
         }
         if (progress) progress(block_percent(static_cast<int>(block)));
         // Byte 14 reading erased means the radio's data cannot be read.
-        if (image[14] == 0xFF) return LINK_FAILED;
+        if (image[layout::kModelCode] == layout::kErased) return LINK_FAILED;
         break;
       }
-      if (attempt == kLinkAttempts) return answered ? LINK_VERIFY_FAILED : LINK_FAILED;
+      report_retry(link, "read block", address, attempt, *fault);
+      if (attempt == kLinkAttempts) return *fault == LinkFault::READINGS_DIFFER ? LINK_VERIFY_FAILED : LINK_FAILED;
       link.clock.delay_ms(kRetryPauseMs);
     }
   }
   return LINK_DONE;
 }
 
+BlockSet blocks_from(std::size_t first_block) {
+  BlockSet blocks;
+  for (std::size_t block = first_block; block < kBlockCount; ++block) blocks.set(block);
+  return blocks;
+}
+
 int write_image(RadioLink& link, const EepromImage& image, bool full, const ProgressReport& progress) {
-  if (!open_port(link)) return LINK_FAILED;
   // Normal mode leaves the factory area, blocks 0..3, as the radio has it.
-  const std::size_t first_block = full ? 0 : 4;
-  for (std::size_t block = first_block; block < kBlockCount; ++block) {
+  return write_blocks(link, image, blocks_from(full ? 0 : 4), progress);
+}
+
+int write_blocks(RadioLink& link, const EepromImage& image, const BlockSet& blocks, const ProgressReport& progress) {
+  if (!open_port(link)) return LINK_FAILED;
+  for (std::size_t block = 0; block < kBlockCount; ++block) {
+    if (!blocks.test(block)) continue;
     const auto address = static_cast<std::uint16_t>(block * kBlockSize);
     const std::string write_text = write_block_command(address, &image.bytes[address]);
     const std::string read_text = read_block_command(address);
     // The digits just sent: after SOH and the command code with its address.
     const std::string_view sent_digits = std::string_view(write_text).substr(7, kBlockDigits);
-    for (int failures = 1;; ++failures) {
+    for (int attempt = 1;; ++attempt) {
       link.clock.delay_ms(kCommandPauseMs);
-      bool answered = false;
-      bool verified = false;
+      std::optional<LinkFault> fault = LinkFault::NOT_SENT;
       if (send_command(link, write_text)) {
         ReplyReader reader(link, write_text);
-        if (reader.acknowledgement() == Reply::Ack) {
+        const Reply reply = reader.acknowledgement();
+        fault = fault_of(reply);
+        if (reply == Reply::Ack) {
           link.clock.delay_ms(kReadBackPauseMs);
           std::string line;
           std::string_view digits;
-          answered = read_block_reply(link, read_text, line) == Reply::Line && block_digits(line, digits);
-          verified = answered && digits == sent_digits;
+          fault = read_block_digits(link, read_text, line, digits);
+          if (!fault && digits != sent_digits) fault = LinkFault::READ_BACK_DIFFERS;
         }
       }
-      if (verified) {
+      if (!fault) {
         if (progress) progress(block_percent(static_cast<int>(block)));
         break;
       }
-      if (failures == kLinkAttempts) return answered ? LINK_VERIFY_FAILED : LINK_FAILED;
+      report_retry(link, "write block", address, attempt, *fault);
+      if (attempt == kLinkAttempts) return *fault == LinkFault::READ_BACK_DIFFERS ? LINK_VERIFY_FAILED : LINK_FAILED;
       link.clock.delay_ms(kRetryPauseMs);
     }
   }
   return LINK_DONE;
+}
+
+std::string_view link_fault_text(LinkFault fault) {
+  switch (fault) {
+    case LinkFault::NOT_SENT: return "the line would not take the command";
+    case LinkFault::TIMED_OUT: return "no reply within 12 ticks";
+    case LinkFault::NAK: return "NAK";
+    case LinkFault::BAD_REPLY: return "reply of the wrong length";
+    case LinkFault::READINGS_DIFFER: return "the two readings differ";
+    case LinkFault::READ_BACK_DIFFERS: return "read back different";
+  }
+  return "";
 }
 
 }  // namespace kv570

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,14 +27,38 @@ inline constexpr std::uint32_t kReplyTimeoutTicks = 12;
 // The longest a write to the line may take before it counts as a failed attempt.
 inline constexpr Micros kSendLimit = kSecond;
 
+// Why one attempt of an exchange failed.
+enum class LinkFault {
+  NOT_SENT,           // the line would not take the command
+  TIMED_OUT,          // no reply, or the reply stopped, for 12 ticks
+  NAK,                // the radio refused the command
+  BAD_REPLY,          // a reply line too short or too long for the command
+  READINGS_DIFFER,    // the two readings of a block disagree
+  READ_BACK_DIFFERS,  // a written block reads back other bytes
+};
+std::string_view link_fault_text(LinkFault fault);
+
+// One failed attempt: the command, its address, the attempt (1 to 4) and
+// whether the exchange gives up with it.
+struct LinkRetry {
+  std::string_view command;  // "read byte", "write byte", "read block", "write block"
+  std::uint16_t address;
+  int attempt;
+  LinkFault fault;
+  bool final;
+};
+using RetryReport = std::function<void(const LinkRetry&)>;
+
 // The line to the radio for one operation. The exchanges open the port (or,
 // when it is open, discard what is waiting); the operation closes it at its
 // end with close_link. When the port cannot be opened the exchange fails at
 // once and `open_failure` tells why; it is empty after a successful open.
+// `retry_report`, when set, hears of every failed attempt.
 struct RadioLink {
   Port& port;
   Clock& clock;
   std::string open_failure;
+  RetryReport retry_report;
 };
 
 void close_link(RadioLink& link);
@@ -58,5 +83,12 @@ int write_radio_byte(RadioLink& link, std::uint16_t address, std::uint8_t value)
 int read_image(RadioLink& link, EepromImage& image, const ProgressReport& progress);
 // Blocks 0..127 (full) or 4..127, each read back and compared after writing.
 int write_image(RadioLink& link, const EepromImage& image, bool full, const ProgressReport& progress);
+
+// A choice of blocks, by block number.
+using BlockSet = std::bitset<kBlockCount>;
+// The blocks `first_block`..127.
+BlockSet blocks_from(std::size_t first_block);
+// The chosen blocks in order, each written and read back as write_image does.
+int write_blocks(RadioLink& link, const EepromImage& image, const BlockSet& blocks, const ProgressReport& progress);
 
 }  // namespace kv570

@@ -1,13 +1,15 @@
 #include "link/radio_operations.h"
 
-#include <array>
-#include <iterator>
+#include <algorithm>
 
+#include "codec/image_layout.h"
 #include "data/defaults.h"
 
 namespace kv570 {
 
 namespace {
+
+namespace l = layout;
 
 // The radio's identity bytes against the program: model, step code and range.
 struct IdentityCheck {
@@ -16,17 +18,21 @@ struct IdentityCheck {
   std::uint8_t (*expected)(const InitialData&);
 };
 constexpr IdentityCheck kIdentityChecks[] = {
-    {14, 0xFF, [](const InitialData& i) { return i.model_code; }},
-    {29, 0xFF, [](const InitialData& i) { return i.step_code; }},
-    {48, 0x0F, [](const InitialData& i) { return static_cast<std::uint8_t>(i.frequency_range & 0xFF); }},
+    {l::kModelCode, 0xFF, [](const InitialData& i) { return i.model_code; }},
+    {l::kStepCode, 0xFF, [](const InitialData& i) { return i.step_code; }},
+    {l::kFrequencyRange.at, (1u << l::kFrequencyRange.width) - 1u,
+     [](const InitialData& i) { return static_cast<std::uint8_t>(i.frequency_range & 0xFF); }},
 };
 
 // Bytes that read 0xFF make a read unusable.
-constexpr std::uint16_t kSanityAddresses[] = {14, 48, 63, 175};
-constexpr std::uint16_t kDataTypeAddress = 62;
-constexpr std::uint8_t kThisRadiosDataType = 2;
-constexpr std::uint16_t kMultiplierAddress = 59;
-constexpr std::size_t kSerialNumberBytes = 3;
+constexpr std::uint16_t kSanityAddresses[] = {l::kModelCode, l::kFrequencyRange.at, l::kOverTheAirKill,
+                                               l::kFirstChannelBlock};
+constexpr std::uint16_t kDataTypeAddress = l::kDataType;
+constexpr std::uint8_t kThisRadiosDataType = l::kDataTypeValue;
+constexpr std::uint16_t kMultiplierAddress = l::kPatternMultiplier;
+constexpr std::size_t kSerialNumberBytes = l::kSerialNumberBytes;
+// Blocks 0..3, the factory's initial area, which the normal mode leaves to the radio.
+constexpr std::size_t kInitialAreaBlocks = 4;
 
 }  // namespace
 
@@ -40,21 +46,53 @@ ReadImageCheck check_read_image(const EepromImage& image) {
 }
 
 int check_radio_identity(RadioLink& link, const InitialData& program) {
-  std::array<std::uint8_t, std::size(kIdentityChecks)> radio_values{};
-  for (std::size_t i = 0; i < radio_values.size(); ++i) {
-    if (read_radio_byte(link, kIdentityChecks[i].address, radio_values[i]) != LINK_DONE) return LINK_FAILED;
+  EepromImage radio{};
+  for (const IdentityCheck& check : kIdentityChecks) {
+    if (read_radio_byte(link, check.address, radio[check.address]) != LINK_DONE) return LINK_FAILED;
   }
-  for (std::size_t i = 0; i < radio_values.size(); ++i) {
-    if ((radio_values[i] & kIdentityChecks[i].mask) != kIdentityChecks[i].expected(program)) return IDENTITY_UNMATCH;
+  return check_image_identity(radio, program);
+}
+
+int check_image_identity(const EepromImage& radio, const InitialData& program) {
+  for (const IdentityCheck& check : kIdentityChecks) {
+    if ((radio[check.address] & check.mask) != check.expected(program)) return IDENTITY_UNMATCH;
   }
   return LINK_DONE;
 }
 
-int write_program_blocks(RadioLink& link, const EepromImage& image, const ProgressReport& progress) {
-  int written = write_radio_byte(link, kDataTypeAddress, image[kDataTypeAddress]);
-  if (written == LINK_DONE) written = write_radio_byte(link, kMultiplierAddress, image[kMultiplierAddress]);
-  if (written == LINK_DONE) written = write_image(link, image, false, progress);
+WritePlan whole_write_plan(bool full) {
+  WritePlan plan;
+  plan.data_type = plan.multiplier = !full;
+  plan.blocks = blocks_from(full ? 0 : kInitialAreaBlocks);
+  return plan;
+}
+
+WritePlan changes_write_plan(const EepromImage& image, const EepromImage& radio, bool full) {
+  WritePlan plan;
+  if (!full) {
+    plan.data_type = image[kDataTypeAddress] != radio[kDataTypeAddress];
+    plan.multiplier = image[kMultiplierAddress] != radio[kMultiplierAddress];
+  }
+  for (std::size_t block = full ? 0 : kInitialAreaBlocks; block < kBlockCount; ++block) {
+    const auto first = image.bytes.begin() + static_cast<std::ptrdiff_t>(block * kBlockSize);
+    plan.blocks.set(block, !std::equal(first, first + kBlockSize,
+                                       radio.bytes.begin() + static_cast<std::ptrdiff_t>(block * kBlockSize)));
+  }
+  return plan;
+}
+
+int write_plan(RadioLink& link, const EepromImage& image, const WritePlan& plan, const ProgressReport& progress) {
+  int written = LINK_DONE;
+  if (plan.data_type) written = write_radio_byte(link, kDataTypeAddress, image[kDataTypeAddress]);
+  if (written == LINK_DONE && plan.multiplier) {
+    written = write_radio_byte(link, kMultiplierAddress, image[kMultiplierAddress]);
+  }
+  if (written == LINK_DONE) written = write_blocks(link, image, plan.blocks, progress);
   return written;
+}
+
+int write_program_blocks(RadioLink& link, const EepromImage& image, const ProgressReport& progress) {
+  return write_plan(link, image, whole_write_plan(false), progress);
 }
 
 unsigned long image_serial_number(const EepromImage& image) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "codec/image_layout.h"
 #include "data/program_data.h"
 #include "link/protocol.h"
 
@@ -22,6 +23,23 @@ bool is_this_radios_data(const EepromImage& image);
 // written: LINK_DONE, LINK_FAILED (a byte could not be read) or this.
 inline constexpr int IDENTITY_UNMATCH = -3;
 int check_radio_identity(RadioLink& link, const InitialData& program);
+// The same check on an image just read from the radio: LINK_DONE or IDENTITY_UNMATCH.
+int check_image_identity(const EepromImage& radio, const InitialData& program);
+
+// What a write sends: single bytes 62 (data type) and 59 (two-tone
+// multiplier) of the initial area, and whole blocks.
+struct WritePlan {
+  bool data_type = false;
+  bool multiplier = false;
+  BlockSet blocks;
+};
+// PROGRAM RADIO's plan: bytes 62 and 59 and blocks 4..127 (normal), or all 128 blocks (full).
+WritePlan whole_write_plan(bool full);
+// Only what differs between `image` and `radio`, the radio's image just read.
+WritePlan changes_write_plan(const EepromImage& image, const EepromImage& radio, bool full);
+// Sends a plan: the bytes first, then the blocks in order, each read back.
+// LINK_DONE, LINK_FAILED or LINK_VERIFY_FAILED.
+int write_plan(RadioLink& link, const EepromImage& image, const WritePlan& plan, const ProgressReport& progress);
 
 // The writing of PROGRAM RADIO from the main menu, after the identity check:
 // bytes 62 and 59 singly, then blocks 4 to 127, each read back. LINK_DONE,
@@ -29,7 +47,7 @@ int check_radio_identity(RadioLink& link, const InitialData& program);
 int write_program_blocks(RadioLink& link, const EepromImage& image, const ProgressReport& progress);
 
 // The serial number the radio's initial area holds (bytes 50..52, six BCD digits).
-inline constexpr std::uint16_t kSerialNumberAddress = 50;
+inline constexpr std::uint16_t kSerialNumberAddress = layout::kSerialNumber;
 unsigned long image_serial_number(const EepromImage& image);
 int read_radio_serial_number(RadioLink& link, unsigned long& serial_number);
 

@@ -2,17 +2,14 @@
 
 #include <algorithm>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "console/catalogues.h"
 #include "console/prompts.h"
-#include "data/defaults.h"
 #include "data/tone_tables.h"
-#include "pages/channel_rules.h"
+#include "model/channel_rules.h"
 #include "pages/frequency_entry.h"
 #include "pages/page_header.h"
-#include "pages/side_key_rules.h"
 
 namespace kv570 {
 
@@ -54,7 +51,7 @@ constexpr int kPromptTxCtcss = 79;
 constexpr int kPromptTxDcs = 80;
 
 // Selcall menu choice: 0 OFF, 1..7 the menus, 8 TWO TONE.
-constexpr int kChoiceTwoTone = 8;
+constexpr int kChoiceTwoTone = kSelcallChoiceTwoTone;
 
 enum class ToneKind { None, Ctcss, Dcs };
 
@@ -63,10 +60,6 @@ ToneKind tone_kind(std::uint8_t type) {
   if (type == kToneDcs) return ToneKind::Dcs;
   return ToneKind::None;
 }
-
-// The tone type choice runs NO TONE, CTCSS, DCS.
-constexpr std::uint8_t kToneTypeOfChoice[] = {kToneNone, kToneCtcss, kToneDcs};
-int tone_type_choice(std::uint8_t type) { return static_cast<int>(tone_kind(type)); }
 
 // The rows of one direction's squelch tone.
 struct ToneRows {
@@ -143,11 +136,10 @@ class ChannelPage : public TablePage {
         break;
       case kTxFrequency:
         enter_tx_frequency(screen_, data_, channel_);
-        if (!is_frequency_set(channel().tx_frequency)) clear_transmit_settings();
         break;
       case kRxToneType:
       case kTxToneType:
-        normalise_tone_types();
+        tidy_tone_types(data_, channel_);
         TablePage::on_enter(item);
         break;
       default:
@@ -167,27 +159,10 @@ class ChannelPage : public TablePage {
     return phase_row ? kind == ToneKind::Dcs : kind != ToneKind::None;
   }
 
-  void after_store(int number, int old_value, int new_value) override {
-    switch (number) {
-      case kRxToneType:
-      case kTxToneType:
-        tone_type_stored(number == kRxToneType, old_value != new_value);
-        break;
-      case kTxTimer:
-        if (new_value == 0) {
-          // The inhibit timer runs only with the TX timer.
-          channel().tx_inhibit_timer_enable = 0;
-          draw_value(kTxInhibitTimer);
-        }
-        break;
-      case kSelcallMenu:
-        draw_value(kEmergencyChannel);
-        break;
-      case kModifyDelete:
-        if (new_value == 1) delete_channel();
-        break;
-      default:
-        break;
+  void after_store(int number, int /*old_value*/, int new_value) override {
+    if (number == kModifyDelete && new_value == 1) {
+      delete_channel(data_, channel_);
+      tidy_tone_types(data_, channel_);
     }
   }
 
@@ -195,14 +170,15 @@ class ChannelPage : public TablePage {
   ChannelData& channel() { return data_.group.channels[channel_]; }
   const ChannelData& channel() const { return data_.group.channels[channel_]; }
   bool has_group() const { return data_.group_count > 0; }
-  bool rx_set() const { return is_frequency_set(channel().rx_frequency); }
-  bool tx_set() const { return is_frequency_set(channel().tx_frequency); }
+  bool rx_set() const { return channel_receives(channel()); }
   ToneKind rx_kind() const { return tone_kind(channel().rx_tone_type); }
   ToneKind tx_kind() const { return tone_kind(channel().tx_tone_type); }
   std::size_t group_size() const { return std::min<std::size_t>(data_.group.channel_count, kChannelCount); }
   static bool is_tone_row_item(int number) {
     return number == kRxToneCode || number == kRxDcsPhase || number == kTxToneCode || number == kTxDcsPhase;
   }
+
+  bool tx_set() const { return channel_transmits(channel()); }
 
   // Left and Right change nothing while the channel does not transmit.
   ChoiceList needs_tx(ChoiceList choices) {
@@ -262,16 +238,16 @@ class ChannelPage : public TablePage {
     auto right = [](int number, const char* label, int row, int prompt, ChoiceList choices) {
       return PageItem{number, label, kRightLabel, row, {prompt, std::move(choices), kRightValue, row, {}}, {}, {}};
     };
-    // A field of the channel shown.
-    auto bind = [this](PageItem item, auto ChannelData::*field) {
-      using Field = std::remove_reference_t<decltype(std::declval<ChannelData&>().*field)>;
-      item.get = [this, field] { return static_cast<int>(channel().*field); };
-      item.set = [this, field](int v) { channel().*field = static_cast<Field>(v); };
-      return item;
-    };
-    auto tone_type = [this](PageItem item, std::uint8_t ChannelData::*field) {
-      item.get = [this, field] { return tone_type_choice(channel().*field); };
-      item.set = [this, field](int v) { channel().*field = kToneTypeOfChoice[v]; };
+    // A setting of the channel shown, kept by the channel rules; a refusal
+    // of the rules is the item's message.
+    auto bind = [this](PageItem item, ChannelSetting setting) {
+      item.get = [this, setting] { return channel_setting(data_, channel_, setting); };
+      item.set = [this, setting](int v) { apply_channel_setting(data_, channel_, setting, v); };
+      item.field.accept = [this, setting](int v) {
+        const Verdict verdict = check_channel_setting(data_, channel_, setting, v);
+        if (verdict.accepted()) return kAccepted;
+        return verdict.refusal == Refusal::kMessage ? verdict.message : kChooseAgain;
+      };
       return item;
     };
     const ChoiceList tone_types = list_choices({"NO TONE", "CTCSS  ", "DCS    "});
@@ -281,30 +257,33 @@ class ChannelPage : public TablePage {
         PageItem{kChannelNumber, "CHANNEL NUMBER(01-16)   :", kLeftLabel, 5, {}, {}, {}},
         PageItem{kRxFrequency, "RX FREQUENCY (MHz)      :", kLeftLabel, 6, {}, {}, {}},
         PageItem{kTxFrequency, "TX FREQUENCY (MHz)      :", kLeftLabel, 7, {}, {}, {}},
-        tone_type(left(kRxToneType, "RX TONE TYPE            :", 11, kPromptToneType, tone_types),
-                  &ChannelData::rx_tone_type),
+        bind(left(kRxToneType, "RX TONE TYPE            :", 11, kPromptToneType, tone_types),
+             ChannelSetting::kRxToneType),
         bind(left(kRxToneCode, kRxRows.ctcss_label, 12, kPromptRxCtcss, tone_code_choices(true)),
-             &ChannelData::rx_tone_code),
-        bind(left(kRxDcsPhase, kRxRows.phase_label, 13, 81, phases), &ChannelData::rx_dcs_phase),
-        tone_type(left(kTxToneType, "TX TONE TYPE            :", 16, kPromptToneType, needs_tx(tone_types)),
-                  &ChannelData::tx_tone_type),
+             ChannelSetting::kRxToneCode),
+        bind(left(kRxDcsPhase, kRxRows.phase_label, 13, 81, phases), ChannelSetting::kRxDcsPhase),
+        bind(left(kTxToneType, "TX TONE TYPE            :", 16, kPromptToneType, needs_tx(tone_types)),
+             ChannelSetting::kTxToneType),
         bind(left(kTxToneCode, kTxRows.ctcss_label, 17, kPromptTxCtcss, tone_code_choices(false)),
-             &ChannelData::tx_tone_code),
-        bind(left(kTxDcsPhase, kTxRows.phase_label, 18, 82, phases), &ChannelData::tx_dcs_phase),
+             ChannelSetting::kTxToneCode),
+        bind(left(kTxDcsPhase, kTxRows.phase_label, 18, 82, phases), ChannelSetting::kTxDcsPhase),
         bind(right(kTxTimer, "TX TIMER ENABLE         :", 5, 83, needs_tx(off_on_choices())),
-             &ChannelData::tx_timer_enable),
+             ChannelSetting::kTxTimer),
         bind(right(kTxInhibitTimer, "TX INHIBIT TIMER ENABLE :", 6, 84, needs_tx(off_on_choices())),
-             &ChannelData::tx_inhibit_timer_enable),
+             ChannelSetting::kTxInhibitTimer),
         bind(right(kBusyLockout, "BUSY LOCKOUT ENABLE     :", 7, 85, needs_tx(off_on_choices())),
-             &ChannelData::busy_lockout_enable),
-        right(kToneLockout, "TONE LOCKOUT            :", 8, 86, list_choices({"OFF      ", "INCORRECT", "CORRECT  "})),
-        bind(right(kLowPower, "LOW POWER               :", 9, 88, on_with_tx()), &ChannelData::low_power),
+             ChannelSetting::kBusyLockout),
+        bind(right(kToneLockout, "TONE LOCKOUT            :", 8, 86, list_choices({"OFF      ", "INCORRECT", "CORRECT  "})),
+             ChannelSetting::kToneLockout),
+        bind(right(kLowPower, "LOW POWER               :", 9, 88, on_with_tx()), ChannelSetting::kLowPower),
         bind(right(kSquelchSelect, "SQUELCH SELECT          :", 10, 118, two_choices("EXTERNAL", "INTERNAL")),
-             &ChannelData::squelch_select),
+             ChannelSetting::kSquelchSelect),
         bind(right(kBurstTone, "BURST TONE ENABLE       :", 11, 116, needs_tx(off_on_choices())),
-             &ChannelData::burst_tone_enable),
-        right(kSelcallMenu, "SELCALL MENU NUMBER     :", 13, 87, selcall_menu_choices()),
-        right(kEmergencyChannel, "EMERGENCY CHANNEL       :", 14, 89, on_with_tx()),
+             ChannelSetting::kBurstTone),
+        bind(right(kSelcallMenu, "SELCALL MENU NUMBER     :", 13, 87, selcall_menu_choices()),
+             ChannelSetting::kSelcallMenu),
+        bind(right(kEmergencyChannel, "EMERGENCY CHANNEL       :", 14, 89, on_with_tx()),
+             ChannelSetting::kEmergencyChannel),
         right(kModifyDelete, "MODIFY/DELETE SELECT     ", 19, 91, two_choices("MODIFY", "DELETE")),
     };
 
@@ -317,40 +296,11 @@ class ChannelPage : public TablePage {
     tone_lockout.field.choices.step_right = [this, lockout_list](int v) {
       return tx_set() ? step_choice(lockout_list, v, true) : 0;
     };
-    tone_lockout.get = [this] { return channel().tone_lockout == 0 ? 0 : 1 + (channel().tone_lockout_type != 0); };
-    tone_lockout.set = [this](int v) {
-      channel().tone_lockout = v == 0 ? 0 : 1;
-      if (v != 0) channel().tone_lockout_type = static_cast<std::uint8_t>(v - 1);
-    };
-    tone_lockout.field.accept = [this](int v) {
-      return v != 0 && !has_rx_tone(channel()) ? msg::kSetCtcssOrDcs : kAccepted;
-    };
 
-    find_item(items_, kTxInhibitTimer).field.accept = [this](int v) {
-      return v == 1 && channel().tx_timer_enable == 0 ? msg::kTxTimerNotEnable : kAccepted;
-    };
-    find_item(items_, kBurstTone).field.accept = [this](int v) {
-      return v == 1 && data_.burst_tone.frequency == 0xFFFF ? msg::kSetBurstToneFrequency : kAccepted;
-    };
-
-    PageItem& selcall = find_item(items_, kSelcallMenu);
-    selcall.get = [this] { return channel().selcall_enable == 0 ? 0 : channel().selcall_menu_number + 1; };
-    selcall.field.accept = [this](int v) {
-      if (v != 0) drop_emergency_if_pager_and_emergency();
+    // A group that mixes PAGER and EMERGENCY menus loses its emergency channel, with a warning.
+    find_item(items_, kSelcallMenu).field.accept = [this](int v) {
+      if (selcall_menu_drops_emergency(data_, v)) show_message(screen_, msg::kDeletedEmergencyChannel);
       return kAccepted;
-    };
-    selcall.set = [this](int v) { store_selcall_menu(v); };
-
-    PageItem& emergency = find_item(items_, kEmergencyChannel);
-    emergency.get = [this] { return static_cast<int>(channel().emergency_channel); };
-    emergency.field.accept = [this](int v) { return v == 1 ? emergency_refusal(data_, channel_) : kAccepted; };
-    emergency.set = [this](int v) {
-      if (v == 1) {
-        channel().emergency_channel = 1;
-        data_.group.emergency_channel_number = static_cast<std::uint8_t>(channel_ + 1);
-      } else {
-        clear_emergency_channel();
-      }
     };
 
     PageItem& modify = find_item(items_, kModifyDelete);
@@ -426,10 +376,16 @@ class ChannelPage : public TablePage {
     }
   }
 
-  // The channel number and every value of the channel shown.
+  // A channel comes into view: the tidying the page does before it shows one, then every value.
   void show_channel() {
-    normalise_tone_types();
-    ChannelData& c = channel();
+    tidy_tone_types(data_, channel_);
+    draw_channel_values();
+  }
+
+  // The channel number and every value of the channel, as the record holds them.
+  void draw_channel_values() {
+    sync_tone_items();
+    const ChannelData& c = channel();
     const std::uint16_t range = data_.initial.frequency_range;
     screen_.select(Screen::Role::Normal);
     screen_.printf_at(kLeftValue, 5, "%02d", static_cast<int>(channel_ + 1));
@@ -440,16 +396,6 @@ class ChannelPage : public TablePage {
     draw_value(kTxToneType);
     draw_tone_rows(kTxRows, c.tx_tone_type, c.tx_tone_code, c.tx_dcs_phase);
     for (int item = kTxTimer; item <= kModifyDelete; ++item) draw_value(item);
-  }
-
-  // A channel without either tone index has no tone types either.
-  void normalise_tone_types() {
-    ChannelData& c = channel();
-    if (c.rx_tone_code == 0 && c.tx_tone_code == 0) {
-      c.rx_tone_type = kToneNone;
-      c.tx_tone_type = kToneNone;
-    }
-    sync_tone_items();
   }
 
   // The code items take the label and prompt of their tone type.
@@ -479,123 +425,35 @@ class ChannelPage : public TablePage {
     }
   }
 
-  void tone_type_stored(bool rx, bool changed) {
-    ChannelData& c = channel();
-    const std::uint8_t type = rx ? c.rx_tone_type : c.tx_tone_type;
-    std::uint8_t& code = rx ? c.rx_tone_code : c.tx_tone_code;
-    std::uint8_t& phase = rx ? c.rx_dcs_phase : c.tx_dcs_phase;
-    if (changed) code = 1;
-    const ToneKind kind = tone_kind(type);
-    if (kind == ToneKind::None) code = 0;
-    if (kind != ToneKind::Dcs) phase = 0;
-    sync_tone_items();
-    draw_tone_rows(rx ? kRxRows : kTxRows, type, code, phase);
-  }
-
   void enter_channel_number() {
     if (!has_group()) {
-      data_.group_count = 1;
-      data_.group.channel_count = kChannelCount;
-      data_.channel_count = kChannelCount;
+      create_channel_group(data_);
       update_remaining_counters(screen_, data_);
       channel_ = 0;
       show_channel();
     }
     const int count = data_.group.channel_count;
-    const bool can_add = data_.channels_full == 0 && count < static_cast<int>(kChannelCount);
+    const bool can_add = can_add_channel(data_);
     const int highest = std::max(can_add ? count + 1 : count, 1);
     ChoiceField field{kPromptChannelNumber,
                       number_choices(1, highest, 2, [](int v) { return format_number("%02d", v); }), kLeftValue, 5,
                       {}};
     const auto chosen = run_choice_editor(screen_, field, static_cast<int>(channel_ + 1));
     if (!chosen) return;
-    if (can_add && *chosen == count + 1) {
-      // A new, unused channel at the end of the group.
-      make_channel_defaults(data_.group.channels[static_cast<std::size_t>(count)], data_.initial.frequency_range);
-      ++data_.group.channel_count;
-      ++data_.channel_count;
-    }
+    if (can_add && *chosen == count + 1) add_channel(data_);
     channel_ = static_cast<std::size_t>(*chosen - 1);
     show_channel();
   }
 
-  // TX OFF takes every setting that needs a transmitter with it.
-  void clear_transmit_settings() {
-    kv570::clear_transmit_settings(channel());
-    screen_.select(Screen::Role::Normal);
-    screen_.write_at(kLeftValue, kTxRows.type_row, "NO TONE");
-    screen_.blank_at(kLeftLabel, kTxRows.code_row, kToneRowWidth);
-    screen_.blank_at(kLeftLabel, kTxRows.phase_row, kToneRowWidth);
-    for (int row : {5, 6, 7, 11}) screen_.write_at(kRightValue, row, "OFF");
-    screen_.write_at(kRightValue, 8, "OFF      ");
-    sync_tone_items();
-  }
-
-  void clear_emergency_channel() {
-    if (channel().emergency_channel == 1) {
-      channel().emergency_channel = 0;
-      data_.group.emergency_channel_number = kNoChannel;
-    }
-  }
-
-  // Before a menu is assigned: a group that mixes PAGER and EMERGENCY menus
-  // loses its emergency channel.
-  void drop_emergency_if_pager_and_emergency() {
-    if (!pager_and_emergency_mixed(data_)) return;
-    show_message(screen_, msg::kDeletedEmergencyChannel);
-    for (std::size_t i = 0; i < group_size(); ++i) {
-      ChannelData& c = data_.group.channels[i];
-      if (c.selcall_enable != 0) c.emergency_channel = 0;
-    }
-    data_.group.emergency_channel_number = kNoChannel;
-  }
-
-  void store_selcall_menu(int choice) {
-    ChannelData& c = channel();
-    if (choice == 0) {
-      c.selcall_enable = 0;
-      c.selcall_menu_number = 0;
-      clear_emergency_channel();
-      return;
-    }
-    c.selcall_enable = 1;
-    c.selcall_menu_number = static_cast<std::uint8_t>(choice - 1);
-    if (choice == kChoiceTwoTone || !has_emergency_code(selcall_menu_of(data_, c))) clear_emergency_channel();
-  }
-
-  void delete_channel() {
-    ChannelGroup& group = data_.group;
-    ChannelData& c = channel();
-    if (c.emergency_channel == 1 || group.emergency_channel_number == channel_ + 1) {
-      group.emergency_channel_number = kNoChannel;
-    }
-    if (c.priority_1 != 0) group.priority_1_channel = kNoChannel;
-    if (c.priority_2 != 0) group.priority_2_channel = kNoChannel;
-    // A PRI2 channel without a PRI1 channel takes its place.
-    if (group.priority_1_channel == kNoChannel && group.priority_2_channel < kChannelCount) {
-      ChannelData& promoted = group.channels[group.priority_2_channel];
-      promoted.priority_1 = 1;
-      promoted.priority_2 = 0;
-      group.priority_1_channel = group.priority_2_channel;
-      group.priority_2_channel = kNoChannel;
-    }
-    make_channel_defaults(c, data_.initial.frequency_range);
-    show_channel();
-  }
-
+  // After any edit the rules settle what the edit took away, and the page
+  // shows the channel as the record now holds it.
   void check_after_edit(int item) {
     if (item == kChannelNumber || item == kRxFrequency || item == kModifyDelete) {
       update_remaining_counters(screen_, data_);
     }
-    drop_scan_keys_without_members(data_);
-    drop_emergency_keys_without_emergency_channel(data_);
-    // Tone lockout needs a receive tone.
-    if (!has_rx_tone(channel())) {
-      channel().tone_lockout = 0;
-      channel().tone_lockout_type = 0;
-      screen_.select(Screen::Role::Normal);
-      screen_.write_at(kRightValue, 8, "OFF      ");
-    }
+    if (!has_group()) return;
+    settle_after_channel_edit(data_, channel_);
+    draw_channel_values();
   }
 
   std::size_t channel_ = 0;

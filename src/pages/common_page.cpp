@@ -2,6 +2,7 @@
 
 #include "console/catalogues.h"
 #include "console/prompts.h"
+#include "model/common_rules.h"
 
 namespace kv570 {
 
@@ -113,13 +114,13 @@ class CommonPage : public TablePage {
     };
     PageItem& scrambler = items_.back();
     scrambler.get = [&c] { return static_cast<int>(c.voice_scrambler); };
-    scrambler.set = [&c](int v) { c.voice_scrambler = static_cast<std::uint16_t>(v); };
+    scrambler.set = [this](int v) { apply_voice_scrambler(data_, static_cast<std::uint16_t>(v)); };
+    find_item(items_, kBatterySaveEnable).set = [this](int v) { apply_battery_save(data_, static_cast<std::uint8_t>(v)); };
 
-    find_item(items_, kScanSpeed).field.accept = [this](int speed) {
-      return speed * 10 > data_.initial.tx_b_delay * 5 ? kAccepted : msg::kGreaterThanTxBDelay;
-    };
-    find_item(items_, kOffTime).field.accept = [this](int off_time) {
-      return off_time == 0 && data_.initial.tx_b_delay >= 10 ? msg::kGreaterThanTxBDelayOffTime : kAccepted;
+    const auto message_of = [](const Verdict& verdict) { return verdict.accepted() ? kAccepted : verdict.message; };
+    find_item(items_, kScanSpeed).field.accept = [this, message_of](int speed) { return message_of(check_scan_speed(data_, speed)); };
+    find_item(items_, kOffTime).field.accept = [this, message_of](int off_time) {
+      return message_of(check_off_time(data_, off_time));
     };
 
     const auto battery_save_off = [this] { return data_.common.battery_save_enable == 0; };
@@ -161,25 +162,15 @@ class CommonPage : public TablePage {
     }
   }
 
-  void after_store(int number, int old_value, int new_value) override {
+  void after_store(int number, int /*old_value*/, int new_value) override {
     if (number == kBatterySaveEnable) {
       screen_.select(Screen::Role::Normal);
       if (new_value != 0) {
         for (int item : {kOffTime, kOnTime, kResumeTime}) draw_label(find_item(items_, item));
-        // The image keeps battery save on exactly while ON TIME is not 0: an ON
-        // TIME of 0 means it has not been on since the program was made or
-        // loaded. Otherwise the values it had come back.
-        if (old_value == 0 && data_.common.on_time == 0) {
-          data_.common.off_time = 3;
-          data_.common.on_time = 16;
-          data_.common.resume_time = 6;
-        }
         for (int item : {kOffTime, kOnTime, kResumeTime}) draw_value(item);
       } else {
         for (int row = 18; row <= 20; ++row) screen_.blank_at(kLeftLabel, row, 36);
       }
-    } else if (number == kVoiceScrambler && new_value == 0) {
-      data_.side_keys.scrambler_key = 0;
     }
   }
 

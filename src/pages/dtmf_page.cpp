@@ -6,6 +6,7 @@
 #include "console/catalogues.h"
 #include "console/line_editor.h"
 #include "console/prompts.h"
+#include "model/dtmf_rules.h"
 
 namespace kv570 {
 
@@ -27,7 +28,7 @@ constexpr int kLeftValue = 26;
 constexpr int kRightLabel = 40;
 constexpr int kRightValue = 71;
 constexpr int kIdMemoryFirstRow = 15;
-constexpr int kIdMemoryDigits = 32;
+constexpr int kIdMemoryFieldLength = static_cast<int>(kIdMemoryDigits);
 constexpr int kPromptIdMemory = 117;
 
 // The emergency switch timer is offered in whole seconds, kept in 20 msec units.
@@ -51,13 +52,6 @@ ChoiceList sw_timer_choices() {
   return c;
 }
 
-bool is_dtmf_digit(char c) { return (c >= '0' && c <= '9') || c == 'A' || c == 'E' || c == 'F'; }
-
-// The code of an ID memory: its characters up to the NUL, at most 32.
-std::string_view id_memory_text(const IdMemory& slot) {
-  const auto end = std::find(slot.begin(), slot.begin() + kIdMemoryDigits, '\0');
-  return {slot.data(), static_cast<std::size_t>(end - slot.begin())};
-}
 
 class DtmfPage : public TablePage {
  public:
@@ -119,6 +113,14 @@ class DtmfPage : public TablePage {
     }
   }
 
+  std::optional<int> store_typed(int item, const std::string& text) override {
+    if (item < kIdMemory1 || item > kIdMemory4) return std::nullopt;
+    // What the editor would not close on is refused as the page refuses a wrong digit.
+    if (check_id_memory(text) != IdMemoryCheck::kCodeAccepted || text.size() > kIdMemoryDigits) return msg::kInputError;
+    store_id_memory(id_memory(data_.dtmf, static_cast<std::size_t>(item - kIdMemory1)), text);
+    return 0;
+  }
+
  private:
   void edit_id_memory(std::size_t index) {
     IdMemory& slot = id_memory(data_.dtmf, index);
@@ -129,29 +131,23 @@ class DtmfPage : public TablePage {
     for (;;) {
       screen_.select(Screen::Role::Highlight);
       // F1 leaves the buffer as it was and counts as Enter.
-      if (edit_field(screen_, 0, 24, 10, kIdMemoryDigits, true, buffer) == EDIT_CANCELLED) {
+      if (edit_field(screen_, 0, 24, 10, kIdMemoryFieldLength, true, buffer) == EDIT_CANCELLED) {
         show_prompt(screen_, kPromptBlank);
         return;
       }
-      // "A" (no tone) cannot start a code: the editor simply opens again.
-      if (buffer[0] == 'A') continue;
-      int length = 0;
-      while (length < kIdMemoryDigits && buffer[length] != ' ' && buffer[length] != '\0' &&
-             is_dtmf_digit(buffer[length])) {
-        ++length;
-      }
-      if (length < kIdMemoryDigits && buffer[length] != ' ' && buffer[length] != '\0') {
+      const std::string_view typed(buffer, kIdMemoryDigits);
+      const IdMemoryCheck check = check_id_memory(typed);
+      if (check == IdMemoryCheck::kEditAgain) continue;
+      if (check == IdMemoryCheck::kInputError) {
         show_message(screen_, msg::kInputError);
         continue;
       }
-      // Behind the NUL the slot is filled with "B", the end mark of a code.
-      std::fill_n(slot.begin(), kIdMemoryDigits, 'B');
-      std::copy_n(buffer, length, slot.begin());
-      slot[static_cast<std::size_t>(length)] = '\0';
+      store_id_memory(slot, typed);
+      const std::string_view code = id_memory_text(slot);
       const int row = kIdMemoryFirstRow + static_cast<int>(index);
       screen_.select(Screen::Role::Normal);
-      screen_.blank_at(kLeftValue, row, kIdMemoryDigits);
-      screen_.write_at(kLeftValue, row, std::string_view(buffer, static_cast<std::size_t>(length)));
+      screen_.blank_at(kLeftValue, row, kIdMemoryFieldLength);
+      screen_.write_at(kLeftValue, row, code);
       show_prompt(screen_, kPromptBlank);
       return;
     }

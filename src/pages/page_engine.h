@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -89,6 +91,19 @@ struct Move {
 // Up and Down through the items in this order, stopping at both ends.
 std::vector<Move> ordered_moves(std::initializer_list<int> order);
 
+// What setting an item by the text of a value came to.
+enum class TextEntry : std::uint8_t {
+  kStored,
+  kNoSuchItem,    // no item has the label
+  kNotReachable,  // the cursor cannot reach the item now
+  kNotAChoice,    // the item offers no value with that text
+  kRefused,       // the item's rule refuses it (`message`, 0 when it asked and was told no)
+};
+struct TextEntryResult {
+  TextEntry entry;
+  int message = 0;
+};
+
 // A page made of an item table, a movement table and headings, with hooks for
 // the rules that are the page's own.
 class TablePage : public Page {
@@ -99,6 +114,16 @@ class TablePage : public Page {
   void draw_cursor(int item, bool highlighted) override;
   int on_key(int item, KeyCode key) override;
   int on_enter(int item) override;
+
+  // Sets the item labelled `label` (the text before its colon) to the value
+  // shown as `text`, as a technician would with the cursor keys and Enter:
+  // the item reachable from the first one, the value among its choices or
+  // typed as its editor takes it, the item's rule kept. A confirmation the
+  // rule asks for is answered from the console's keys.
+  TextEntryResult enter_text(std::string_view label, std::string_view text);
+  // Shows part `number` of a page that shows one of several (a selcall menu);
+  // false when there is no such part.
+  virtual bool show_part(int /*number*/) { return false; }
 
  protected:
   // The table's item with this number, or nullptr for a number the table does not have.
@@ -112,6 +137,9 @@ class TablePage : public Page {
   virtual void draw_extra() {}
   // A value was stored by the choice-field editor.
   virtual void after_store(int /*number*/, int /*old_value*/, int /*new_value*/) {}
+  // An item with a typed editor of its own stores `text` as that editor
+  // would: 0, or the message that refuses it; nullopt for other items.
+  virtual std::optional<int> store_typed(int /*number*/, const std::string& /*text*/) { return std::nullopt; }
   // Whether the counters are drawn before the values (the page's own order).
   bool counters_first_ = true;
 

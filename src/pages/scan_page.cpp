@@ -2,69 +2,11 @@
 
 #include "console/catalogues.h"
 #include "console/prompts.h"
+#include "model/channel_rules.h"
 #include "pages/page_header.h"
-#include "pages/side_key_rules.h"
+#include "model/side_key_rules.h"
 
 namespace kv570 {
-
-PriorityState priority_state(const ChannelData& channel) {
-  if (channel.priority_2 != 0) return PRIORITY_2;
-  if (channel.priority_1 != 0) return PRIORITY_1;
-  return PRIORITY_OFF;
-}
-
-namespace {
-
-// A group's PRI1 / PRI2 field as a channel index, or -1 for none (255, or a
-// value that names no channel).
-int priority_channel(std::uint8_t field) { return field < kChannelCount ? field : -1; }
-
-std::uint8_t priority_field(int index) { return index < 0 ? kNoChannel : static_cast<std::uint8_t>(index); }
-
-void set_priority_flags(ChannelGroup& group, int index, PriorityState state) {
-  ChannelData& channel = group.channels[static_cast<std::size_t>(index)];
-  channel.priority_1 = state == PRIORITY_1 ? 1 : 0;
-  channel.priority_2 = state == PRIORITY_2 ? 1 : 0;
-}
-
-}  // namespace
-
-int change_priority(ChannelGroup& group, std::size_t index, PriorityState state) {
-  const int x = static_cast<int>(index);
-  const PriorityState old = priority_state(group.channels[index]);
-  if (state == old) return 0;
-  const int p1 = priority_channel(group.priority_1_channel);
-  const int p2 = priority_channel(group.priority_2_channel);
-  if (state == PRIORITY_2 && old == PRIORITY_OFF && p1 < 0) return msg::kSetPriority1Channel;
-  if (state == PRIORITY_2 && old == PRIORITY_1 && p2 < 0) return msg::kSetPriority1Channel;
-
-  if (state == PRIORITY_OFF) {
-    set_priority_flags(group, x, PRIORITY_OFF);
-    if (old == PRIORITY_2) {
-      group.priority_2_channel = kNoChannel;
-    } else {
-      // PRI2 moves up when PRI1 goes.
-      group.priority_1_channel = priority_field(p2);
-      group.priority_2_channel = kNoChannel;
-      if (p2 >= 0) set_priority_flags(group, p2, PRIORITY_1);
-    }
-  } else if (state == PRIORITY_1) {
-    if (p1 >= 0) set_priority_flags(group, p1, old == PRIORITY_2 ? PRIORITY_2 : PRIORITY_OFF);
-    if (old == PRIORITY_2) group.priority_2_channel = priority_field(p1);
-    set_priority_flags(group, x, PRIORITY_1);
-    group.priority_1_channel = priority_field(x);
-  } else {
-    if (old == PRIORITY_1) {
-      set_priority_flags(group, p2, PRIORITY_1);
-      group.priority_1_channel = priority_field(p2);
-    } else if (p2 >= 0) {
-      set_priority_flags(group, p2, PRIORITY_OFF);
-    }
-    set_priority_flags(group, x, PRIORITY_2);
-    group.priority_2_channel = priority_field(x);
-  }
-  return 0;
-}
 
 namespace {
 
@@ -227,32 +169,18 @@ class ScanPage : public Page {
                      is_set(channel) ? priority_choices().text(priority_state(channel_data(channel))) : "----");
   }
 
-  bool a_side_key_scans() const {
-    for (std::uint8_t function : data_.side_keys.key_function) {
-      if (function == KEY_SCAN) return true;
-    }
-    return false;
-  }
-
   void edit_scan_type() {
     const int old_type = data_.scan.scan_type;
     ChoiceField field{kPromptScanType, scan_type_choices(), 18, 5, {}};
     // Disabling scan takes SCAN away from a side key, so it is asked first.
-    field.accept = [this, old_type](int type) {
-      if (type == old_type || type != SCAN_DISABLE || !a_side_key_scans()) return kAccepted;
+    field.accept = [this](int type) {
+      if (!scan_type_takes_scan_key(data_, static_cast<std::uint8_t>(type))) return kAccepted;
       show_prompt(screen_, kPromptBlank);
-      if (confirm_until_answered(screen_) != CONFIRM_YES) return kChooseAgain;
-      for (std::uint8_t& function : data_.side_keys.key_function) {
-        if (function == KEY_SCAN) {
-          function = KEY_OFF;
-          break;
-        }
-      }
-      return kAccepted;
+      return confirm_until_answered(screen_) == CONFIRM_YES ? kAccepted : kChooseAgain;
     };
     const auto chosen = run_choice_editor(screen_, field, old_type);
     if (!chosen || *chosen == old_type) return;
-    data_.scan.scan_type = static_cast<std::uint8_t>(*chosen);
+    apply_scan_type(data_, static_cast<std::uint8_t>(*chosen));
     draw();
   }
 
@@ -260,7 +188,7 @@ class ScanPage : public Page {
     const ChannelPlace place = place_of(channel);
     const ChoiceField field{kPromptMemoryChannel, memory_choices(), place.memory_column, place.row, {}};
     const auto chosen = run_choice_editor(screen_, field, channel_data(channel).memory_channel != 0);
-    if (chosen) channel_data(channel).memory_channel = static_cast<std::uint8_t>(*chosen);
+    if (chosen) apply_channel_setting(data_, static_cast<std::size_t>(channel - 1), ChannelSetting::kScanMemory, *chosen);
   }
 
   void edit_priority(int channel) {

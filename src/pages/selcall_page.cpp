@@ -9,54 +9,9 @@
 #include "console/catalogues.h"
 #include "console/line_editor.h"
 #include "console/prompts.h"
-#include "data/defaults.h"
-#include "data/tag_pool.h"
 #include "pages/page_header.h"
-#include "pages/side_key_rules.h"
 
 namespace kv570 {
-
-void delete_selcall_menu(ProgramData& data, int menu_number) {
-  const int count = data.selcall.selcall_menu_count;
-  if (menu_number < 1 || menu_number > count) return;
-  auto& menus = data.selcall_menus;
-  constexpr int kLastMenuRecord = static_cast<int>(kSelcallMenuMax) - 1;
-  // The free record behind the menus holds defaults and moves down with them;
-  // with all seven defined there is none, and the seventh is reset instead.
-  const int last_source = std::min(count, kLastMenuRecord);
-  for (int i = menu_number - 1; i < last_source; ++i) {
-    menus[static_cast<std::size_t>(i)] = menus[static_cast<std::size_t>(i + 1)];
-  }
-  if (count == static_cast<int>(kSelcallMenuMax)) make_selcall_menu_defaults(menus[kLastMenuRecord]);
-  --data.selcall.selcall_menu_count;
-
-  remove_menu_tags(data.selcall, menu_number);
-
-  const int deleted_index = menu_number - 1;
-  for (auto& channel : data.group.channels) {
-    if (channel.selcall_menu_number == deleted_index) {
-      channel.selcall_enable = 0;
-      channel.selcall_menu_number = 0;
-      if (channel.emergency_channel != 0) {
-        channel.emergency_channel = 0;
-        data.group.emergency_channel_number = kNoChannel;
-      }
-    } else if (channel.selcall_menu_number > deleted_index && channel.selcall_menu_number != kTwoToneMenu) {
-      --channel.selcall_menu_number;
-    }
-  }
-  drop_emergency_keys_without_emergency_channel(data);
-}
-
-void drop_emergency_channels_of_menu(ProgramData& data, int menu_index) {
-  for (auto& channel : data.group.channels) {
-    if (channel.selcall_enable != 0 && channel.selcall_menu_number == menu_index && channel.emergency_channel != 0) {
-      channel.emergency_channel = 0;
-      data.group.emergency_channel_number = kNoChannel;
-    }
-  }
-  drop_emergency_keys_without_emergency_channel(data);
-}
 
 namespace {
 
@@ -102,44 +57,26 @@ constexpr int kSelcallNumberPrompt = 42;
 constexpr int kSelectPrompt = 40;
 constexpr int kToneFrequencyPrompt = 59;
 
-enum CodeForm { kFormS = 0, kFormD = 1 };
-
-constexpr std::string_view kSelcallAlphabet = "0123456789ABCDF";
-constexpr std::string_view kSelcallGroupAlphabet = "0123456789ABCDFG";
-constexpr std::string_view kDtmfAlphabet = "0123456789AEF";
-
-// A code of a menu: its item, prompts, text field and S/D selector.
+// A code of a menu: its item, prompts and the code of the menu record it edits.
 struct CodeField {
   int item;
   int s_prompt;
-  int d_prompt;       // 0: the code is always a selcall code
-  bool group_digit;   // G is allowed (TX ID NUMBER)
-  std::span<char> (*text)(SelcallMenu&);
-  std::uint8_t* (*select)(SelcallMenu&);  // nullptr: no S/D selector
-  // Flags that described the old selcall code and go when a new one is stored.
-  void (*clear_on_selcall_store)(SelcallMenu&);
+  int d_prompt;  // 0: the code is always a selcall code
+  MenuCode code;
+  std::span<char> text(SelcallMenu& m) const { return menu_code_text(m, code); }
+  std::uint8_t* select(SelcallMenu& m) const { return menu_code_form(m, code); }
+  bool has_select() const { return d_prompt != 0; }
 };
 
 const std::array<CodeField, 8> kCodeFields = {{
-    {kRxIdNumber, 47, 0, false, [](SelcallMenu& m) { return std::span<char>(m.rx_id_number); }, nullptr,
-     [](SelcallMenu& m) { m.rx_id_aux_flag = 0; }},
-    {kTxIdNumber, 43, 101, true, [](SelcallMenu& m) { return std::span<char>(m.tx_id_number); },
-     [](SelcallMenu& m) { return &m.tx_id_select; },
-     [](SelcallMenu& m) {
-       m.tx_id_s_suffix = 0;
-       m.tx_id_aux_flag = 0;
-     }},
-    {kRxResetCode, 48, 0, false, [](SelcallMenu& m) { return std::span<char>(m.rx_reset_code); }, nullptr, nullptr},
-    {kAckToResetCode, 49, 0, false, [](SelcallMenu& m) { return std::span<char>(m.ack_to_reset_code); }, nullptr,
-     [](SelcallMenu& m) { m.ack_to_reset_s_suffix = 0; }},
-    {kAckToCallCode, 50, 0, false, [](SelcallMenu& m) { return std::span<char>(m.ack_to_call_code); }, nullptr,
-     [](SelcallMenu& m) { m.ack_to_call_s_suffix = 0; }},
-    {kRepeaterAccessCode, 44, 102, false, [](SelcallMenu& m) { return std::span<char>(m.repeater_access_code); },
-     [](SelcallMenu& m) { return &m.repeater_access_code_select; }, nullptr},
-    {kAniCode, 45, 103, false, [](SelcallMenu& m) { return std::span<char>(m.ani_code); },
-     [](SelcallMenu& m) { return &m.ani_code_select; }, nullptr},
-    {kEmergencyCode, 46, 104, false, [](SelcallMenu& m) { return std::span<char>(m.emergency_code); },
-     [](SelcallMenu& m) { return &m.emergency_code_select; }, nullptr},
+    {kRxIdNumber, 47, 0, MenuCode::kRxIdNumber},
+    {kTxIdNumber, 43, 101, MenuCode::kTxIdNumber},
+    {kRxResetCode, 48, 0, MenuCode::kRxResetCode},
+    {kAckToResetCode, 49, 0, MenuCode::kAckToResetCode},
+    {kAckToCallCode, 50, 0, MenuCode::kAckToCallCode},
+    {kRepeaterAccessCode, 44, 102, MenuCode::kRepeaterAccessCode},
+    {kAniCode, 45, 103, MenuCode::kAniCode},
+    {kEmergencyCode, 46, 104, MenuCode::kEmergencyCode},
 }};
 
 const CodeField* find_code(int item) {
@@ -147,24 +84,6 @@ const CodeField* find_code(int item) {
     if (code.item == item) return &code;
   }
   return nullptr;
-}
-
-// The characters of a stored code up to its NUL.
-std::string_view stored_code(std::span<const char> field) {
-  const auto end = std::find(field.begin(), field.end(), '\0');
-  return {field.data(), static_cast<std::size_t>(end - field.begin())};
-}
-
-bool is_empty_code(std::span<const char> field) { return field.empty() || field[0] == '\0'; }
-
-// Stores an accepted code: the text NUL-padded, its form, and for a selcall
-// code the flags that described the old one cleared.
-void store_code(const CodeField& code, SelcallMenu& m, std::string_view entered, int form) {
-  const std::span<char> field = code.text(m);
-  std::fill(field.begin(), field.end(), '\0');
-  std::copy_n(entered.begin(), std::min(entered.size(), field.size()), field.begin());
-  if (code.select) *code.select(m) = static_cast<std::uint8_t>(form);
-  if (form == kFormS && code.clear_on_selcall_store) code.clear_on_selcall_store(m);
 }
 
 // Selcall tone standards as offered, with the stored value and the tone
@@ -304,24 +223,18 @@ class SelcallPage : public TablePage {
     // The list shows OFF first; the record keeps 255 for it and 0..14 for the digits.
     PageItem& lead_tone = find_item(items_, kLeadToneNumber);
     lead_tone.get = [this] { return menu().lead_tone_number == 255 ? 0 : menu().lead_tone_number + 1; };
-    lead_tone.set = [this](int v) { menu().lead_tone_number = static_cast<std::uint8_t>(v == 0 ? 255 : v - 1); };
+    lead_tone.set = [this](int v) { apply_lead_tone_number(menu(), static_cast<std::uint8_t>(v == 0 ? 255 : v - 1)); };
 
-    const auto ani_code_empty = [this] { return is_empty_code(menu().ani_code); };
-    find_item(items_, kAniFormat).field.accept = [ani_code_empty](int v) {
-      return v != 0 && ani_code_empty() ? msg::kInputError : kAccepted;
+    const auto message_of = [](const Verdict& verdict) { return verdict.accepted() ? kAccepted : verdict.message; };
+    find_item(items_, kAniFormat).field.accept = [this, message_of](int v) { return message_of(check_ani_setting(menu(), v)); };
+    find_item(items_, kAniAfterTxCall).field.accept = [this, message_of](int v) { return message_of(check_ani_setting(menu(), v)); };
+    find_item(items_, kAutocallRepeatEnable).field.accept = [this, message_of](int v) {
+      return message_of(check_autocall_repeat(menu(), v));
     };
-    find_item(items_, kAniAfterTxCall).field.accept = [ani_code_empty](int v) {
-      return v != 0 && ani_code_empty() ? msg::kInputError : kAccepted;
+    find_item(items_, kPostLeadToneGap).field.accept = [this, message_of](int v) {
+      return message_of(check_post_lead_tone_gap(menu(), v));
     };
-    find_item(items_, kAutocallRepeatEnable).field.accept = [this](int v) {
-      if (v == 0) return kAccepted;
-      if (menu().autocall_enable == 0) return msg::kAutocallNotEnable;
-      if (is_empty_code(menu().ack_to_call_code)) return msg::kNonSetAckToCallCode;
-      return kAccepted;
-    };
-    find_item(items_, kPostLeadToneGap).field.accept = [this](int v) {
-      return v != 0 && menu().lead_tone_number == 255 ? msg::kInputError : kAccepted;
-    };
+    find_item(items_, kAutocallEnable).set = [this](int v) { apply_autocall_enable(menu(), static_cast<std::uint8_t>(v)); };
 
     // Only item 1 can be reached while no menu is shown.
     const auto no_menu = [this] { return shown_ == 0; };
@@ -354,6 +267,13 @@ class SelcallPage : public TablePage {
     if (shown_ != 0) display_menu();
   }
 
+  bool show_part(int menu_number) override {
+    if (menu_number < 1 || menu_number > data_.selcall.selcall_menu_count) return false;
+    shown_ = menu_number;
+    display_menu();
+    return true;
+  }
+
   int on_enter(int item) override {
     if (item == kSelcallNumber) {
       choose_menu();
@@ -368,13 +288,30 @@ class SelcallPage : public TablePage {
   }
 
  protected:
+  // A code as the page shows it: "S 1001", "D 1234", a letter alone for an
+  // empty code; codes without a form are digits only.
+  std::optional<int> store_typed(int item, const std::string& text) override {
+    const CodeField* code = find_code(item);
+    if (code == nullptr || shown_ == 0) return std::nullopt;
+    std::string_view digits = text;
+    int form = kFormS;
+    if (code->has_select()) {
+      if (digits.empty() || (digits[0] != 'S' && digits[0] != 'D')) return msg::kInputError;
+      form = digits[0] == 'D' ? kFormD : kFormS;
+      digits.remove_prefix(1);
+      if (!digits.empty() && digits[0] == ' ') digits.remove_prefix(1);
+    }
+    if (check_menu_code(digits, form == kFormD, allows_group_digit(code->code)) != CODE_VALID) return msg::kInputError;
+    store_menu_code(menu(), code->code, digits, form);
+    settle_after_code_edit(data_, shown_ - 1, code->code, true);
+    return 0;
+  }
+
   void after_store(int number, int /*old_value*/, int new_value) override {
     SelcallMenu& m = menu();
     if (number == kAutocallEnable && new_value == 0) {
-      m.autocall_repeat_enable = 0;
       draw_value(kAutocallRepeatEnable);
     } else if (number == kLeadToneNumber && new_value == 0) {
-      m.post_lead_tone_gap = 0;
       draw_value(kPostLeadToneGap);
     } else if (number == kSelcallToneStandard) {
       const ToneStandard& standard = kToneStandards[static_cast<std::size_t>(new_value)];
@@ -392,13 +329,7 @@ class SelcallPage : public TablePage {
  private:
   SelcallMenu& menu() { return data_.selcall_menus[static_cast<std::size_t>(shown_ - 1)]; }
 
-  // The highest menu number SELCALL NUMBER offers: the next menu while the
-  // radio's memory has room for it.
-  int highest_selectable() const {
-    const int count = data_.selcall.selcall_menu_count;
-    const int highest = data_.selcall_menus_full != 0 ? count : count + 1;
-    return std::min(highest, static_cast<int>(kSelcallMenuMax));
-  }
+  int highest_selectable() const { return highest_selectable_menu(data_); }
 
   // 1..7, and 0 for D (delete the shown menu).
   ChoiceList selcall_number_choices() {
@@ -435,7 +366,7 @@ class SelcallPage : public TablePage {
 
   void draw_code(const CodeField& code) {
     const std::span<char> text = code.text(menu());
-    const int column = code.select ? kCodeText : kLeftValue;
+    const int column = code.has_select() ? kCodeText : kLeftValue;
     const int row = find_item(items_, code.item).label_row;
     screen_.select(Screen::Role::Normal);
     screen_.blank_at(column, row, static_cast<int>(text.size()));
@@ -453,7 +384,7 @@ class SelcallPage : public TablePage {
         show_prompt(screen_, kPromptBlank);
       }
     } else if (chosen) {
-      if (*chosen == data_.selcall.selcall_menu_count + 1) ++data_.selcall.selcall_menu_count;
+      if (*chosen == data_.selcall.selcall_menu_count + 1) add_selcall_menu(data_);
       shown_ = *chosen;
       display_menu();
     }
@@ -465,7 +396,7 @@ class SelcallPage : public TablePage {
   void edit_code_item(const CodeField& code) {
     SelcallMenu& m = menu();
     bool stored = false;
-    if (code.select) {
+    if (code.has_select()) {
       const auto form = run_choice_editor(screen_, find_item(items_, code.item).field, *code.select(m));
       if (!form) return;
       stored = edit_code(code, *form);
@@ -474,18 +405,8 @@ class SelcallPage : public TablePage {
       stored = edit_code(code, kFormS);
     }
 
-    if (code.item == kAniCode && is_empty_code(m.ani_code)) {
-      m.ani_format = 0;
-      m.ani_after_tx_call = 0;
-      draw_value(kAniFormat);
-      draw_value(kAniAfterTxCall);
-    } else if (code.item == kEmergencyCode && is_empty_code(m.emergency_code)) {
-      drop_emergency_channels_of_menu(data_, shown_ - 1);
-    } else if (code.item == kAckToCallCode && stored && is_empty_code(m.ack_to_call_code) &&
-               m.autocall_repeat_enable != 0) {
-      m.autocall_repeat_enable = 0;
-      draw_value(kAutocallRepeatEnable);
-    }
+    settle_after_code_edit(data_, shown_ - 1, code.code, stored);
+    for (const int item : {kAniFormat, kAniAfterTxCall, kAutocallRepeatEnable}) draw_value(item);
   }
 
   // Runs the code editor of one form until a valid code is stored (true) or Esc.
@@ -509,13 +430,13 @@ class SelcallPage : public TablePage {
       const auto typed = std::span<const char>(buffer.data(), length);
       const auto end = std::find_if(typed.begin(), typed.end(), [](char c) { return c == ' ' || c == '\0'; });
       const std::string_view entered(typed.data(), static_cast<std::size_t>(end - typed.begin()));
-      const CodeCheck check = check_menu_code(entered, !selcall, code.group_digit);
+      const CodeCheck check = check_menu_code(entered, !selcall, allows_group_digit(code.code));
       if (check == CODE_BAD_FIRST) continue;
       if (check == CODE_INVALID) {
         show_message(screen_, msg::kInputError);
         continue;
       }
-      store_code(code, m, entered, form);
+      store_menu_code(m, code.code, entered, form);
       draw_code(code);
       show_prompt(screen_, kPromptBlank);
       return true;
@@ -558,21 +479,6 @@ class SelcallPage : public TablePage {
 };
 
 }  // namespace
-
-CodeCheck check_menu_code(std::string_view code, bool dtmf_form, bool group_digit) {
-  const char not_first = dtmf_form ? 'A' : 'F';
-  const std::string_view alphabet = dtmf_form ? kDtmfAlphabet : group_digit ? kSelcallGroupAlphabet : kSelcallAlphabet;
-  const std::size_t longest = dtmf_form ? 16 : 8;
-  if (!code.empty() && code.front() == not_first) return CODE_BAD_FIRST;
-  const bool in_alphabet = std::all_of(code.begin(), code.end(),
-                                       [alphabet](char c) { return alphabet.find(c) != std::string_view::npos; });
-  if (!in_alphabet || code.size() > longest || (!dtmf_form && code.size() == 1)) return CODE_INVALID;
-  return CODE_VALID;
-}
-
-void store_tx_id_number(SelcallMenu& menu, std::string_view code, bool dtmf_form) {
-  store_code(*find_code(kTxIdNumber), menu, code, dtmf_form ? kFormD : kFormS);
-}
 
 std::unique_ptr<Page> make_selcall_page(PageContext& context) { return std::make_unique<SelcallPage>(context); }
 

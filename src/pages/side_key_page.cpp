@@ -6,134 +6,15 @@
 #include "console/catalogues.h"
 #include "console/prompts.h"
 #include "pages/page_header.h"
-#include "pages/side_key_rules.h"
 
 namespace kv570 {
 
 namespace {
 
-constexpr std::size_t kKeys = 3;
+constexpr std::size_t kKeys = kSideKeys;
 
 bool is_momentary(std::size_t slot) { return slot < kKeys; }
 std::size_t key_of(std::size_t slot) { return slot % kKeys; }
-// The slot of the other press of the same key.
-std::size_t other_slot(std::size_t slot) { return is_momentary(slot) ? slot + kKeys : slot - kKeys; }
-
-// The functions offered on each kind of press, in the order Right steps through them.
-constexpr std::array<std::uint8_t, 5> kMomentaryChoices = {KEY_OFF, KEY_CALL, KEY_EMERGENCY, KEY_HL, KEY_SCAN};
-constexpr std::array<std::uint8_t, 3> kPressAndHoldChoices = {KEY_OFF, KEY_MONITOR, kSlotScrambler};
-
-bool held_by_other_slot(const SideKeySlots& slots, std::size_t slot, std::uint8_t code) {
-  for (std::size_t i = 0; i < kSideKeySlots; ++i) {
-    if (i != slot && slots[i] == code) return true;
-  }
-  return false;
-}
-
-bool is_monitor_or_call(std::uint8_t code) { return code == KEY_MONITOR || code == KEY_CALL; }
-
-bool has_emergency_channel(const ProgramData& data) {
-  return std::any_of(data.group.channels.begin(), data.group.channels.end(),
-                     [](const ChannelData& channel) { return channel.emergency_channel != 0; });
-}
-
-}  // namespace
-
-SideKeySlots load_side_key_slots(const SideKeyData& keys) {
-  SideKeySlots slots{};
-  for (std::size_t k = 0; k < kKeys; ++k) {
-    const std::uint8_t function = keys.key_function[k];
-    if (function == KEY_MONITOR) {
-      slots[k] = kSlotLocked;
-      slots[k + kKeys] = KEY_MONITOR;
-    } else if (function == KEY_CALL) {
-      slots[k] = KEY_CALL;
-      slots[k + kKeys] = kSlotLocked;
-    } else {
-      slots[k] = function;
-      slots[k + kKeys] = KEY_OFF;
-    }
-  }
-  if (keys.scrambler_key >= 1 && keys.scrambler_key <= kKeys) slots[keys.scrambler_key - 1 + kKeys] = kSlotScrambler;
-  return slots;
-}
-
-void store_side_key_slots(const SideKeySlots& slots, SideKeyData& keys) {
-  keys.scrambler_key = 0;
-  keys.key_function = {KEY_OFF, KEY_OFF, KEY_OFF};
-  for (std::size_t slot = 0; slot < kSideKeySlots; ++slot) {
-    const std::uint8_t code = slots[slot];
-    if (code == KEY_OFF || code == kSlotLocked) continue;
-    if (code == kSlotScrambler) {
-      keys.scrambler_key = static_cast<std::uint8_t>(key_of(slot) + 1);
-    } else {
-      keys.key_function[key_of(slot)] = code;
-    }
-  }
-}
-
-std::uint8_t step_side_key_function(const SideKeySlots& slots, std::size_t slot, std::uint8_t code, bool right) {
-  const std::uint8_t* choices = is_momentary(slot) ? kMomentaryChoices.data() : kPressAndHoldChoices.data();
-  const std::size_t count = is_momentary(slot) ? kMomentaryChoices.size() : kPressAndHoldChoices.size();
-  // A code the kind does not offer (only from loaded data) steps as from OFF.
-  std::size_t position = static_cast<std::size_t>(std::find(choices, choices + count, code) - choices) % count;
-  do {
-    position = right ? (position + 1) % count : (position + count - 1) % count;
-  } while (choices[position] != KEY_OFF && held_by_other_slot(slots, slot, choices[position]));
-  return choices[position];
-}
-
-int side_key_refusal(const ProgramData& data, const SideKeySlots& slots, std::size_t slot, std::uint8_t code) {
-  const std::uint8_t other = slots[other_slot(slot)];
-  if (code != KEY_OFF && held_by_other_slot(slots, slot, code)) return msg::kDoubleAssignment;
-  if (is_monitor_or_call(code) && other == kSlotScrambler) return msg::kCallInhibitedByScrambler;
-  if (code == KEY_MONITOR && other != KEY_OFF && other != kSlotLocked) return msg::kMonitorWithNoMomentary;
-  if (code == KEY_EMERGENCY && !has_emergency_channel(data)) return msg::kSetEmergencyChannel;
-  if (code == KEY_SCAN) {
-    if (data.scan.scan_type == SCAN_DISABLE) return msg::kScanTypeDisabled;
-    if (count_scan_members(data) < 2) return msg::kSetScanMemoryMore;
-  }
-  if (code == kSlotScrambler) {
-    if (data.common.voice_scrambler == 0) return msg::kSetVoiceScrambler;
-    if (is_monitor_or_call(other)) return msg::kCallInhibitedByScrambler;
-  }
-  return 0;
-}
-
-void assign_side_key_function(SideKeySlots& slots, std::size_t slot, std::uint8_t code) {
-  slots[slot] = code;
-  // MOMENTARY slots against their PRESS AND HOLD slots first, then the other way round.
-  for (std::size_t s = 0; s < kSideKeySlots; ++s) {
-    std::uint8_t& other = slots[other_slot(s)];
-    switch (slots[s]) {
-      case KEY_OFF:
-        if (other == kSlotLocked) other = KEY_OFF;
-        break;
-      case KEY_MONITOR:
-      case KEY_CALL:
-        other = kSlotLocked;
-        break;
-      case KEY_EMERGENCY:
-      case KEY_HL:
-      case KEY_SCAN:
-        if (other != kSlotScrambler) other = KEY_OFF;
-        break;
-      case kSlotScrambler:
-        if (is_monitor_or_call(other) || other == kSlotLocked) other = KEY_OFF;
-        break;
-      case kSlotLocked:
-        if (other == kSlotLocked) {
-          other = KEY_OFF;
-          slots[s] = KEY_OFF;
-        }
-        break;
-      default:
-        break;
-    }
-  }
-}
-
-namespace {
 
 constexpr int kPromptKeyFunction = 132;
 
@@ -215,8 +96,8 @@ class SideKeyPage : public TablePage {
   int on_enter(int item) override {
     const std::size_t slot = slot_of(item);
     const std::uint8_t code = slots_[slot];
-    if (code == kSlotLocked) {
-      show_message(screen_, is_momentary(slot) ? msg::kInhibitedByPressAndHold : msg::kInhibitedByMomentary);
+    if (const int locked = locked_slot_refusal(slots_, slot); locked != 0) {
+      show_message(screen_, locked);
       return item;
     }
     const SlotPlace place = place_of(slot);

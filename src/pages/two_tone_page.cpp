@@ -14,14 +14,9 @@
 #include "console/catalogues.h"
 #include "console/line_editor.h"
 #include "console/prompts.h"
+#include "model/two_tone_rules.h"
 
 namespace kv570 {
-
-int tone_length_msec(std::uint16_t ticks) { return 5 * static_cast<int>(round_half_up(ticks * kTickMsec / 5)); }
-int group_tone_length_msec(std::uint16_t ticks) {
-  return 100 * static_cast<int>(round_half_up(ticks * kTickMsec / 100));
-}
-std::uint16_t msec_to_ticks(int msec) { return static_cast<std::uint16_t>(round_half_up(msec / kTickMsec)); }
 
 namespace {
 
@@ -46,26 +41,8 @@ constexpr int kBurstLabel = 46;
 constexpr int kBurstValue = 67;
 
 constexpr std::uint16_t kBurstNotSet = 0xFFFF;
-// Working values of a freshly enabled two tone.
-constexpr std::uint16_t kFirstToneFrequency = 2822;  // 282.2 Hz
-constexpr std::uint16_t kFirstToneLength = 602;      // 1000 msec
-constexpr std::uint16_t kFirstGapLength = 120;       // 200 msec
-constexpr std::uint8_t kFirstAutoResetTime = 10;
-constexpr std::uint16_t kFirstGroupToneLength = 1807;  // 3000 msec
 
-// Two tone limits in Hz and msec.
-constexpr double kToneLowest = 282.2;
-constexpr double kToneHighest = 3487.01;
-constexpr double kBurstLowest = 600.0;
-constexpr double kBurstHighest = 3150.0;
-constexpr int kToneLengthShortest = 25;
-constexpr int kToneLengthLongest = 10000;
-constexpr int kToneLengthStep = 5;
-constexpr int kGroupLengthShortest = 100;
-constexpr int kGroupLengthStep = 100;
-constexpr int kEncodeShortest = 100;
-constexpr int kEncodeLongest = 500;
-constexpr int kEncodeStep = 10;
+int message_of(const Verdict& verdict) { return verdict.accepted() ? 0 : verdict.message; }
 
 std::string tone_frequency_text(std::uint16_t tenths) {
   return tenths == kTwoToneOff ? "OFF   " : format_real("%-6.1lf", tenths / 10.0);
@@ -94,8 +71,6 @@ ChoiceList group_tone_length_list() {
   });
 }
 
-// The whole number at the start of a length field (blanks skipped).
-int read_msec(const char* text) { return static_cast<int>(std::strtol(text, nullptr, 10)); }
 
 // A field typed on the entry line: the text it starts with, the hint beside
 // it, the editor, and the check that stores an accepted text (0) or names
@@ -134,19 +109,22 @@ class TwoTonePage : public TablePage {
   void after_store(int number, int old_value, int new_value) override {
     if (number == kEnable && old_value != new_value) {
       if (new_value != 0) {
-        enable_two_tone();
+        switch_two_tone_on(data_);
       } else {
-        disable_two_tone();
+        switch_two_tone_off(data_);
       }
       for (const auto& item : items_) draw_value(item.number);
     } else if (number == kGroupTone) {
-      if (new_value == 0) {
-        two_tone().group_tone_length = kTwoToneOff;
-      } else if (old_value == 0) {
-        two_tone().group_tone_length = kFirstGroupToneLength;
-      }
       draw_value(kGroupToneLength);
     }
+  }
+
+  std::optional<int> store_typed(int item, const std::string& text) override {
+    const auto typed = std::find_if(typed_.begin(), typed_.end(), [item](const TypedField& f) { return f.item == item; });
+    if (typed == typed_.end()) return std::nullopt;
+    const int refusal = typed->store(text.c_str());
+    if (refusal == 0) draw_value(item);
+    return refusal;
   }
 
  private:
@@ -194,6 +172,7 @@ class TwoTonePage : public TablePage {
              b.encode_length),
         bind(right(kSendSwitch, "SEND SWITCH        :", 7, 130, send_switch), b.send_switch),
     };
+    find_item(items_, kGroupTone).set = [this](int v) { apply_group_tone(data_, static_cast<std::uint8_t>(v)); };
     find_item(items_, kEnable).field.accept = [this](int choice) {
       if (choice != 0 || !enabled()) return kAccepted;
       // Disabling takes two tone away from the channels: ask first.
@@ -211,13 +190,7 @@ class TwoTonePage : public TablePage {
           [](Screen& s, char* text) {
             return edit_decimal_field(s, 24, 10, 6, 5, text, kToneLowest, kToneHighest, false);
           },
-          [&field](const char* text) {
-            // The 0.01 keeps 282.2 and 3487.0 from falling below themselves in binary.
-            const double hz = std::strtod(text, nullptr) + 0.01;
-            if (!(hz >= kToneLowest && hz <= kToneHighest)) return msg::kLimitError;
-            field = static_cast<std::uint16_t>(hz * 10);
-            return 0;
-          }};
+          [&field](const char* text) { return message_of(store_tone_frequency(field, text)); }};
     };
     auto tone_length = [](int item, int prompt, std::uint16_t& field, bool zero_allowed, std::string hint) {
       return TypedField{
@@ -226,17 +199,7 @@ class TwoTonePage : public TablePage {
             return edit_bounded_field(s, kToneLengthStep, 24, 10, 5, true, text, kToneLengthShortest,
                                       kToneLengthLongest, zero_allowed);
           },
-          [&field, zero_allowed](const char* text) {
-            const int msec = read_msec(text);
-            if (zero_allowed && msec == 0) {
-              field = 0;
-              return 0;
-            }
-            if (msec < kToneLengthShortest || msec > kToneLengthLongest) return msg::kLimitError;
-            if (msec % kToneLengthStep != 0) return msg::kStepError;
-            field = msec_to_ticks(msec);
-            return 0;
-          }};
+          [&field, zero_allowed](const char* text) { return message_of(store_tone_length(field, zero_allowed, text)); }};
     };
     const std::string length_hint =
         format_numbers("Tone Length:[%2dmsec]-[%5dmsec], Step:[%1dmsec]", kToneLengthShortest, kToneLengthLongest,
@@ -261,30 +224,17 @@ class TwoTonePage : public TablePage {
                                                kToneLengthLongest, true);
                    },
                    [this](const char* text) {
-                     const int msec = read_msec(text);
-                     if (msec == 0) {
-                       // No length means no group tone.
-                       two_tone().group_tone_length = kTwoToneOff;
-                       two_tone().group_tone = 0;
-                       draw_value(kGroupTone);
-                       return 0;
-                     }
-                     if (msec < kGroupLengthShortest || msec > kToneLengthLongest) return msg::kLimitError;
-                     if (msec % kGroupLengthStep != 0) return msg::kStepError;
-                     two_tone().group_tone_length = msec_to_ticks(msec);
-                     return 0;
+                     const int refusal = message_of(store_group_tone_length(data_, text));
+                     // No length means no group tone.
+                     if (refusal == 0) draw_value(kGroupTone);
+                     return refusal;
                    }},
         TypedField{kBurstFrequency, 128, 6, [this] { return format_real("%6.1lf", burst().frequency / 10.0); },
                    format_real2("Tone Frequency:[%5.1lfHz]-[%6.1lfHz], Step:[0.1Hz]", kBurstLowest, kBurstHighest),
                    [](Screen& s, char* text) {
                      return edit_decimal_field(s, 24, 10, 6, 5, text, kBurstLowest, kBurstHighest, false);
                    },
-                   [this](const char* text) {
-                     const double tenths = std::strtod(text, nullptr) * 10;
-                     if (!(tenths >= kBurstLowest * 10 && tenths <= kBurstHighest * 10)) return msg::kLimitError;
-                     burst().frequency = static_cast<std::uint16_t>(round_half_up(tenths));
-                     return 0;
-                   }},
+                   [this](const char* text) { return message_of(store_burst_frequency(data_, text)); }},
         TypedField{kEncodeLength, 129, 3, [this] { return format_number("%d", burst().encode_length * 10); },
                    format_numbers("Tone Length:[0(CONTINUOUS),%d-%dmsec], Step:[%dmsec]", kEncodeShortest,
                                   kEncodeLongest, kEncodeStep),
@@ -292,15 +242,7 @@ class TwoTonePage : public TablePage {
                      return edit_bounded_field(s, kEncodeStep, 24, 10, 3, true, text, kEncodeShortest, kEncodeLongest,
                                                burst().send_switch == 0);
                    },
-                   [this](const char* text) {
-                     const int msec = read_msec(text);
-                     if (msec != 0 && (msec < kEncodeShortest || msec > kEncodeLongest)) return msg::kLimitError;
-                     // Sending on PTT needs a length.
-                     if (msec == 0 && burst().send_switch != 0) return msg::kSetCallToSendSwitch;
-                     if (msec % kEncodeStep != 0) return msg::kStepError;
-                     burst().encode_length = static_cast<std::uint8_t>(msec / kEncodeStep);
-                     return 0;
-                   }},
+                   [this](const char* text) { return message_of(store_encode_length(data_, text)); }},
     };
   }
 
@@ -389,36 +331,6 @@ class TwoTonePage : public TablePage {
     }
     show_prompt(screen_, kPromptBlank);
     draw_value(typed.item);
-  }
-
-  void enable_two_tone() {
-    TwoToneData& t = two_tone();
-    SelcallMenu& menu = data_.two_tone_menu();
-    std::fill_n(menu.tx_id_number.begin(), 8, '0');
-    menu.auto_reset_time = kFirstAutoResetTime;
-    t.a_tone_frequency = t.b_tone_frequency = kFirstToneFrequency;
-    t.a_tone_length = t.b_tone_length = kFirstToneLength;
-    t.gap_length = kFirstGapLength;
-    t.group_tone = 0;
-    t.group_tone_length = kTwoToneOff;
-  }
-
-  void disable_two_tone() {
-    for (auto& channel : data_.group.channels) {
-      if (channel.selcall_menu_number == kTwoToneMenu) {
-        channel.selcall_menu_number = 0;
-        channel.selcall_enable = 0;
-      }
-    }
-    TwoToneData& t = two_tone();
-    SelcallMenu& menu = data_.two_tone_menu();
-    menu.tx_id_number.fill('\0');
-    menu.auto_reset_time = 0;
-    t.a_tone_frequency = t.b_tone_frequency = kTwoToneOff;
-    t.a_tone_length = t.b_tone_length = kTwoToneOff;
-    t.gap_length = kTwoToneOff;
-    t.group_tone = 0;
-    t.group_tone_length = kTwoToneOff;
   }
 
   std::vector<TypedField> typed_;

@@ -11,6 +11,7 @@
 #include "console/prompts.h"
 #include "data/defaults.h"
 #include "link/radio_screens.h"
+#include "model/initial_rules.h"
 #include "pages/choice_editor.h"
 #include "pages/page_header.h"
 
@@ -200,29 +201,19 @@ class InitialSetup : public InitialSetupView {
 
   // Scan speed and battery save off time must stay longer than the new delay.
   void store_tx_b_delay(std::uint8_t delay) {
-    std::uint8_t lowest_scan_speed = 0;
-    if (delay >= 10) {
-      lowest_scan_speed = 10;
-    } else if (delay >= 8) {
-      lowest_scan_speed = 5;
-    } else if (delay >= 6) {
-      lowest_scan_speed = 4;
-    } else if (delay >= 4) {
-      lowest_scan_speed = 3;
+    switch (apply_tx_b_delay(data_, delay)) {
+      case TxBDelayEffect::kBothRaised:
+        show_message(screen_, msg::kChangedScanSpeedAndOffTime);
+        break;
+      case TxBDelayEffect::kScanSpeedRaised:
+        show_message(screen_, msg::kChangedScanSpeed);
+        break;
+      case TxBDelayEffect::kOffTimeRaised:
+        show_message(screen_, msg::kChangedOffTime);
+        break;
+      case TxBDelayEffect::kNothingRaised:
+        break;
     }
-    CommonData& common = data_.common;
-    const bool scan_speed_raised = common.scan_speed < lowest_scan_speed;
-    if (scan_speed_raised) common.scan_speed = lowest_scan_speed;
-    const bool off_time_raised = common.battery_save_enable == 1 && common.off_time == 0 && delay >= 10;
-    if (off_time_raised) common.off_time = 1;
-    if (scan_speed_raised && off_time_raised) {
-      show_message(screen_, msg::kChangedScanSpeedAndOffTime);
-    } else if (scan_speed_raised) {
-      show_message(screen_, msg::kChangedScanSpeed);
-    } else if (off_time_raised) {
-      show_message(screen_, msg::kChangedOffTime);
-    }
-    initial().tx_b_delay = delay;
   }
 
   void edit_serial_number() {
@@ -234,11 +225,7 @@ class InitialSetup : public InitialSetupView {
     show_prompt(screen_, kPromptBlank);
     if (result != EDIT_ACCEPTED) return;
     digits[6] = '\0';
-    const unsigned long serial = std::strtoul(digits, nullptr, 10) % 1000000UL;
-    std::snprintf(digits, sizeof digits, "%06lu", serial);
-    for (std::size_t pair = 0; pair < 3; ++pair) {
-      initial().serial_number[pair] = to_bcd((digits[2 * pair] - '0') * 10 + (digits[2 * pair + 1] - '0'));
-    }
+    apply_serial_number(initial(), std::strtoul(digits, nullptr, 10));
     draw_value(kSerialNumber);
   }
 
@@ -247,15 +234,7 @@ class InitialSetup : public InitialSetupView {
     if (show_message(screen_, msg::kEraseChannelData) == key::kEsc) return;
     const auto chosen = run_choice_editor(screen_, field(kFrequencyRange), value(kFrequencyRange));
     if (!chosen) return;
-    const auto range = static_cast<std::uint16_t>(*chosen);
-    initial().frequency_range = range;
-    data_.group_count = 0;
-    data_.channel_count = 0;
-    make_channel_group_defaults(data_.group, range);
-    data_.group_count = 1;
-    data_.channel_count = 16;
-    set_band_values(initial(), range);
-    initial().rx_dcs_phase = range == RANGE_VHF ? 0 : 1;
+    apply_frequency_range(data_, static_cast<std::uint16_t>(*chosen));
     draw_value(kRxDcsPhase);
     update_remaining_counters(screen_, data_);
   }

@@ -9,11 +9,10 @@
 #include "console/catalogues.h"
 #include "data/defaults.h"
 #include "data/tone_tables.h"
-#include "pages/channel_rules.h"
-#include "pages/frequency_entry.h"
-#include "pages/page_header.h"
-#include "pages/scan_page.h"
-#include "pages/side_key_rules.h"
+#include "model/channel_rules.h"
+#include "model/channel_frequency.h"
+#include "model/scan_rules.h"
+#include "model/side_key_rules.h"
 
 namespace kv570 {
 
@@ -89,21 +88,6 @@ std::string band_text(std::uint16_t frequency_range) {
   return text;
 }
 
-// One line of the table, split at its commas; blanks and double quotes around a value go.
-std::vector<std::string> split_line(std::string_view line) {
-  std::vector<std::string> values;
-  for (;;) {
-    const auto comma = line.find(',');
-    std::string_view value = trimmed(line.substr(0, comma));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-      value = trimmed(value.substr(1, value.size() - 2));
-    }
-    values.emplace_back(value);
-    if (comma == std::string_view::npos) return values;
-    line.remove_prefix(comma + 1);
-  }
-}
-
 std::optional<int> word_index(std::string_view value, Words words) {
   const std::string v = upper(value);
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -163,90 +147,182 @@ std::optional<Tone> parse_tone(std::string_view value) {
   return std::nullopt;
 }
 
-// What a line asks for beyond the channel record itself.
-struct ImportedChannel {
-  int line;
-  ChannelData channel;
-  bool emergency;
-  int priority;  // PriorityState
+// ---- Reading a table as spreadsheets write it ----
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+struct CsvRow {
+  int line;  // where the row starts
+  std::vector<std::string> values;
 };
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view without_blanks(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool at_row_end(std::string_view csv, std::size_t i) { return i >= csv.size() || csv[i] == '\n' || csv[i] == '\r'; }
+
+// Rows and values: a value in double quotes may hold commas, line ends and
+// doubled quotes; blanks around a value go; rows of empty values (which
+// spreadsheets leave below a table) are dropped. Line ends are CR LF, LF or CR.
+std::vector<CsvRow> read_rows(std::string_view csv, std::vector<CsvError>& errors) {
+  if (csv.starts_with(kByteOrderMark)) csv.remove_prefix(kByteOrderMark.size());
+  std::vector<CsvRow> rows;
+  int line = 1;
+  std::size_t i = 0;
+  while (i < csv.size()) {
+    CsvRow row{line, {}};
+    for (;;) {
+      while (i < csv.size() && is_blank(csv[i])) ++i;
+      std::string value;
+      if (i < csv.size() && csv[i] == '"') {
+        const int opened_at = line;
+        bool closed = false;
+        for (++i; i < csv.size();) {
+          const char c = csv[i++];
+          if (c == '"' && i < csv.size() && csv[i] == '"') {
+            value += '"';
+            ++i;
+          } else if (c == '"') {
+            closed = true;
+            break;
+          } else {
+            if (c == '\n') ++line;
+            value += c;
+          }
+        }
+        if (!closed) {
+          errors.push_back({opened_at, "a double quote is not closed"});
+          return rows;
+        }
+        // Text after the closing quote stays with the value, to be refused with it.
+        while (!at_row_end(csv, i) && csv[i] != ',') value += csv[i++];
+        value = std::string(without_blanks(value));
+      } else {
+        const std::size_t start = i;
+        while (!at_row_end(csv, i) && csv[i] != ',') ++i;
+        value = std::string(without_blanks(csv.substr(start, i - start)));
+      }
+      row.values.push_back(std::move(value));
+      if (i < csv.size() && csv[i] == ',') {
+        ++i;
+        continue;
+      }
+      if (i < csv.size() && csv[i] == '\r') ++i;
+      if (i < csv.size() && csv[i] == '\n') ++i;
+      ++line;
+      break;
+    }
+    if (std::any_of(row.values.begin(), row.values.end(), [](const std::string& v) { return !v.empty(); })) {
+      rows.push_back(std::move(row));
+    }
+  }
+  return rows;
+}
+
+// ---- The values of a row ----
+
+// The choice columns the channel rules keep, in the order a technician sets them.
+struct ChoiceColumn {
+  Column column;
+  ChannelSetting setting;
+  Words words;
+};
+constexpr std::array<ChoiceColumn, 7> kSwitchColumns = {{
+    {kTxTimer, ChannelSetting::kTxTimer, kOffOn},
+    {kTxInhibitTimer, ChannelSetting::kTxInhibitTimer, kOffOn},
+    {kBusyLockout, ChannelSetting::kBusyLockout, kOffOn},
+    {kToneLockout, ChannelSetting::kToneLockout, kToneLockouts},
+    {kLowPower, ChannelSetting::kLowPower, kOffOn},
+    {kSquelch, ChannelSetting::kSquelchSelect, kSquelchSelects},
+    {kBurstTone, ChannelSetting::kBurstTone, kOffOn},
+}};
+
+// A row read: frequencies in units of 10 Hz (nullopt for OFF), tones, and the
+// choices of the other columns by column.
+struct RowValues {
+  std::optional<std::uint32_t> rx;
+  std::optional<std::uint32_t> tx;
+  Tone rx_tone;
+  Tone tx_tone;
+  std::array<int, kColumnCount> choice{};
+};
+
+// What pass two needs of a row: the emergency and priority marks are placed
+// over the whole table at once.
+struct ReadRow {
+  int line;
+  bool unchanged;
+  bool emergency;
+  int priority;       // PriorityState
+  int held_priority;  // what the program held
+};
+
+std::string tone_text(const Tone& tone) { return tone_text(tone.type, tone.index, tone.phase); }
+
+std::uint32_t held_units(std::uint32_t count, const ChannelData& c, std::uint16_t range) {
+  return frequency_units(count, c.frequency_grid, range);
+}
+
+bool same_frequency(const std::optional<std::uint32_t>& asked, std::uint32_t count, const ChannelData& c,
+                    std::uint16_t range) {
+  if (!is_frequency_set(count)) return !asked;
+  return asked && *asked == held_units(count, c, range);
+}
+
+std::string why(const Verdict& verdict) {
+  switch (verdict.refusal) {
+    case Refusal::kNone:
+      return {};
+    case Refusal::kMessage:
+      return std::string(message_words(verdict.message));
+    case Refusal::kNeedsTx:
+      return "needs a TX FREQUENCY";
+    case Refusal::kNeedsRx:
+      return "needs an RX FREQUENCY";
+    case Refusal::kNotOffered:
+      return "not offered here";
+    case Refusal::kScanDisabled:
+      return "not kept while SCAN TYPE is DISABLE";
+  }
+  return {};
+}
 
 class RowReader {
  public:
-  RowReader(const ProgramData& data, int line, std::vector<CsvError>& errors)
-      : data_(data), line_(line), errors_(errors) {}
+  RowReader(ProgramData& result, int line, std::vector<CsvError>& errors)
+      : result_(result), line_(line), errors_(errors) {}
 
-  // The channel of one line, or nullopt after its errors.
-  std::optional<ImportedChannel> read(const std::vector<std::string>& v, int expected_number,
-                                      const ChannelData& old_channel) {
-    const std::size_t errors_before = errors_.size();
+  // Reads the row of channel `index` into `result`, over what the channel
+  // holds there; nullopt when a value could not be read at all.
+  // Reads the row of channel `index` into `result`, over what the channel
+  // holds there. A row whose values cannot be read keeps the channel's marks,
+  // so that its errors are not told again by other rows.
+  ReadRow read(const std::vector<std::string>& v, std::size_t index) {
+    ChannelData& c = result_.group.channels[index];
+    const ChannelData held = c;
+    ReadRow row{line_, true, held.emergency_channel != 0, priority_state(held), priority_state(held)};
     if (v.size() != kColumnCount) {
       fail("expected " + std::to_string(kColumnCount) + " values, found " + std::to_string(v.size()));
-      return std::nullopt;
+      return row;
     }
-    ImportedChannel imported{line_, old_channel, false, PRIORITY_OFF};
-    ChannelData& c = imported.channel;
-    const std::uint16_t range = data_.initial.frequency_range;
-    const std::array<std::uint8_t, 8> tag = old_channel.channel_tag;
-    make_channel_defaults(c, range);
-    c.channel_tag = tag;
-    const ChannelData unused = c;
-
+    const int expected_number = static_cast<int>(index) + 1;
     if (v[kNumber] != std::to_string(expected_number) && v[kNumber] != two_digits(expected_number)) {
       fail(kNumber, v[kNumber],
-           "channels are numbered 1, 2, 3 ... in order; " + two_digits(expected_number) + " expected");
+           "channels are numbered 1, 2, 3 ... in order; " + std::to_string(expected_number) + " expected");
     }
-    read_frequencies(v, c);
-    // Settings that need RX or TX are checked against what the line gives, so
-    // that a frequency refused is told once, not again for every such setting.
-    const bool rx = upper(v[kRx]) != kOff;
-    const bool tx = upper(v[kTx]) != kOff;
-
-    if (const auto tone = tone_of(v, kRxTone)) {
-      c.rx_tone_type = tone->type;
-      c.rx_tone_code = tone->index;
-      c.rx_dcs_phase = tone->phase;
-    }
-    if (const auto tone = tone_of(v, kTxTone)) {
-      if (tone->type != kToneNone && !tx) fail(kTxTone, v[kTxTone], "needs a TX FREQUENCY");
-      c.tx_tone_type = tone->type;
-      c.tx_tone_code = tone->index;
-      c.tx_dcs_phase = tone->phase;
-    }
-
-    c.tx_timer_enable = transmit_switch(v, kTxTimer, tx);
-    c.tx_inhibit_timer_enable = transmit_switch(v, kTxInhibitTimer, tx);
-    if (c.tx_inhibit_timer_enable && !c.tx_timer_enable) {
-      fail(kTxInhibitTimer, v[kTxInhibitTimer], std::string(message_words(msg::kTxTimerNotEnable)));
-    }
-    c.busy_lockout_enable = transmit_switch(v, kBusyLockout, tx);
-    const int lockout = choice(v, kToneLockout, kToneLockouts, tx);
-    if (lockout != 0 && !has_rx_tone(c)) {
-      fail(kToneLockout, v[kToneLockout], std::string(message_words(msg::kSetCtcssOrDcs)));
-    }
-    c.tone_lockout = lockout != 0;
-    c.tone_lockout_type = static_cast<std::uint8_t>(lockout == 2);
-    c.low_power = transmit_switch(v, kLowPower, tx);
-    c.squelch_select = static_cast<std::uint16_t>(choice(v, kSquelch, kSquelchSelects, true));
-    c.burst_tone_enable = transmit_switch(v, kBurstTone, tx);
-    if (c.burst_tone_enable && data_.burst_tone.frequency == 0xFFFF) {
-      fail(kBurstTone, v[kBurstTone], std::string(message_words(msg::kSetBurstToneFrequency)));
-    }
-    read_selcall_menu(v, c);
-    imported.emergency = transmit_switch(v, kEmergency, tx) != 0;
-    c.memory_channel = static_cast<std::uint8_t>(choice(v, kScanMemory, kOffOn, true));
-    imported.priority = choice(v, kPriority, kPriorities, true);
-
-    // A channel without RX is unused: the pages reach none of its other settings.
-    if (!rx && errors_.size() == errors_before) {
-      ChannelData asked = c;
-      asked.frequency_grid = unused.frequency_grid;
-      if (!(asked == unused) || imported.emergency || imported.priority != PRIORITY_OFF) {
-        fail(kRx, v[kRx], "a channel without RX FREQUENCY takes no other settings");
-      }
-    }
-    if (errors_.size() != errors_before) return std::nullopt;
-    return imported;
+    const std::size_t errors_before = errors_.size();
+    const std::optional<RowValues> asked = parse(v);
+    if (!asked) return row;
+    row.unchanged = holds(*asked, held);
+    row.emergency = asked->choice[kEmergency] != 0;
+    row.priority = asked->choice[kPriority];
+    if (!row.unchanged) apply(*asked, v, index, held, errors_.size() != errors_before);
+    return row;
   }
 
  private:
@@ -257,133 +333,252 @@ class RowReader {
   }
 
   void fail(const std::string& text) { errors_.push_back({line_, text}); }
-  void fail(Column column, const std::string& value, const std::string& why) {
-    fail(std::string(kHeadings[column]) + " \"" + value + "\": " + why);
+  void fail(Column column, const std::string& value, const std::string& reason) {
+    fail(std::string(kHeadings[column]) + " \"" + value + "\": " + reason);
   }
 
-  // RX first, then TX, placed on the rasters as the channel page places them.
-  void read_frequencies(const std::vector<std::string>& v, ChannelData& c) {
-    const std::uint16_t range = data_.initial.frequency_range;
+  std::optional<RowValues> parse(const std::vector<std::string>& v) {
+    const std::size_t errors_before = errors_.size();
+    RowValues asked;
     for (const Column column : {kRx, kTx}) {
       if (upper(v[column]) == kOff) continue;
       if (!is_frequency_text(v[column])) {
         fail(column, v[column], "not a frequency in MHz like 450.00625, nor OFF");
         continue;
       }
-      const bool rx = column == kRx;
-      if (!rx && upper(v[kRx]) == kOff) {
-        fail(column, v[column], "needs an RX FREQUENCY");
+      (column == kRx ? asked.rx : asked.tx) = entered_frequency_units(v[column].c_str());
+    }
+    for (const Column column : {kRxTone, kTxTone}) {
+      if (const auto tone = parse_tone(v[column])) {
+        (column == kRxTone ? asked.rx_tone : asked.tx_tone) = *tone;
+      } else {
+        fail(column, v[column], "not NONE, a CTCSS tone like \"CTCSS 67.0\" or a DCS code like \"DCS 023N\"");
+      }
+    }
+    for (const ChoiceColumn& choice : kSwitchColumns) asked.choice[choice.column] = word(v, choice.column, choice.words);
+    asked.choice[kSelcallMenu] = selcall_choice(v[kSelcallMenu]);
+    if (asked.choice[kSelcallMenu] < 0) fail(kSelcallMenu, v[kSelcallMenu], selcall_refusal(false));
+    asked.choice[kEmergency] = word(v, kEmergency, kOffOn);
+    asked.choice[kScanMemory] = word(v, kScanMemory, kOffOn);
+    asked.choice[kPriority] = word(v, kPriority, kPriorities);
+    if (errors_.size() != errors_before) return std::nullopt;
+    return asked;
+  }
+
+  int word(const std::vector<std::string>& v, Column column, Words words) {
+    const auto index = word_index(v[column], words);
+    if (!index) fail(column, v[column], "not one of " + word_list(words));
+    return index.value_or(0);
+  }
+
+  // OFF, a menu number or TWO TONE as the channel page's choice; -1 for anything else.
+  static int selcall_choice(const std::string& text) {
+    const std::string value = upper(text);
+    if (value == kOff) return 0;
+    if (value == kTwoTone) return kSelcallChoiceTwoTone;
+    for (int menu = 1; menu <= static_cast<int>(kSelcallMenuMax); ++menu) {
+      if (value == std::to_string(menu)) return menu;
+    }
+    return -1;
+  }
+
+  std::string selcall_refusal(bool two_tone) const {
+    if (two_tone) return "two tone is not enabled";
+    return "not OFF, TWO TONE or a selcall menu of the program (" +
+           std::to_string(result_.selcall.selcall_menu_count) + " defined)";
+  }
+
+  // Whether the row says what the channel holds, in the words a table shows it.
+  bool holds(const RowValues& asked, const ChannelData& c) const {
+    const std::uint16_t range = result_.initial.frequency_range;
+    if (!same_frequency(asked.rx, c.rx_frequency, c, range) || !same_frequency(asked.tx, c.tx_frequency, c, range)) {
+      return false;
+    }
+    if (tone_text(asked.rx_tone) != tone_text(c.rx_tone_type, c.rx_tone_code, c.rx_dcs_phase) ||
+        tone_text(asked.tx_tone) != tone_text(c.tx_tone_type, c.tx_tone_code, c.tx_dcs_phase)) {
+      return false;
+    }
+    const auto setting = [&c](ChannelSetting s) { return channel_setting(c, s); };
+    for (const ChoiceColumn& choice : kSwitchColumns) {
+      if (asked.choice[choice.column] != setting(choice.setting)) return false;
+    }
+    return asked.choice[kSelcallMenu] == setting(ChannelSetting::kSelcallMenu) &&
+           asked.choice[kEmergency] == c.emergency_channel && asked.choice[kScanMemory] == c.memory_channel &&
+           asked.choice[kPriority] == priority_state(c);
+  }
+
+  // Column by column, as a technician sets them on the channel page: a value
+  // the channel already holds changes nothing, any other goes through the
+  // channel rules, knock-on changes included.
+  void apply(const RowValues& asked, const std::vector<std::string>& v, std::size_t index, const ChannelData& held,
+             bool row_refused) {
+    ProgramData& r = result_;
+    ChannelData& c = r.group.channels[index];
+    const std::uint16_t range = r.initial.frequency_range;
+    const std::size_t errors_before = errors_.size();
+    bool asked_of_unused = false;  // a setting asked of a channel without RX
+
+    if (!asked.rx) {
+      if (channel_receives(c)) {
+        // No RX: an unused channel, as DELETE leaves one.
+        const auto tag = c.channel_tag;
+        make_channel_defaults(c, range);
+        c.channel_tag = tag;
+      }
+    } else if (!same_frequency(asked.rx, c.rx_frequency, c, range)) {
+      frequency(kRx, v[kRx], check_rx_frequency(r, index, *asked.rx));
+      if (errors_.size() == errors_before) apply_rx_frequency(r, index, *asked.rx);
+    }
+    if (!asked.tx) {
+      if (channel_transmits(c)) switch_transmit_off(r, index);
+    } else if (!same_frequency(asked.tx, c.tx_frequency, c, range)) {
+      const Verdict verdict = check_tx_frequency(r, index, *asked.tx);
+      // An RX refused already is told once.
+      if (!(verdict.refusal == Refusal::kNeedsRx && asked.rx)) frequency(kTx, v[kTx], verdict);
+      if (verdict.accepted()) apply_tx_frequency(r, index, *asked.tx);
+    }
+
+    for (const bool rx : {true, false}) {
+      const Tone& tone = rx ? asked.rx_tone : asked.tx_tone;
+      const std::string text = rx ? tone_text(c.rx_tone_type, c.rx_tone_code, c.rx_dcs_phase)
+                                  : tone_text(c.tx_tone_type, c.tx_tone_code, c.tx_dcs_phase);
+      if (tone_text(tone) == text) continue;
+      if (!channel_receives(c)) {
+        asked_of_unused = true;
         continue;
       }
-      if (!rx && !is_frequency_set(c.rx_frequency)) continue;  // RX refused already
-      const std::uint32_t other = rx ? c.tx_frequency : c.rx_frequency;
-      const FrequencyPlacement placed = place_frequency(entered_frequency_units(v[column].c_str()), other,
-                                                        c.frequency_grid, range, data_.initial.step_code);
-      if (placed.message == msg::kLimitError) {
-        fail(column, v[column], std::string(message_words(placed.message)) + " (" + band_text(range) + ")");
-      } else if (placed.message != 0) {
-        fail(column, v[column],
-             std::string(message_words(placed.message)) + " (not on the channel's rasters with step multiplier " +
-                 std::to_string(data_.initial.step_code + 1) + ")");
+      const ChannelSetting type = rx ? ChannelSetting::kRxToneType : ChannelSetting::kTxToneType;
+      const int type_choice = tone.type == kToneCtcss ? 1 : tone.type == kToneDcs ? 2 : 0;
+      const Verdict verdict = check_channel_setting(r, index, type, type_choice);
+      if (!verdict.accepted()) {
+        fail(rx ? kRxTone : kTxTone, v[rx ? kRxTone : kTxTone], why(verdict));
+        continue;
+      }
+      apply_channel_setting(r, index, type, type_choice);
+      if (type_choice == 0) continue;
+      apply_channel_setting(r, index, rx ? ChannelSetting::kRxToneCode : ChannelSetting::kTxToneCode, tone.index);
+      if (tone.type == kToneDcs) {
+        apply_channel_setting(r, index, rx ? ChannelSetting::kRxDcsPhase : ChannelSetting::kTxDcsPhase, tone.phase);
+      }
+      drop_tone_lockout_without_rx_tone(r, index);
+    }
+
+    auto choose = [&](Column column, ChannelSetting setting) {
+      const int value = asked.choice[column];
+      if (value == channel_setting(r, index, setting)) return;
+      if (!channel_receives(c)) {
+        asked_of_unused = true;
+        return;
+      }
+      const Verdict verdict = check_channel_setting(r, index, setting, value);
+      if (verdict.refusal == Refusal::kNotOffered) {
+        fail(column, v[column], selcall_refusal(value == kSelcallChoiceTwoTone));
+      } else if (!verdict.accepted()) {
+        fail(column, v[column], why(verdict));
       } else {
-        (rx ? c.rx_frequency : c.tx_frequency) = placed.count;
-        (rx ? c.tx_frequency : c.rx_frequency) = placed.other_count;
-        c.frequency_grid = placed.grid;
+        apply_channel_setting(r, index, setting, value);
+        drop_tone_lockout_without_rx_tone(r, index);
+      }
+    };
+    for (const ChoiceColumn& choice : kSwitchColumns) choose(choice.column, choice.setting);
+    choose(kSelcallMenu, ChannelSetting::kSelcallMenu);
+
+    // Scan memory is told against what the program held, since the first RX
+    // frequency of a channel puts it into scan memory by itself.
+    const int memory = asked.choice[kScanMemory];
+    if (memory != held.memory_channel) {
+      const Verdict verdict = check_channel_setting(r, index, ChannelSetting::kScanMemory, memory);
+      if (!channel_receives(c)) {
+        asked_of_unused = true;
+      } else if (!verdict.accepted()) {
+        fail(kScanMemory, v[kScanMemory], why(verdict));
       }
     }
-  }
-
-  std::optional<Tone> tone_of(const std::vector<std::string>& v, Column column) {
-    const auto tone = parse_tone(v[column]);
-    if (!tone) fail(column, v[column], "not NONE, a CTCSS tone like \"CTCSS 67.0\" or a DCS code like \"DCS 023N\"");
-    return tone;
-  }
-
-  // The choice of a column; a choice other than the first needs TX when `allowed` is false.
-  int choice(const std::vector<std::string>& v, Column column, Words words, bool allowed) {
-    const auto index = word_index(v[column], words);
-    if (!index) {
-      fail(column, v[column], "not one of " + word_list(words));
-      return 0;
+    apply_channel_setting(r, index, ChannelSetting::kScanMemory, memory);
+    if (!channel_receives(c) && (asked.choice[kEmergency] != 0 || asked.choice[kPriority] != PRIORITY_OFF)) {
+      asked_of_unused = true;
     }
-    if (*index != 0 && !allowed) {
-      fail(column, v[column], "needs a TX FREQUENCY");
-      return 0;
+
+    if (asked_of_unused && !row_refused && errors_.size() == errors_before) {
+      fail(kRx, v[kRx], "a channel without RX FREQUENCY takes no other settings");
     }
-    return *index;
   }
 
-  std::uint8_t transmit_switch(const std::vector<std::string>& v, Column column, bool tx) {
-    return static_cast<std::uint8_t>(choice(v, column, kOffOn, tx));
+  void frequency(Column column, const std::string& value, const Verdict& verdict) {
+    if (verdict.accepted()) return;
+    const std::uint16_t range = result_.initial.frequency_range;
+    if (verdict.refusal != Refusal::kMessage) {
+      fail(column, value, why(verdict));
+    } else if (verdict.message == msg::kLimitError) {
+      fail(column, value, why(verdict) + " (" + band_text(range) + ")");
+    } else {
+      fail(column, value,
+           why(verdict) + " (not on the channel's rasters with step multiplier " +
+               std::to_string(result_.initial.step_code + 1) + ")");
+    }
   }
 
-  // OFF, a menu 1..n defined on the selcall page, or TWO TONE while two tone is enabled.
-  void read_selcall_menu(const std::vector<std::string>& v, ChannelData& c) {
-    const std::string value = upper(v[kSelcallMenu]);
-    if (value == kOff) return;
-    if (value == kTwoTone) {
-      if (data_.two_tone.two_tone_enable == 0) {
-        fail(kSelcallMenu, v[kSelcallMenu], "two tone is not enabled");
-        return;
-      }
-      c.selcall_enable = 1;
-      c.selcall_menu_number = kTwoToneMenu;
-      return;
-    }
-    const int menus = data_.selcall.selcall_menu_count;
-    for (int menu = 1; menu <= menus && menu <= static_cast<int>(kSelcallMenuMax); ++menu) {
-      if (value == std::to_string(menu)) {
-        c.selcall_enable = 1;
-        c.selcall_menu_number = static_cast<std::uint8_t>(menu - 1);
-        return;
-      }
-    }
-    fail(kSelcallMenu, v[kSelcallMenu],
-         "not OFF, TWO TONE or a selcall menu of the program (" + std::to_string(menus) + " defined)");
-  }
-
-  const ProgramData& data_;
+  ProgramData& result_;
   int line_;
   std::vector<CsvError>& errors_;
 };
 
-// The emergency channel and the priority channels, one of each at most, as the pages allow them.
-void place_group_marks(ProgramData& data, const std::vector<ImportedChannel>& channels, std::vector<CsvError>& errors) {
-  ChannelGroup& group = data.group;
-  for (std::size_t i = 0; i < channels.size(); ++i) {
-    if (!channels[i].emergency) continue;
-    const int refusal = emergency_refusal(data, i);
-    if (refusal != 0) {
-      errors.push_back(
-          {channels[i].line, std::string(kHeadings[kEmergency]) + " \"ON\": " + std::string(message_words(refusal))});
-      continue;
+// The emergency channel and the priority channels over the whole table, one
+// of each at most: rows that keep what the program holds first, then the
+// changed rows, checked against them.
+void place_group_marks(ProgramData& r, const std::vector<ReadRow>& rows,
+                       std::vector<CsvError>& errors) {
+  ChannelGroup& group = r.group;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    group.channels[i].emergency_channel = 0;
+    group.channels[i].priority_1 = 0;
+    group.channels[i].priority_2 = 0;
+  }
+  group.emergency_channel_number = kNoChannel;
+  group.priority_1_channel = kNoChannel;
+  group.priority_2_channel = kNoChannel;
+  const auto refuse = [&](const ReadRow& row, Column column, std::string_view word, const std::string& reason) {
+    errors.push_back({row.line, std::string(kHeadings[column]) + " \"" + std::string(word) + "\": " + reason});
+  };
+
+  for (const bool unchanged : {true, false}) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].unchanged != unchanged || !rows[i].emergency) continue;
+      const Verdict verdict =
+          unchanged ? kAcceptedVerdict : check_channel_setting(r, i, ChannelSetting::kEmergencyChannel, 1);
+      if (!verdict.accepted()) {
+        refuse(rows[i], kEmergency, "ON", why(verdict));
+        continue;
+      }
+      apply_channel_setting(r, i, ChannelSetting::kEmergencyChannel, 1);
     }
-    group.channels[i].emergency_channel = 1;
-    group.emergency_channel_number = static_cast<std::uint8_t>(i + 1);
   }
   for (const int state : {PRIORITY_1, PRIORITY_2}) {
-    const ImportedChannel* first = nullptr;
-    for (std::size_t i = 0; i < channels.size(); ++i) {
-      if (channels[i].priority != state) continue;
-      const std::string word(kPriorities[static_cast<std::size_t>(state)]);
-      if (first != nullptr) {
-        errors.push_back({channels[i].line, std::string(kHeadings[kPriority]) + " \"" + word + "\": " + word +
-                                                " is channel " + std::to_string(first - channels.data() + 1) +
-                                                " already"});
-        continue;
+    const std::string_view word = kPriorities[static_cast<std::size_t>(state)];
+    int first = -1;
+    for (const bool unchanged : {true, false}) {
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].unchanged != unchanged || rows[i].priority != state) continue;
+        if (first >= 0) {
+          refuse(rows[i], kPriority, word,
+                 std::string(word) + " is channel " + std::to_string(first + 1) + " already");
+          continue;
+        }
+        if (state == PRIORITY_2 && group.priority_1_channel == kNoChannel) {
+          refuse(rows[i], kPriority, word, std::string(message_words(msg::kSetPriority1Channel)));
+          continue;
+        }
+        if (!unchanged && rows[i].held_priority != state && r.scan.scan_type == SCAN_DISABLE) {
+          refuse(rows[i], kPriority, word, why({Refusal::kScanDisabled, 0}));
+          continue;
+        }
+        first = static_cast<int>(i);
+        (state == PRIORITY_1 ? group.channels[i].priority_1 : group.channels[i].priority_2) = 1;
+        (state == PRIORITY_1 ? group.priority_1_channel : group.priority_2_channel) = static_cast<std::uint8_t>(i);
       }
-      if (state == PRIORITY_2 && group.priority_1_channel == kNoChannel) {
-        errors.push_back({channels[i].line, std::string(kHeadings[kPriority]) + " \"" + word +
-                                                "\": " + std::string(message_words(msg::kSetPriority1Channel))});
-        continue;
-      }
-      first = &channels[i];
-      (state == PRIORITY_1 ? group.channels[i].priority_1 : group.channels[i].priority_2) = 1;
-      (state == PRIORITY_1 ? group.priority_1_channel : group.priority_2_channel) = static_cast<std::uint8_t>(i);
     }
   }
 }
-
 }  // namespace
 
 std::string export_channels_csv(const ProgramData& data) {
@@ -433,61 +628,54 @@ std::string export_channels_csv(const ProgramData& data) {
 
 bool import_channels_csv(ProgramData& data, std::string_view csv, std::vector<CsvError>& errors,
                          std::vector<std::string>& notes) {
-  std::vector<std::pair<int, std::string>> lines;
-  int number = 0;
-  while (!csv.empty()) {
-    const auto end = csv.find('\n');
-    std::string line(csv.substr(0, end));
-    csv.remove_prefix(end == std::string_view::npos ? csv.size() : end + 1);
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!trimmed(line).empty()) lines.emplace_back(number, std::move(line));
-  }
-
   const std::size_t errors_before = errors.size();
+  std::vector<CsvRow> rows = read_rows(csv, errors);
+  if (errors.size() != errors_before) return false;
+
   // Headings are read in any case.
-  std::vector<std::string> headings = lines.empty() ? std::vector<std::string>() : split_line(lines.front().second);
+  std::vector<std::string> headings = rows.empty() ? std::vector<std::string>() : rows.front().values;
   std::vector<std::string> expected;
   for (std::string_view heading : kHeadings) expected.push_back(upper(heading));
   for (std::string& heading : headings) heading = upper(heading);
   if (headings != expected) {
-    errors.push_back({lines.empty() ? 1 : lines.front().first,
+    errors.push_back({rows.empty() ? 1 : rows.front().line,
                       "not a channel table: the first line must be the headings " + word_list(kHeadings)});
     return false;
   }
-  lines.erase(lines.begin());
-  if (lines.empty()) errors.push_back({number, "no channels"});
-  if (lines.size() > kChannelCount) {
-    errors.push_back({lines[kChannelCount].first, "more than " + std::to_string(kChannelCount) + " channels"});
+  const int heading_line = rows.front().line;
+  rows.erase(rows.begin());
+  if (rows.empty()) errors.push_back({heading_line, "no channels"});
+  for (std::size_t i = kChannelCount; i < rows.size(); ++i) {
+    errors.push_back({rows[i].line, "channel " + std::to_string(i + 1) + ": a program holds at most " +
+                                        std::to_string(kChannelCount) + " channels"});
   }
-  if (errors.size() != errors_before) return false;
+  const std::size_t count = std::min(rows.size(), kChannelCount);
 
+  // Each row starts from what its channel holds; a channel the program does
+  // not have yet starts unused, with the tag its number had.
   ProgramData result = data;
-  std::vector<ImportedChannel> channels;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    RowReader reader(data, lines[i].first, errors);
-    if (auto channel = reader.read(split_line(lines[i].second), static_cast<int>(i) + 1, data.group.channels[i])) {
-      channels.push_back(std::move(*channel));
-    }
+  const std::size_t held = data.group_count > 0 ? std::min<std::size_t>(data.group.channel_count, kChannelCount) : 0;
+  for (std::size_t i = held; i < kChannelCount; ++i) {
+    ChannelData& c = result.group.channels[i];
+    const auto tag = c.channel_tag;
+    make_channel_defaults(c, data.initial.frequency_range);
+    c.channel_tag = tag;
   }
-  if (errors.size() != errors_before) return false;
+  if (data.group_count == 0) create_channel_group(result);
+  result.group.channel_count = static_cast<std::uint8_t>(count);
+  result.channel_count = static_cast<std::int16_t>(count);
 
-  ChannelGroup& group = result.group;
-  for (std::size_t i = 0; i < kChannelCount; ++i) {
-    if (i < channels.size()) {
-      group.channels[i] = channels[i].channel;
-    } else {
-      make_channel_defaults(group.channels[i], data.initial.frequency_range);
-    }
+  std::vector<ReadRow> read;
+  for (std::size_t i = 0; i < count; ++i) {
+    RowReader reader(result, rows[i].line, errors);
+    read.push_back(reader.read(rows[i].values, i));
   }
-  result.group_count = 1;
-  result.channel_count = static_cast<std::int16_t>(channels.size());
-  group.channel_count = static_cast<std::uint8_t>(channels.size());
-  group.priority_1_channel = kNoChannel;
-  group.priority_2_channel = kNoChannel;
-  group.emergency_channel_number = kNoChannel;
-  place_group_marks(result, channels, errors);
-  if (errors.size() != errors_before) return false;
+  place_group_marks(result, read, errors);
+  if (errors.size() != errors_before) {
+    std::stable_sort(errors.begin() + static_cast<std::ptrdiff_t>(errors_before), errors.end(),
+                     [](const CsvError& a, const CsvError& b) { return a.line < b.line; });
+    return false;
+  }
 
   const SideKeyData keys_before = result.side_keys;
   drop_scan_keys_without_members(result);

@@ -20,14 +20,16 @@ struct CsvError {
   std::string text;
 };
 
-// Replaces the channels of `data` by those of a channel table, every value
-// checked by the rules of the channel and scan pages (band limits, rasters
-// and step multiplier, tone tables, settings that need TX or RX, the selcall
-// menus defined, one emergency channel, the priority channels). Channels are
-// numbered 1, 2, ... in order; the number of lines gives the channel count,
-// and each channel keeps the tag its number had. A side key whose function
-// loses its basis is switched off, as the channel page does, and named in
-// `notes`. On any refused line nothing changes and `errors` tells every one.
+// Replaces the channels of `data` by those of a channel table, as a
+// spreadsheet may have saved it (byte-order mark, CR LF or LF, quoted values
+// holding commas, blanks around values, rows of empty cells). Channels are
+// numbered 1, 2, ... in order; the number of rows gives the channel count, and
+// each channel keeps the tag its number had. A row that says what its channel
+// holds changes nothing; in any other row each value goes through the channel
+// rules as on the channel page, knock-on changes included, and a value the
+// image would not keep is refused. A side key whose function loses its basis
+// is switched off, as the channel page does, and named in `notes`. On any
+// refused row nothing changes and `errors` tells every one, in line order.
 bool import_channels_csv(ProgramData& data, std::string_view csv, std::vector<CsvError>& errors,
                          std::vector<std::string>& notes);
 

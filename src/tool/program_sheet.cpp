@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "console/cp437.h"
@@ -182,8 +183,20 @@ const PageEntry& chain_page(int number) {
   return *std::find_if(chain.begin(), chain.end(), [number](const PageEntry& e) { return e.number == number; });
 }
 
-void add_page_sections(ScreenReader& reader, const ProgramData& data, std::vector<SheetSection>& sheet) {
+// Whether a section title is one of a page's: its title with the run of '#'
+// standing for any number.
+bool is_title_of(std::string_view pattern, std::string_view title) {
+  const auto first = pattern.find('#');
+  if (first == std::string_view::npos) return pattern == title;
+  const std::string_view before = pattern.substr(0, first);
+  const std::string_view after = pattern.substr(pattern.find_first_not_of('#', first));
+  return title.size() > before.size() + after.size() && title.starts_with(before) && title.ends_with(after);
+}
+
+void add_page_sections(ScreenReader& reader, const ProgramData& data, std::vector<SheetSection>& sheet,
+                       std::string_view only) {
   for (const PageSheet& sheet_page : kPages) {
+    if (!only.empty() && !is_title_of(sheet_page.title, only)) continue;
     // Each page draws on its own copy: pages tidy the record as they show it.
     ProgramData copy = data;
     PageContext context{reader.screen(), copy};
@@ -254,6 +267,12 @@ SheetSection record_fields_section(const ProgramData& data) {
   const int channels =
       data.group_count > 0 ? std::clamp<int>(data.group.channel_count, 0, static_cast<int>(kChannelCount)) : 0;
   for (int c = 0; c < channels; ++c) pointers.push_back("/group/channels/" + std::to_string(c) + "/channel_tag");
+  // The raster of a used channel: the same frequencies are other counts on the other raster.
+  for (int c = 0; c < channels; ++c) {
+    if (data.group.channels[static_cast<std::size_t>(c)].rx_frequency != kFrequencyNotSet) {
+      pointers.push_back("/group/channels/" + std::to_string(c) + "/frequency_grid");
+    }
+  }
 
   SheetSection section{"RECORD FIELDS NOT ON THE SCREENS", {}, {}};
   for (const std::string& pointer : pointers) {
@@ -268,16 +287,35 @@ SheetSection record_fields_section(const ProgramData& data) {
 
 }  // namespace
 
-std::vector<SheetSection> program_sheet(const ProgramData& data, const RomText* file_date) {
+namespace {
+
+std::vector<SheetSection> sheet_sections(const ProgramData& data, const RomText* file_date, std::string_view only) {
+  constexpr std::string_view kHeader = "CUSTOMER HEADER";
+  constexpr std::string_view kInitialSetup = "INITIAL SETUP";
+  constexpr std::string_view kRecordFields = "RECORD FIELDS NOT ON THE SCREENS";
+  const auto wanted = [only](std::string_view title) { return only.empty() || only == title; };
   ScreenReader reader;
   std::vector<SheetSection> sheet;
-  if (file_date != nullptr) sheet.push_back(header_section(reader, data, *file_date));
-  ProgramData copy = data;
-  draw_initial_setup(reader.screen(), copy);
-  sheet.push_back(reader.read("INITIAL SETUP", kInitialSetupLayout, true, true));
-  add_page_sections(reader, data, sheet);
-  sheet.push_back(record_fields_section(data));
+  if (file_date != nullptr && wanted(kHeader)) sheet.push_back(header_section(reader, data, *file_date));
+  if (wanted(kInitialSetup)) {
+    ProgramData copy = data;
+    draw_initial_setup(reader.screen(), copy);
+    sheet.push_back(reader.read(std::string(kInitialSetup), kInitialSetupLayout, true, true));
+  }
+  add_page_sections(reader, data, sheet, only);
+  if (wanted(kRecordFields)) sheet.push_back(record_fields_section(data));
   return sheet;
+}
+
+}  // namespace
+
+std::vector<SheetSection> program_sheet(const ProgramData& data, const RomText* file_date) {
+  return sheet_sections(data, file_date, {});
+}
+
+std::vector<SheetSection> program_sheet_part(const ProgramData& data, const RomText* file_date,
+                                             std::string_view title) {
+  return sheet_sections(data, file_date, title);
 }
 
 std::string sheet_text(const std::vector<SheetSection>& sheet) {
@@ -291,15 +329,35 @@ std::string sheet_text(const std::vector<SheetSection>& sheet) {
   return text;
 }
 
+namespace {
+
+// The names of `first` in their order, with those only `second` has placed
+// before the next name of `second` that `first` has too (or at the end), so
+// that a channel only one side has comes after the channels both have.
+std::vector<std::string> merged_order(const std::vector<std::string>& first, const std::vector<std::string>& second) {
+  std::vector<std::string> order = first;
+  const auto in_first = [&](const std::string& name) { return std::find(first.begin(), first.end(), name) != first.end(); };
+  for (auto name = second.begin(); name != second.end(); ++name) {
+    if (std::find(order.begin(), order.end(), *name) != order.end()) continue;
+    const auto next = std::find_if(name + 1, second.end(), in_first);
+    const auto at = next == second.end() ? order.end() : std::find(order.begin(), order.end(), *next);
+    order.insert(at, *name);
+  }
+  return order;
+}
+
+}  // namespace
+
 std::vector<SheetDifference> compare_sheets(const std::vector<SheetSection>& before,
                                             const std::vector<SheetSection>& after) {
-  // Sections and settings in the order of `before`, then those only `after` has.
-  std::vector<std::string> titles;
-  for (const auto* sheet : {&before, &after}) {
-    for (const SheetSection& section : *sheet) {
-      if (std::find(titles.begin(), titles.end(), section.title) == titles.end()) titles.push_back(section.title);
-    }
-  }
+  // Sections and settings in the order of `before`, those only `after` has
+  // among them where `after` has them, so that the differences apply in order.
+  const auto titles_of = [](const std::vector<SheetSection>& sheet) {
+    std::vector<std::string> titles;
+    for (const SheetSection& section : sheet) titles.push_back(section.title);
+    return titles;
+  };
+  const std::vector<std::string> titles = merged_order(titles_of(before), titles_of(after));
   const auto find_section = [](const std::vector<SheetSection>& sheet,
                                const std::string& title) -> const SheetSection* {
     const auto it = std::find_if(sheet.begin(), sheet.end(), [&](const SheetSection& s) { return s.title == title; });
@@ -316,13 +374,13 @@ std::vector<SheetDifference> compare_sheets(const std::vector<SheetSection>& bef
   for (const std::string& title : titles) {
     const SheetSection* a = find_section(before, title);
     const SheetSection* b = find_section(after, title);
-    std::vector<std::string> labels;
-    for (const SheetSection* section : {a, b}) {
-      if (section == nullptr) continue;
-      for (const SheetSetting& s : section->settings) {
-        if (std::find(labels.begin(), labels.end(), s.label) == labels.end()) labels.push_back(s.label);
-      }
-    }
+    const auto labels_of = [](const SheetSection* section) {
+      std::vector<std::string> labels;
+      if (section == nullptr) return labels;
+      for (const SheetSetting& s : section->settings) labels.push_back(s.label);
+      return labels;
+    };
+    const std::vector<std::string> labels = merged_order(labels_of(a), labels_of(b));
     for (const std::string& label : labels) {
       const SheetSetting* x = find_setting(a, label);
       const SheetSetting* y = find_setting(b, label);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/program_data.h"
@@ -31,6 +32,11 @@ struct SheetSection {
 // GROUP INFORMATION table, and last the record fields no screen shows,
 // under their record names.
 std::vector<SheetSection> program_sheet(const ProgramData& data, const RomText* file_date);
+
+// The sections of the one screen that shows the section `title` (all the
+// channels of page 5/7, say), drawing only that screen.
+std::vector<SheetSection> program_sheet_part(const ProgramData& data, const RomText* file_date,
+                                             std::string_view title);
 
 // The sections that have lines, as text: a title line per section,
 // its rows without trailing blanks, a blank line between sections.

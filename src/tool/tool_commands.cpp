@@ -1,7 +1,10 @@
 #include "tool/tool_commands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "codec/codec.h"
 #include "console/catalogues.h"
@@ -9,8 +12,10 @@
 #include "link/radio_operations.h"
 #include "tool/channel_csv.h"
 #include "tool/fleet_identity.h"
+#include "tool/image_bytes.h"
 #include "tool/program_json.h"
 #include "tool/program_sheet.h"
+#include "tool/settings_sheet.h"
 #include "tool/tool_files.h"
 
 namespace kv570 {
@@ -18,6 +23,7 @@ namespace kv570 {
 namespace {
 
 constexpr std::size_t kChannelTableMaxSize = 64 * 1024;
+constexpr std::size_t kSettingsSheetMaxSize = 1024 * 1024;
 constexpr int kBackupAttempts = 99;
 
 void report(ToolContext& context, const std::string& text) {
@@ -63,15 +69,21 @@ class ProgressBar {
   bool shown_ = false;
 };
 
-// A link failure, with the reason when the port could not be opened.
+// A link failure, or only the reason when the port could not be opened.
 void report_link_failure(ToolContext& context, int message) {
-  if (!context.radio->open_failure.empty()) report(context, context.radio->open_failure);
-  report(context, "radio: " + words(message));
+  report(context, context.radio->open_failure.empty() ? "radio: " + words(message) : context.radio->open_failure);
+}
+
+// Whether a reading holds nothing but zeros, as a radio whose EEPROM does not answer may give.
+bool all_zeros(const EepromImage& image) {
+  return std::all_of(image.bytes.begin(), image.bytes.end(), [](std::uint8_t b) { return b == 0; });
 }
 
 // Reads the radio as READ RADIO does: every block twice, then the checks of
-// the image. Data that is not this radio's is taken only with `take_foreign`.
-int read_radio(ToolContext& context, EepromImage& image, bool take_foreign) {
+// the image. Data that is not this radio's is taken only with `take_foreign`;
+// otherwise the refusal ends with `refusal_hint`.
+int read_radio(ToolContext& context, EepromImage& image, bool take_foreign,
+               std::string_view refusal_hint = " (--force takes it)") {
   RadioLink& link = *context.radio;
   image.bytes.fill(0xFF);
   int read = LINK_DONE;
@@ -90,11 +102,23 @@ int read_radio(ToolContext& context, EepromImage& image, bool take_foreign) {
     return TOOL_RADIO_OR_FILE_FAILED;
   }
   if (check == READ_IMAGE_FOREIGN) {
-    report(context,
-           std::string("radio: *** WARNING  NOT KV570 DATA ***") + (take_foreign ? "" : " (--force takes it)"));
+    const std::string what = all_zeros(image) ? "radio: reads as all zeros, *** WARNING  NOT KV570 DATA ***"
+                                              : "radio: *** WARNING  NOT KV570 DATA ***";
+    report(context, what + (take_foreign ? std::string() : std::string(refusal_hint)));
     if (!take_foreign) return TOOL_DIFFERENT_OR_REFUSED;
   }
   return TOOL_DONE;
+}
+
+// Everything a sheet shows, lines and settings, as one text to compare.
+std::string sheet_settings_text(const std::vector<SheetSection>& sheet) {
+  std::string text;
+  for (const SheetSection& section : sheet) {
+    text += section.title + '\n';
+    for (const std::string& line : section.lines) text += line + '\n';
+    for (const SheetSetting& setting : section.settings) text += setting.label + ':' + setting.value + '\n';
+  }
+  return text;
 }
 
 int load(ToolContext& context, const std::string& path, ProgramFile& program) {
@@ -139,38 +163,78 @@ struct RadioOutcome {
   std::string identity;
   int status = TOOL_DONE;
   std::string result;
+  std::string backup_path;      // empty: no backup made
+  WritePlan plan;               // what was to be sent
+  bool radio_written = false;   // sending began, so the radio may hold part of the program
+  int blocks_verified = 0;      // blocks written and read back equal
+  double seconds = 0;           // from the first command to the last reply
 };
+
+std::string plan_text(const WritePlan& plan) {
+  const std::size_t blocks = plan.blocks.count();
+  std::string text = std::to_string(blocks) + (blocks == 1 ? " block" : " blocks");
+  if (plan.data_type && plan.multiplier) return text + " and bytes 62 and 59";
+  if (plan.data_type) return text + " and byte 62";
+  if (plan.multiplier) return text + " and byte 59";
+  return text;
+}
 
 class RadioWriter {
  public:
-  RadioWriter(ToolContext& context, const WriteOptions& options) : context_(context), options_(options) {}
+  // `before_writing` sees each radio once it is known (serial number read) and before anything is written to it.
+  using RadioCheck = std::function<void(const RadioOutcome&)>;
+  RadioWriter(ToolContext& context, const WriteOptions& options, RadioCheck before_writing)
+      : context_(context), options_(options), before_writing_(std::move(before_writing)) {}
 
   // Writes `image`, the image of `data`, to the radio that is connected now.
   RadioOutcome program_radio(const ProgramData& data, const EepromImage& image, const std::string& identity) {
     RadioOutcome outcome;
     outcome.identity = identity;
-    if (!keep_what_the_radio_holds(outcome)) return outcome;
-
     RadioLink& link = *context_.radio;
+    const Micros started = link.clock.now();
+    EepromImage held{};
+    const bool radio_known = options_.backup;
+    if (!keep_what_the_radio_holds(outcome, held)) return finish(outcome, started);
+
+    // With the radio's image just read, its identity is checked there and
+    // only the blocks that differ are sent.
+    outcome.plan = radio_known && !options_.all_blocks ? changes_write_plan(image, held, options_.initial)
+                                                       : whole_write_plan(options_.initial);
     int written = LINK_DONE;
-    {
+    if (!options_.initial) {
+      written = radio_known ? check_image_identity(held, data.initial) : check_radio_identity(link, data.initial);
+    }
+    if (written == LINK_DONE) {
+      outcome.radio_written = true;
       ProgressBar bar(context_, "writing radio");
-      if (options_.initial) {
-        written = write_image(link, image, true, bar.report());
-      } else {
-        written = check_radio_identity(link, data.initial);
-        if (written == LINK_DONE) written = write_program_blocks(link, image, bar.report());
-      }
+      const ProgressReport shown = bar.report();
+      written = write_plan(link, image, outcome.plan, [&](int percent) {
+        ++outcome.blocks_verified;
+        shown(percent);
+      });
     }
     close_link(link);
-    if (written == IDENTITY_UNMATCH) return failed(outcome, TOOL_DIFFERENT_OR_REFUSED, words(msg::kModelTypeUnmatch));
-    if (written == LINK_VERIFY_FAILED) return failed(outcome, TOOL_RADIO_OR_FILE_FAILED, words(msg::kVerifyError));
+    if (written == IDENTITY_UNMATCH) {
+      return finish(failed(outcome, TOOL_DIFFERENT_OR_REFUSED, words(msg::kModelTypeUnmatch)), started);
+    }
+    if (written == LINK_VERIFY_FAILED) {
+      return finish(failed(outcome, TOOL_RADIO_OR_FILE_FAILED, words(msg::kVerifyError)), started);
+    }
     if (written != LINK_DONE) {
       if (!link.open_failure.empty()) report(context_, link.open_failure);
-      return failed(outcome, TOOL_RADIO_OR_FILE_FAILED, words(msg::kEepromWriteError));
+      return finish(failed(outcome, TOOL_RADIO_OR_FILE_FAILED, words(msg::kEepromWriteError)), started);
+    }
+    if (!options_.json) {
+      const bool changes_only = radio_known && !options_.all_blocks;
+      if (changes_only && outcome.plan.blocks.none() && !outcome.plan.data_type && !outcome.plan.multiplier) {
+        report(context_, "the radio holds the program already; nothing written");
+      } else {
+        report(context_, "wrote " + plan_text(outcome.plan) +
+                             (changes_only ? " that differed from the radio, each read back" : ", each read back"));
+      }
     }
     outcome.result = "PROGRAMMED";
-    return outcome;
+    return finish(outcome, started);
   }
 
  private:
@@ -180,9 +244,14 @@ class RadioWriter {
     return outcome;
   }
 
+  RadioOutcome& finish(RadioOutcome& outcome, Micros started) {
+    outcome.seconds = static_cast<double>(context_.radio->clock.now() - started) / static_cast<double>(kSecond);
+    return outcome;
+  }
+
   // The radio's program goes to a backup file first (its serial number comes
-  // with it); without a backup only the serial number is read.
-  bool keep_what_the_radio_holds(RadioOutcome& outcome) {
+  // with it) and stays in `held`; without a backup only the serial number is read.
+  bool keep_what_the_radio_holds(RadioOutcome& outcome, EepromImage& held) {
     if (!options_.backup) {
       unsigned long serial = 0;
       const int read = read_radio_serial_number(*context_.radio, serial);
@@ -193,15 +262,23 @@ class RadioWriter {
         return false;
       }
       outcome.serial_number = serial;
+      if (before_writing_) before_writing_(outcome);
       return true;
     }
-    EepromImage held{};
-    const int read = read_radio(context_, held, true);
+    // A reading that is not this radio's data would be kept as the backup and
+    // could pass the identity check (all zeros do): nothing is written then.
+    const int read = read_radio(context_, held, options_.force, "; nothing written (--force writes all the same)");
+    if (read == TOOL_DIFFERENT_OR_REFUSED) {
+      outcome.serial_number = image_serial_number(held);
+      failed(outcome, read, "NOT KV570 DATA, radio not written");
+      return false;
+    }
     if (read != TOOL_DONE) {
       failed(outcome, read, "no backup, radio not written");
       return false;
     }
     outcome.serial_number = image_serial_number(held);
+    if (before_writing_) before_writing_(outcome);
     FileInfo header{};
     for (RomText* text : header_texts(header)) text->fill(' ');
     constexpr std::string_view kBackupComment = "BACKUP BEFORE WRITE";
@@ -214,7 +291,8 @@ class RadioWriter {
                                backup_file_name(*outcome.serial_number, moment, attempt);
       const FileCreation created = create_new_file(name, contents, failure);
       if (created == FILE_CREATED) {
-        std::fprintf(context_.err, "kv570-tool: backup of the radio in %s\n", name.c_str());
+        if (!options_.json) std::fprintf(context_.err, "kv570-tool: backup of the radio in %s\n", name.c_str());
+        outcome.backup_path = name;
         return true;
       }
       if (created != FILE_EXISTS) break;
@@ -226,28 +304,61 @@ class RadioWriter {
 
   ToolContext& context_;
   const WriteOptions& options_;
+  RadioCheck before_writing_;
 };
 
-std::string outcome_line(const RadioOutcome& outcome, std::time_t moment) {
+std::string serial_text(unsigned long serial_number) {
+  char serial[16];
+  std::snprintf(serial, sizeof serial, "%06lu", serial_number % 1000000);
+  return serial;
+}
+
+std::string time_text(std::time_t moment) {
   const std::tm parts = local_time(moment);
   char when[32];
   std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &parts);
-  char serial[16] = "------";
-  if (outcome.serial_number) std::snprintf(serial, sizeof serial, "%06lu", *outcome.serial_number % 1000000);
-  return std::string(when) + "  serial " + serial + "  id " + (outcome.identity.empty() ? "-" : outcome.identity) +
-         "  " + outcome.result + "\n";
+  return when;
+}
+
+std::string outcome_line(const RadioOutcome& outcome, std::time_t moment) {
+  return time_text(moment) + "  serial " + (outcome.serial_number ? serial_text(*outcome.serial_number) : "------") +
+         "  id " + (outcome.identity.empty() ? "-" : outcome.identity) + "  " + outcome.result + "\n";
+}
+
+// Seconds to the millisecond, so the same run prints the same text.
+double rounded_seconds(double seconds) { return std::round(seconds * 1000) / 1000; }
+
+std::string outcome_json(const RadioOutcome& outcome, std::time_t moment) {
+  nlohmann::ordered_json j;
+  j["time"] = time_text(moment);
+  j["serial"] = outcome.serial_number ? nlohmann::ordered_json(serial_text(*outcome.serial_number)) : nullptr;
+  j["id"] = outcome.identity.empty() ? nullptr : nlohmann::ordered_json(outcome.identity);
+  j["result"] = outcome.result;
+  j["exit_status"] = outcome.status;
+  j["backup"] = outcome.backup_path.empty() ? nullptr : nlohmann::ordered_json(outcome.backup_path);
+  nlohmann::ordered_json bytes = nlohmann::ordered_json::array();
+  if (outcome.plan.data_type) bytes.push_back(62);
+  if (outcome.plan.multiplier) bytes.push_back(59);
+  j["bytes_to_write"] = bytes;
+  j["blocks_to_write"] = outcome.plan.blocks.count();
+  j["blocks_verified"] = outcome.blocks_verified;
+  j["seconds"] = rounded_seconds(outcome.seconds);
+  return j.dump();
 }
 
 // Waits for Enter (true) or q or the end of the input (false).
 bool next_radio_connected(ToolContext& context, int radio) {
   std::fprintf(context.err, "Connect radio %d and press Enter (q and Enter to stop): ", radio);
   std::fflush(context.err);
-  char line[64];
-  if (std::fgets(line, sizeof line, context.in) == nullptr) {
+  std::string line;
+  int c = 0;
+  while ((c = std::fgetc(context.in)) != EOF && c != '\n') line += static_cast<char>(c);
+  // At the end of the input the terminal shows no line end of its own.
+  if (c == EOF) {
     std::fputc('\n', context.err);
-    return false;
+    if (line.empty()) return false;
   }
-  return line[0] != 'q' && line[0] != 'Q';
+  return line.empty() || (line[0] != 'q' && line[0] != 'Q');
 }
 
 std::string job_log_name(std::time_t moment) {
@@ -269,7 +380,7 @@ int run_show(ToolContext& context, const std::string& path, bool json) {
   return TOOL_DONE;
 }
 
-int run_diff(ToolContext& context, const std::string& first, const std::string& second) {
+int run_diff(ToolContext& context, const std::string& first, const std::string& second, bool json) {
   ProgramFile a;
   ProgramFile b;
   if (const int loaded = load_program_or_radio(context, first, a); loaded != TOOL_DONE) return loaded;
@@ -278,13 +389,41 @@ int run_diff(ToolContext& context, const std::string& first, const std::string& 
   const bool headers = first != kRadioWord && second != kRadioWord;
   const auto differences = compare_sheets(program_sheet(a.data, headers ? &a.date : nullptr),
                                           program_sheet(b.data, headers ? &b.date : nullptr));
-  for (const SheetDifference& d : differences) std::fprintf(context.out, "%s\n", difference_text(d).c_str());
-  return differences.empty() ? TOOL_DONE : TOOL_DIFFERENT_OR_REFUSED;
+  // Bytes no setting shows (unused bytes, padding, values decoding ignores)
+  // differ too: the images are compared as well, so 0 means identical images.
+  const CalendarDate today = context.today;
+  const auto bytes = hidden_byte_differences(a.data.image, b.data.image, [&](const EepromImage& image) {
+    ProgramData data = new_tool_program(today);
+    decode_image(image, data);
+    return sheet_settings_text(program_sheet(data, nullptr));
+  });
+  if (json) {
+    nlohmann::ordered_json j;
+    j["identical"] = differences.empty() && bytes.empty();
+    j["settings"] = nlohmann::ordered_json::array();
+    for (const SheetDifference& d : differences) {
+      j["settings"].push_back({{"section", d.section},
+                               {"label", d.label},
+                               {"before", d.before_shown ? nlohmann::ordered_json(d.before) : nullptr},
+                               {"after", d.after_shown ? nlohmann::ordered_json(d.after) : nullptr}});
+    }
+    j["bytes"] = nlohmann::ordered_json::array();
+    for (const ByteDifference& d : bytes) {
+      j["bytes"].push_back({{"address", d.address}, {"before", d.before}, {"after", d.after}, {"field", d.field}});
+    }
+    std::fprintf(context.out, "%s\n", j.dump(2).c_str());
+  } else {
+    for (const SheetDifference& d : differences) std::fprintf(context.out, "%s\n", difference_text(d).c_str());
+    for (const ByteDifference& d : bytes) std::fprintf(context.out, "%s\n", byte_difference_text(d).c_str());
+  }
+  return differences.empty() && bytes.empty() ? TOOL_DONE : TOOL_DIFFERENT_OR_REFUSED;
 }
 
 int run_read(ToolContext& context, const ReadOptions& options) {
   EepromImage image{};
+  const Micros started = context.radio->clock.now();
   if (const int read = read_radio(context, image, options.force); read != TOOL_DONE) return read;
+  const double seconds = static_cast<double>(context.radio->clock.now() - started) / static_cast<double>(kSecond);
   FileInfo header{};
   for (RomText* text : header_texts(header)) text->fill(' ');
   std::copy_n(options.name.begin(), std::min(options.name.size(), kRomTextLength), header.name.begin());
@@ -293,7 +432,15 @@ int run_read(ToolContext& context, const ReadOptions& options) {
     std::copy_n(comment.begin(), std::min(comment.size(), kRomTextLength), header.comment[i].begin());
   }
   if (!save_program(context, options.path, header, image)) return TOOL_RADIO_OR_FILE_FAILED;
-  std::fprintf(context.out, "%s: serial %06lu\n", options.path.c_str(), image_serial_number(image) % 1000000);
+  if (options.json) {
+    const nlohmann::ordered_json j = {{"file", options.path},
+                                      {"serial", serial_text(image_serial_number(image))},
+                                      {"kv570_data", is_this_radios_data(image)},
+                                      {"seconds", rounded_seconds(seconds)}};
+    std::fprintf(context.out, "%s\n", j.dump().c_str());
+  } else {
+    std::fprintf(context.out, "%s: serial %s\n", options.path.c_str(), serial_text(image_serial_number(image)).c_str());
+  }
   return TOOL_DONE;
 }
 
@@ -318,10 +465,30 @@ int run_write(ToolContext& context, const WriteOptions& options) {
   const std::string log_path =
       options.repeat && options.log_path.empty() ? job_log_name(context.now()) : options.log_path;
 
-  RadioWriter writer(context, options);
+  // What this job has written already, so a radio connected twice or an
+  // identity sent again is named before it happens.
+  struct Written {
+    int radio;
+    unsigned long serial_number;
+    std::string identity;
+  };
+  std::vector<Written> written;
+  int radio = 0;
+  RadioWriter writer(context, options, [&](const RadioOutcome& outcome) {
+    for (const Written& w : written) {
+      if (outcome.serial_number && *outcome.serial_number == w.serial_number) {
+        report(context, "warning: radio " + std::to_string(radio) + " has serial " + serial_text(w.serial_number) +
+                            ", which radio " + std::to_string(w.radio) + " of this job had");
+      }
+      if (!outcome.identity.empty() && outcome.identity == w.identity) {
+        report(context, "warning: id " + w.identity + " goes to radio " + std::to_string(radio) +
+                            " although radio " + std::to_string(w.radio) + " got it in part");
+      }
+    }
+  });
   int status = TOOL_DONE;
   unsigned long identities_given = 0;
-  for (int radio = 1;; ++radio) {
+  for (radio = 1;; ++radio) {
     // The file's image travels as it is, so that a backup restores a radio
     // byte for byte; only an identity is encoded into it.
     ProgramData data = program.data;
@@ -339,18 +506,40 @@ int run_write(ToolContext& context, const WriteOptions& options) {
     if (options.repeat && !next_radio_connected(context, radio)) break;
     const RadioOutcome outcome = writer.program_radio(data, image, identity);
     const std::string line = outcome_line(outcome, context.now());
-    std::fputs(line.c_str(), context.out);
+    const std::string shown = options.json ? outcome_json(outcome, context.now()) + "\n" : line;
+    std::fputs(shown.c_str(), context.out);
     std::fflush(context.out);
     std::string failure;
     if (!log_path.empty() && !append_to_file(log_path, line, failure)) {
       report(context, failure);
       status = std::max<int>(status, TOOL_RADIO_OR_FILE_FAILED);
     }
+    if (outcome.radio_written && outcome.serial_number) {
+      // A failed write leaves its identity to the next radio although the radio may hold part of it.
+      written.push_back({radio, *outcome.serial_number, outcome.status == TOOL_DONE ? std::string() : identity});
+    }
     if (outcome.status == TOOL_DONE && options.id_from) ++identities_given;
     status = std::max(status, outcome.status);
     if (!options.repeat) break;
   }
   return status;
+}
+
+int run_ports(ToolContext& context, const std::vector<SerialPortEntry>& ports, const ComSelection (&com)[2]) {
+  std::size_t width = 0;
+  for (const SerialPortEntry& port : ports) width = std::max(width, port.device.size());
+  if (ports.empty()) std::fputs("no serial ports found\n", context.out);
+  for (const SerialPortEntry& port : ports) {
+    std::fprintf(context.out, "%-*s  %s\n", static_cast<int>(width), port.device.c_str(), port.description.c_str());
+  }
+  for (int i = 0; i < 2; ++i) {
+    const bool present = std::any_of(ports.begin(), ports.end(),
+                                     [&](const SerialPortEntry& port) { return port.device == com[i].device; });
+    std::fprintf(context.out, "COM%d (--port %d) selects %s%s%s\n", i + 1, i + 1, com[i].device.c_str(),
+                 com[i].named_by.empty() ? "" : (", named by " + com[i].named_by).c_str(),
+                 present ? "" : ", not among the ports found");
+  }
+  return TOOL_DONE;
 }
 
 int run_channels_export(ToolContext& context, const std::string& path) {
@@ -380,7 +569,47 @@ int run_channels_import(ToolContext& context, const std::string& rom_path, const
   for (const std::string& note : notes) report(context, note);
   encode_image(program.data, program.data.image);
   if (!save_program(context, rom_path, program.data.file_info, program.data.image)) return TOOL_RADIO_OR_FILE_FAILED;
-  std::fprintf(context.out, "%s: %d channels\n", rom_path.c_str(), static_cast<int>(program.data.group.channel_count));
+  const int channels = static_cast<int>(program.data.group.channel_count);
+  std::fprintf(context.out, "%s: %d %s\n", rom_path.c_str(), channels, channels == 1 ? "channel" : "channels");
+  return TOOL_DONE;
+}
+
+int run_export(ToolContext& context, const std::string& path) {
+  ProgramFile program;
+  if (const int loaded = load(context, path, program); loaded != TOOL_DONE) return loaded;
+  warn_if_foreign(context, path, program.data.image);
+  std::fputs(export_settings_sheet(program.data, program.date).c_str(), context.out);
+  return TOOL_DONE;
+}
+
+int run_apply(ToolContext& context, const std::string& sheet_path, const std::string& rom_path,
+              const std::string& out_path) {
+  ProgramFile program;
+  if (const int loaded = load(context, rom_path, program); loaded != TOOL_DONE) return loaded;
+  std::string sheet;
+  std::string failure;
+  if (!read_small_file(sheet_path, kSettingsSheetMaxSize, sheet, failure)) {
+    report(context, failure);
+    return TOOL_RADIO_OR_FILE_FAILED;
+  }
+  const FileInfo original_header = program.data.file_info;
+  std::vector<SheetLineError> errors;
+  if (!apply_settings_sheet(program.data, sheet, errors)) {
+    for (const SheetLineError& e : errors) {
+      std::fprintf(context.err, "%s:%d: %s\n", sheet_path.c_str(), e.line, e.text.c_str());
+    }
+    report(context, rom_path + " left unchanged");
+    return TOOL_DIFFERENT_OR_REFUSED;
+  }
+  const EepromImage before = program.data.image;
+  encode_image(program.data, program.data.image);
+  const std::string& target = out_path.empty() ? rom_path : out_path;
+  if (out_path.empty() && program.data.image == before && program.data.file_info == original_header) {
+    std::fprintf(context.out, "%s: nothing to change\n", target.c_str());
+    return TOOL_DONE;
+  }
+  if (!save_program(context, target, program.data.file_info, program.data.image)) return TOOL_RADIO_OR_FILE_FAILED;
+  std::fprintf(context.out, "%s: sheet applied\n", target.c_str());
   return TOOL_DONE;
 }
 

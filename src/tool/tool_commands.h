@@ -9,6 +9,7 @@
 
 #include "data/date_source.h"
 #include "link/protocol.h"
+#include "platform/serial_ports.h"
 
 namespace kv570 {
 
@@ -36,13 +37,15 @@ struct ToolContext {
 inline constexpr const char* kRadioWord = "radio";
 
 int run_show(ToolContext& context, const std::string& path, bool json);
-int run_diff(ToolContext& context, const std::string& first, const std::string& second);
+// `json`: the differences as one JSON document in place of the lines.
+int run_diff(ToolContext& context, const std::string& first, const std::string& second, bool json = false);
 
 struct ReadOptions {
   std::string path;
   std::string name;
   std::vector<std::string> comments;
   bool force = false;  // take data that is not this radio's
+  bool json = false;   // the file written, the serial number and the time taken as JSON
 };
 int run_read(ToolContext& context, const ReadOptions& options);
 
@@ -55,9 +58,25 @@ struct WriteOptions {
   std::optional<std::string> id_from;
   int id_menu = 1;
   std::string log_path;  // fleet job log; empty: a time-stamped one
-  bool force = false;    // write a file that is not this radio's data
+  bool force = false;    // write a file that is not this radio's data, or to a radio that holds none
+  bool all_blocks = false;  // every block, not only those that differ from the backup
+  bool json = false;        // one JSON line per radio in place of the outcome line
 };
 int run_write(ToolContext& context, const WriteOptions& options);
+
+// The whole program as a settings sheet; a sheet set on a program, saved as SAVE saves
+// (to `out_path` when given, else over the program's file).
+int run_export(ToolContext& context, const std::string& path);
+int run_apply(ToolContext& context, const std::string& sheet_path, const std::string& rom_path,
+              const std::string& out_path);
+
+// What COM1 or COM2 selects now: the device, and what named it.
+struct ComSelection {
+  std::string device;
+  std::string named_by;  // "KV570_COM1", or empty for the default
+};
+// The serial ports present, then the device COM1 and COM2 select.
+int run_ports(ToolContext& context, const std::vector<SerialPortEntry>& ports, const ComSelection (&com)[2]);
 
 int run_channels_export(ToolContext& context, const std::string& path);
 int run_channels_import(ToolContext& context, const std::string& rom_path, const std::string& csv_path);

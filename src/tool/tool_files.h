@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -12,7 +13,9 @@ namespace kv570 {
 
 // The files of the command-line tool: paths as the user gives them, opened
 // directly (never through a shell). On failure `failure` names the file and
-// the reason.
+// the reason. Every file they create is for its owner alone (mode 0600), as
+// it may hold customers' names and telephone numbers; a file replaced or
+// added to keeps its mode.
 
 // The whole of a regular file of at most `max_size` bytes.
 bool read_small_file(const std::string& path, std::size_t max_size, std::string& contents, std::string& failure);
@@ -28,6 +31,10 @@ FileCreation create_new_file(const std::string& path, std::string_view contents,
 
 // Adds `text` at the end of `path`, creating it when missing.
 bool append_to_file(const std::string& path, std::string_view text, std::string& failure);
+
+// A new or emptied file for writing, such as a protocol trace: created
+// owner-only; an existing file keeps its mode. Null on failure.
+std::FILE* open_trace_file(const std::string& path, std::string& failure);
 
 // A program as a file holds it: decoded, with the image as read and the date line.
 struct ProgramFile {

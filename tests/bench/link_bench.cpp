@@ -44,7 +44,7 @@ void run_transfer(benchmark::State& state, bool write, bool line_speed) {
   }
   kv570::SteadyClock clock;
   kv570::TermiosPort port(sim.device, clock);
-  kv570::RadioLink link{port, clock, {}};
+  kv570::RadioLink link{port, clock, {}, {}};
   EepromImage image{};
   image.bytes.fill(0x5A);
   const int blocks = write ? 124 : 128;

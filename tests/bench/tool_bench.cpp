@@ -5,6 +5,7 @@
 #include "files/rom_format.h"
 #include "tool/program_json.h"
 #include "tool/program_sheet.h"
+#include "tool/settings_sheet.h"
 
 namespace kv570 {
 namespace {
@@ -43,6 +44,34 @@ void BM_DiffTwoPrograms(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DiffTwoPrograms);
+
+// apply of a program's own sheet: every line compared, nothing changes.
+void BM_ApplyOwnSheet(benchmark::State& state) {
+  const ProgramData source = file_program();
+  const std::string sheet = export_settings_sheet(source, rom_date_line({2024, 5, 6}));
+  for (auto _ : state) {
+    ProgramData data = source;
+    std::vector<SheetLineError> errors;
+    benchmark::DoNotOptimize(apply_settings_sheet(data, sheet, errors));
+  }
+}
+BENCHMARK(BM_ApplyOwnSheet)->Unit(benchmark::kMillisecond);
+
+// apply of the full program's sheet to a new program: most lines change
+// something (seven menus, two tone, 16 channels), each through the page rules.
+void BM_ApplyToANewProgram(benchmark::State& state) {
+  const ProgramData source = file_program();
+  const std::string sheet = export_settings_sheet(source, rom_date_line({2024, 5, 6}));
+  ProgramData fresh = testing::new_program();
+  encode_image(fresh, fresh.image);
+  decode_image(fresh.image, fresh);
+  for (auto _ : state) {
+    ProgramData data = fresh;
+    std::vector<SheetLineError> errors;
+    benchmark::DoNotOptimize(apply_settings_sheet(data, sheet, errors));
+  }
+}
+BENCHMARK(BM_ApplyToANewProgram)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kv570

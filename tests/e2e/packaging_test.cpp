@@ -222,7 +222,7 @@ TEST(BashCompletion, OffersTheToolsCommandsOptionsAndValues) {
     Words offered;
   };
   const Case cases[] = {
-      {{""}, {"channels", "diff", "read", "show", "write"}},
+      {{""}, {"apply", "channels", "diff", "export", "ports", "read", "show", "write"}},
       {{"wr"}, {"write"}},
       {{"channels", ""}, {"export", "import"}},
       {{"--port", ""}, {"1", "2"}},
@@ -234,6 +234,8 @@ TEST(BashCompletion, OffersTheToolsCommandsOptionsAndValues) {
       {{"show", ""}, {"FLEET.ROM", "table.csv"}},
       {{"channels", "import", "FLEET.ROM", "t"}, {"table.csv"}},
       {{"read", "--name", ""}, {}},
+      {{"apply", "--output", ""}, {"FLEET.ROM", "table.csv"}},
+      {{"--trace", "F"}, {"FLEET.ROM"}},
   };
   for (const Case& c : cases) {
     std::string typed;

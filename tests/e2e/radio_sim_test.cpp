@@ -30,7 +30,7 @@ std::vector<std::string> with_echo(bool echo, std::vector<std::string> arguments
 EepromImage read_over(const std::string& device, int& result) {
   SteadyClock clock;
   TermiosPort port(device, clock);
-  RadioLink link{port, clock, {}};
+  RadioLink link{port, clock, {}, {}};
   EepromImage image{};
   image.bytes.fill(0x00);
   result = read_image(link, image, nullptr);
@@ -65,7 +65,7 @@ TEST_P(RadioSimTest, FullWriteIsKeptAndSavedOnExit) {
     ASSERT_FALSE(sim.device.empty());
     SteadyClock clock;
     TermiosPort port(sim.device, clock);
-    RadioLink link{port, clock, {}};
+    RadioLink link{port, clock, {}, {}};
     ASSERT_EQ(write_image(link, written, true, nullptr), LINK_DONE);
     close_link(link);
     EXPECT_EQ(sim.stop(), 0);
@@ -86,7 +86,7 @@ TEST_P(RadioSimTest, NewProgramIntoTheFactoryRadioAndBack) {
   ASSERT_FALSE(sim.device.empty());
   SteadyClock clock;
   TermiosPort port(sim.device, clock);
-  RadioLink link{port, clock, {}};
+  RadioLink link{port, clock, {}, {}};
   testing::PageFixture f;
   f.data.group.channels[0].rx_frequency = 1000;
   f.data.group.channels[0].tx_frequency = 1000;

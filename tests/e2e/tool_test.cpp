@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -294,11 +295,12 @@ TEST(Tool, RefusalsAndFailuresHaveTheirExitStatus) {
       {"unknown option", {"show", "--colour", rom}, 2, "--colour"},
       {"name too long", {"read", "--name", std::string(31, 'X'), folder.file("X.ROM")}, 2, "at most 30 characters"},
       {"menu without identity", {"write", "--id-menu", "2", rom}, 2, "--id-from"},
-      {"missing file", {"show", folder.file("NONE.ROM")}, 3, "No such file or directory"},
+      {"missing file", {"show", folder.file("NONE.ROM")}, 3, "no such file or directory"},
       {"no device",
        {"read", "--device", "/dev/kv570-absent-port", folder.file("X.ROM")},
        3,
-       "Cannot open /dev/kv570-absent-port: no such device\nkv570-tool: radio: EEPROM READ ERROR\n"},
+       "kv570-tool: Cannot open /dev/kv570-absent-port: no such device\n"},
+      {"unknown command", {"--port", "2", "frobnicate"}, 2, "kv570-tool: unknown command frobnicate"},
       {"another step code", {"write", "--no-backup", "--device", mismatch.device, rom}, 1, ""},
       {"identity of one digit", {"write", "--id-from", "7", rom}, 1, "TX ID NUMBER 7: INPUT ERROR"},
   };
@@ -311,6 +313,70 @@ TEST(Tool, RefusalsAndFailuresHaveTheirExitStatus) {
   const ProgramRun refused = tool({"write", "--no-backup", "--device", mismatch.device, rom});
   EXPECT_NE(refused.standard_output.find("MODEL TYPE UNMATCH\n"), std::string::npos) << refused.standard_output;
   EXPECT_NE(tool({"show", "--help"}).standard_output.find("Usage: kv570-tool show [OPTIONS] FILE"), std::string::npos);
+  // An open failure is told once, without a second line of the radio's words.
+  EXPECT_EQ(tool({"read", "--device", "/dev/kv570-absent-port", folder.file("X.ROM")}).standard_error.find("EEPROM"),
+            std::string::npos);
+  // The commands that use the radio show its line's options in their help.
+  for (const char* command : {"read", "write", "diff"}) {
+    SCOPED_TRACE(command);
+    const std::string help = tool({command, "--help"}).standard_output;
+    for (const char* option : {"--port", "--device", "--trace"}) EXPECT_NE(help.find(option), std::string::npos) << help;
+  }
+}
+
+// The protocol trace of a write: owner-only, every character with its
+// direction, the echo of the simulator's single-wire cable marked.
+TEST(Tool, TraceTellsEveryCharacterOfAWrite) {
+  Folder folder;
+  RadioSimProcess sim(binary_path("kv570-radio-sim"), {"--nak", "30:1"});
+  ASSERT_FALSE(sim.device.empty());
+  const std::string rom = folder.save("RADIO.ROM", radio_program(0x04));
+  const std::string trace = folder.file("TRACE.TXT");
+  const ProgramRun run = tool({"--trace", trace, "write", "--no-backup", "--device", sim.device, rom});
+  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+  struct stat st {};
+  ASSERT_EQ(::stat(trace.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const std::string text = file_contents(trace);
+  for (const char* part : {" open\n", " TX   <SOH>\n", " echo <SOH>\n", " RX   <ACK>\n", " RX   <NAK>\n",
+                           "retry  write block 0x1E0 attempt 1 of 4: NAK\n", " close\n"}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  }
+}
+
+TEST(Tool, ExportDiffAndApplyCarryAChangeToAnotherProgram) {
+  Folder folder;
+  const std::string old_rom = folder.save("OLD.ROM", radio_program(0x04));
+  const std::string other_rom = folder.save("OTHER.ROM", radio_program(0x05));
+  const std::string other_before = file_contents(other_rom);
+
+  const ProgramRun exported = tool({"export", old_rom});
+  ASSERT_EQ(exported.exit_status, 0) << exported.standard_error;
+  std::string sheet = exported.standard_output;
+  const std::string line = "CHANNEL 01 (5/7): SQUELCH SELECT: INTERNAL\n";
+  ASSERT_NE(sheet.find(line), std::string::npos) << sheet;
+  sheet.replace(sheet.find(line), line.size(), "CHANNEL 01 (5/7): SQUELCH SELECT: EXTERNAL\n");
+  std::ofstream(folder.file("NEW.txt"), std::ios::binary) << sheet;
+  const ProgramRun applied = tool({"apply", folder.file("NEW.txt"), old_rom, "-o", folder.file("NEW.ROM")});
+  ASSERT_EQ(applied.exit_status, 0) << applied.standard_error;
+
+  const ProgramRun change = tool({"diff", old_rom, folder.file("NEW.ROM")});
+  EXPECT_EQ(change.standard_output, "CHANNEL 01 (5/7): SQUELCH SELECT: INTERNAL -> EXTERNAL\n");
+  std::ofstream(folder.file("CHANGE.txt"), std::ios::binary) << change.standard_output;
+  EXPECT_EQ(tool({"apply", folder.file("CHANGE.txt"), other_rom}).exit_status, 0);
+  EXPECT_EQ(tool({"diff", other_rom, folder.file("NEW.ROM")}).standard_output,
+            "INITIAL SETUP: SERIAL NUMBER: 000105 -> 000104\n");
+
+  // A refused line leaves the file as it was and is told with its line number.
+  std::ofstream(folder.file("BAD.txt"), std::ios::binary) << "# two lines\nCHANNEL 01 (5/7): RX FREQUENCY (MHz): 450.002\n";
+  const std::string before_refusal = file_contents(other_rom);
+  const ProgramRun refused = tool({"apply", folder.file("BAD.txt"), other_rom});
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_NE(refused.standard_error.find("BAD.txt:2: CHANNEL 01 (5/7): RX FREQUENCY (MHz): \"450.002\": STEP ERROR"),
+            std::string::npos)
+      << refused.standard_error;
+  EXPECT_EQ(file_contents(other_rom), before_refusal);
+  EXPECT_NE(file_contents(other_rom), other_before);
 }
 
 // The arguments of /bin/sh that run `program` under `ulimit -f 2` (1024 bytes).
@@ -342,12 +408,12 @@ TEST(Tool, PastTheFileSizeLimitWritesFailWithTheirReason) {
     std::vector<std::string> arguments;
     std::string error;  // part of standard error
   } cases[] = {
-      {"read into a new file", {"read", "--device", sim.device, folder.file("OUT.ROM")}, "OUT.ROM: File too large"},
-      {"read over a file", {"read", "--device", sim.device, program}, "PROGRAM.ROM: File too large"},
+      {"read into a new file", {"read", "--device", sim.device, folder.file("OUT.ROM")}, "OUT.ROM: file too large"},
+      {"read over a file", {"read", "--device", sim.device, program}, "PROGRAM.ROM: file too large"},
       {"the backup before a write", {"write", "--device", sim.device, "--backup-dir", folder.path, program},
-       ".ROM: File too large"},
+       ".ROM: file too large"},
       {"the job log", {"write", "--no-backup", "--log", folder.file("JOB.LOG"), "--device", sim.device, program},
-       "JOB.LOG: File too large"},
+       "JOB.LOG: file too large"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -389,7 +455,7 @@ TEST(Tool, ReadOnlyFileSystemIsNamedAsTheReason) {
        "mount -o remount,ro \"$1\" && exec \"$0\" channels import \"$1\"/A.ROM \"$1\"/A.csv",
        tool_path(), mounted, program});
   EXPECT_EQ(run.exit_status, 3) << run.standard_error;
-  EXPECT_NE(run.standard_error.find("A.ROM: Read-only file system"), std::string::npos) << run.standard_error;
+  EXPECT_NE(run.standard_error.find("A.ROM: read-only file system"), std::string::npos) << run.standard_error;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <string.h>
 
 #include <cstddef>
@@ -169,14 +170,17 @@ struct ProgramOnRadio {
   std::unique_ptr<RadioSimProcess> sim;
   std::unique_ptr<TmuxTerminal> terminal;
 
-  void connect(const EepromImage& radio) {
+  // `environment`: more variables for the program, "NAME=value".
+  void connect(const EepromImage& radio, const std::vector<std::string>& environment = {}) {
     ASSERT_TRUE(folder.made());
     ASSERT_TRUE(write_rom(folder.file("radio.ROM"), radio));
     sim = std::make_unique<RadioSimProcess>(
         binary_path("kv570-radio-sim"),
         std::vector<std::string>{"--rom", folder.file("radio.ROM"), "--save", folder.file("radio-after.ROM")});
     ASSERT_FALSE(sim->device.empty());
-    terminal = std::make_unique<TmuxTerminal>(std::vector<std::string>{kv570_path()}, on_port(sim->device));
+    TerminalOptions options = on_port(sim->device);
+    options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+    terminal = std::make_unique<TmuxTerminal>(std::vector<std::string>{kv570_path()}, options);
     ASSERT_NO_FATAL_FAILURE(start(*terminal));
   }
 
@@ -186,6 +190,28 @@ struct ProgramOnRadio {
     image = rom_image(folder.file("radio-after.ROM"));
   }
 };
+
+// KV570_TRACE keeps the protocol trace of READ RADIO in an owner-only file.
+TEST(ProtocolTrace, ReadRadioIsTracedToTheFileTheEnvironmentNames) {
+  ProgramOnRadio desk;
+  ASSERT_TRUE(desk.folder.made());
+  const std::string trace = desk.folder.file("trace.txt");
+  ASSERT_NO_FATAL_FAILURE(desk.connect(customer_radio(), {"KV570_TRACE=" + trace}));
+  TmuxTerminal& terminal = *desk.terminal;
+  ASSERT_NO_FATAL_FAILURE(keys(terminal, {"Down", "Enter"}));
+  ASSERT_NO_FATAL_FAILURE(begin_transfer(terminal));
+  ASSERT_NO_FATAL_FAILURE(wait_for(terminal, "MAIN MENU", kTransferLimit));
+  ASSERT_NO_FATAL_FAILURE(quit(terminal));
+  struct stat st {};
+  ASSERT_EQ(::stat(trace.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::ifstream in(trace);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // Commands sent, the cable's echo marked, and the port closed at the end.
+  EXPECT_NE(text.find(" TX   7\n"), std::string::npos);
+  EXPECT_NE(text.find(" echo <CR>\n"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 6), "close\n");
+}
 
 TEST(TechniciansDay, ReadEditSaveEraseLoadAndProgramTheRadio) {
   const EepromImage radio_before = customer_radio();

@@ -13,7 +13,7 @@ struct LinkFixture {
   VirtualClock clock;
   SimulatedRadio radio;
   SimulatedRadioPort port{radio, clock};
-  RadioLink link{port, clock, {}};
+  RadioLink link{port, clock, {}, {}};
   std::vector<int> percents;
 
   ProgressReport recorder() {

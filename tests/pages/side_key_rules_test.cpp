@@ -1,4 +1,4 @@
-#include "pages/side_key_rules.h"
+#include "model/side_key_rules.h"
 
 #include <gtest/gtest.h>
 

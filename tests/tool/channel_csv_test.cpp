@@ -129,7 +129,7 @@ TEST(ChannelTable, RowsAreCheckedAsTheChannelPageChecksThem) {
        12,
        {{kRx, "OFF"}, {kSquelch, "EXTERNAL"}},
        "RX FREQUENCY (MHz) \"OFF\": a channel without RX FREQUENCY takes no other settings"},
-      {"numbering", 3, {{0, "4"}}, "CHANNEL \"4\": channels are numbered 1, 2, 3 ... in order; 03 expected"},
+      {"numbering", 3, {{0, "4"}}, "CHANNEL \"4\": channels are numbered 1, 2, 3 ... in order; 3 expected"},
   };
   const ProgramData original = dealer_program();
   const std::string csv = export_channels_csv(original);
@@ -197,6 +197,129 @@ TEST(ChannelTable, RefusedImportLeavesTheFileByteForByte) {
   EXPECT_EQ(changed.data.group.channels[0].rx_frequency, 32004u);
   EXPECT_TRUE(changed.data.file_info == original.file_info);
   EXPECT_TRUE(changed.data.selcall_menus == original.selcall_menus);
+}
+
+// The table as a spreadsheet writes it back: byte-order mark, line ends of
+// either kind, quoted and padded values, numbers without trailing zeros and
+// rows of empty cells below the table.
+std::string as_spreadsheet_saves_it(const std::string& csv, const char* line_end) {
+  std::string out = "\xEF\xBB\xBF";
+  std::size_t start = 0;
+  for (int row = 0; start < csv.size(); ++row) {
+    const auto end = csv.find("\r\n", start);
+    std::string line = csv.substr(start, end - start);
+    start = end + 2;
+    std::string written;
+    std::size_t from = 0;
+    for (int column = 0;; ++column) {
+      const auto comma = line.find(',', from);
+      std::string value = line.substr(from, comma - from);
+      if (value.find('.') != std::string::npos && value.find(' ') == std::string::npos) {
+        while (value.back() == '0') value.pop_back();
+        if (value.back() == '.') value.pop_back();
+      }
+      if (column == 3 || column == 4) value = " \"" + value + "\" ";
+      written += (column == 0 ? "" : ",") + value;
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+    out += written + line_end;
+  }
+  return out + ",,,,,,,,,,,,,,," + line_end + ",,,,,,,,,,,,,,," + line_end;
+}
+
+TEST(ChannelTable, ATableBackUnchangedLeavesTheImageByteForByte) {
+  ProgramData original = dealer_program();
+  // Hidden fields the table does not show: a tone lockout type without tone
+  // lockout, and scan memory flags in a program without scan.
+  original.group.channels[6].tone_lockout_type = 1;
+  ProgramData no_scan = original;
+  no_scan.scan.scan_type = SCAN_DISABLE;
+  no_scan.side_keys.key_function[1] = KEY_OFF;
+  no_scan.group.priority_1_channel = kNoChannel;
+  no_scan.group.priority_2_channel = kNoChannel;
+  no_scan.group.channels[0].priority_1 = 0;
+  no_scan.group.channels[4].priority_2 = 0;
+  for (ProgramData* data : {&original, &no_scan}) encode_image(*data, data->image);
+  const std::string csv = export_channels_csv(original);
+  const struct {
+    const char* name;
+    const ProgramData& program;
+    std::string table;
+  } cases[] = {
+      {"the export itself", original, csv},
+      {"saved with CR LF", original, as_spreadsheet_saves_it(csv, "\r\n")},
+      {"saved with LF", original, as_spreadsheet_saves_it(csv, "\n")},
+      {"scan memory kept beside scan DISABLE", no_scan, export_channels_csv(no_scan)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramData data = c.program;
+    std::vector<CsvError> errors;
+    std::vector<std::string> notes;
+    EXPECT_TRUE(import_channels_csv(data, c.table, errors, notes)) << (errors.empty() ? "" : errors[0].text);
+    EXPECT_TRUE(notes.empty());
+    encode_image(data, data.image);
+    EXPECT_TRUE(data.image == c.program.image);
+  }
+}
+
+TEST(ChannelTable, EveryRefusedRowIsToldInOneRun) {
+  const ProgramData original = dealer_program();
+  std::string csv = export_channels_csv(original);
+  csv = with_value(csv, 2, 12, "\"1,2\"");  // one quoted value with a comma in it
+  csv = with_value(csv, 4, 1, "450.00200");
+  for (int number = 13; number <= 17; ++number) {
+    csv += std::to_string(number) + ",450.10000,OFF,NONE,NONE,OFF,OFF,OFF,OFF,OFF,INTERNAL,OFF,OFF,OFF,OFF,OFF\r\n";
+  }
+  ProgramData data = original;
+  std::vector<CsvError> errors;
+  std::vector<std::string> notes;
+  EXPECT_FALSE(import_channels_csv(data, csv, errors, notes));
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[0].line, 3);
+  EXPECT_NE(errors[0].text.find("SELCALL MENU NUMBER \"1,2\": not OFF"), std::string::npos) << errors[0].text;
+  EXPECT_EQ(errors[1].line, 5);
+  EXPECT_NE(errors[1].text.find("STEP ERROR"), std::string::npos) << errors[1].text;
+  EXPECT_EQ(errors[2].line, 18);
+  EXPECT_EQ(errors[2].text, "channel 17: a program holds at most 16 channels");
+  EXPECT_TRUE(data == original);
+}
+
+TEST(ChannelTable, WhatTheImageWouldNotKeepIsRefused) {
+  ProgramData original = dealer_program();
+  original.scan.scan_type = SCAN_DISABLE;
+  original.side_keys.key_function[1] = KEY_OFF;
+  encode_image(original, original.image);
+  decode_image(original.image, original);
+  ASSERT_EQ(original.scan.scan_type, SCAN_DISABLE);
+  const std::string csv = export_channels_csv(original);
+  const struct {
+    const char* name;
+    std::size_t column;
+    const char* value;
+    const char* error;
+  } cases[] = {
+      {"scan memory", 14, "ON", "SCAN MEMORY \"ON\": not kept while SCAN TYPE is DISABLE"},
+      {"priority", 15, "PRI1", "PRIORITY \"PRI1\": not kept while SCAN TYPE is DISABLE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramData data = original;
+    std::vector<CsvError> errors;
+    std::vector<std::string> notes;
+    EXPECT_FALSE(import_channels_csv(data, with_value(csv, 1, c.column, c.value), errors, notes));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, c.error);
+  }
+  // A channel added by the table starts out of scan memory.
+  std::string added = csv + "13,450.10000,OFF,NONE,NONE,OFF,OFF,OFF,OFF,OFF,INTERNAL,OFF,OFF,OFF,ON,OFF\r\n";
+  ProgramData data = original;
+  std::vector<CsvError> errors;
+  std::vector<std::string> notes;
+  EXPECT_FALSE(import_channels_csv(data, added, errors, notes));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].line, 14);
 }
 
 }  // namespace

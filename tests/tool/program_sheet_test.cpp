@@ -219,7 +219,67 @@ TEST(ProgramFiles, FailuresOfShowAndDiffAreFileFailures) {
   EXPECT_EQ(run_diff(f.context, f.path("MISSING.ROM"), f.path("BROKEN.ROM")), TOOL_RADIO_OR_FILE_FAILED);
   EXPECT_EQ(f.output(), "");
   EXPECT_EQ(f.errors(), "kv570-tool: " + f.path("BROKEN.ROM") + ": not a readable .ROM program file\nkv570-tool: " +
-                            f.path("MISSING.ROM") + ": No such file or directory\n");
+                            f.path("MISSING.ROM") + ": no such file or directory\n");
+}
+
+// Bytes that no setting shows are compared too, as comment lines a sheet
+// ignores, so that status 0 means identical images.
+TEST(ProgramDiff, BytesNoSettingShowsAreToldWithTheirField) {
+  const struct {
+    const char* name;
+    std::uint16_t address;
+    std::uint8_t flip;
+    const char* expected;  // empty: a setting shows the byte
+  } cases[] = {
+      {"initial area, not used", 5, 0xFF, "# BYTE 5 (0x005): FF -> 00 not used"},
+      {"multiplier, not decoded", 59, 0x01, "TwoToneData.pattern_multiplier"},
+      {"bit written, not read back", 160, 0x10, "CommonData.scan_speed, ptt_scan_clear, dual_watch_pause"},
+      {"menu block padding", 416 + 60, 0x01, "selcall menu 1 block, offset 60 (padding)"},
+      {"after the last channel", 2040, 0x01, "not used"},
+      {"channel frequency", 0, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolFixture f;
+    const ProgramData before = dealer_program();
+    ProgramData after = before;
+    // The last case changes channel 1's RX frequency, which its page shows.
+    const std::uint16_t address = c.flip != 0 ? c.address : static_cast<std::uint16_t>(before.image[175] * 16 + 1);
+    after.image[address] ^= c.flip != 0 ? c.flip : 0x02;
+    const std::string a = f.save("A.ROM", before);
+    const std::string b = f.save("B.ROM", after);
+    EXPECT_EQ(run_diff(f.context, a, b), TOOL_DIFFERENT_OR_REFUSED);
+    const std::string out = f.output();
+    if (*c.expected == '\0') {
+      EXPECT_EQ(out.find("# BYTE"), std::string::npos) << out;
+      EXPECT_NE(out.find("RX FREQUENCY"), std::string::npos) << out;
+    } else {
+      EXPECT_EQ(out.rfind("# BYTE ", 0), 0u) << out;
+      EXPECT_NE(out.find(c.expected), std::string::npos) << out;
+      EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    }
+  }
+}
+
+TEST(ProgramDiff, JsonTellsSettingsAndBytes) {
+  ToolFixture f;
+  const ProgramData before = dealer_program();
+  ProgramData after = before;
+  after.common.busy_led = 1;
+  encode_image(after, after.image);
+  after.image[5] = 0x42;
+  EXPECT_EQ(run_diff(f.context, f.save("A.ROM", before), f.save("B.ROM", after), true), TOOL_DIFFERENT_OR_REFUSED);
+  const auto j = nlohmann::json::parse(f.output());
+  EXPECT_EQ(j["identical"], false);
+  ASSERT_EQ(j["settings"].size(), 1u);
+  EXPECT_EQ(j["settings"][0]["label"], "BUSY LED");
+  EXPECT_EQ(j["settings"][0]["after"], "FLASHING");
+  ASSERT_EQ(j["bytes"].size(), 1u);
+  EXPECT_EQ(j["bytes"][0], (nlohmann::json{{"address", 5}, {"before", 0xFF}, {"after", 0x42}, {"field", "not used"}}));
+
+  ToolFixture same;
+  EXPECT_EQ(run_diff(same.context, same.save("A.ROM", before), same.save("B.ROM", before), true), TOOL_DONE);
+  EXPECT_EQ(nlohmann::json::parse(same.output())["identical"], true);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -121,6 +125,165 @@ TEST(WriteCommand, AFailedRadioKeepsItsIdentityForTheNext) {
   const std::string output = f.output();
   EXPECT_NE(output.find("serial ------  id 0500  EEPROM READ ERROR\n"), std::string::npos) << output;
   EXPECT_NE(output.find("serial 000000  id 0500  PROGRAMMED\n"), std::string::npos) << output;
+}
+
+// The radio holds the dealer's program already, but channel 5's tag; a write
+// with a backup sends only that channel's block, verified, and nothing else.
+TEST(WriteCommand, WithABackupOnlyTheBlocksThatDifferAreWritten) {
+  const struct {
+    const char* name;
+    bool backup;
+    bool all_blocks;
+    bool initial;
+    int blocks_written;
+    int bytes_written;
+  } cases[] = {
+      {"changes only", true, false, false, 1, 0},
+      {"--all-blocks", true, true, false, 124, 2},
+      {"--no-backup", false, false, false, 124, 2},
+      {"--initial with backup", true, false, true, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RadioCommandFixture f;
+    ProgramData data = testing::dealer_program();
+    f.radio.eeprom = data.image;
+    data.group.channels[4].channel_tag = {'C', 'A', 'B', ' ', '5', ' ', ' ', ' '};
+    encode_image(data, data.image);
+    WriteOptions options;
+    options.path = f.save("IN.ROM", data);
+    options.backup = c.backup;
+    options.all_blocks = c.all_blocks;
+    options.initial = c.initial;
+    options.backup_folder = f.folder;
+    EXPECT_EQ(run_write(f.context, options), TOOL_DONE) << f.errors();
+    EXPECT_TRUE(f.radio.eeprom == data.image);
+    int blocks_written = 0;
+    for (int writes : f.radio.block_writes) blocks_written += writes;
+    EXPECT_EQ(blocks_written, c.blocks_written);
+    EXPECT_EQ(f.radio.byte_writes, c.bytes_written);
+  }
+}
+
+// Bytes 62 and 59 travel singly, and only when the radio's differ.
+TEST(WriteCommand, SingleBytesAreWrittenWhenTheRadioDiffers) {
+  RadioCommandFixture f;
+  const ProgramData data = testing::dealer_program();
+  f.radio.eeprom = data.image;
+  f.radio.eeprom[59] ^= 0x01;
+  WriteOptions options;
+  options.path = f.save("IN.ROM", data);
+  options.backup_folder = f.folder;
+  options.json = true;
+  EXPECT_EQ(run_write(f.context, options), TOOL_DONE) << f.errors();
+  EXPECT_EQ(f.radio.byte_writes, 1);
+  EXPECT_TRUE(f.radio.eeprom == data.image);
+  const auto j = nlohmann::json::parse(f.output());
+  EXPECT_EQ(j["bytes_to_write"], nlohmann::json::array({59}));
+  EXPECT_EQ(j["blocks_to_write"], 0);
+  EXPECT_EQ(j["result"], "PROGRAMMED");
+  EXPECT_EQ(j["serial"], "123456");
+  EXPECT_NE(j["backup"].get<std::string>().find("KV570-123456-"), std::string::npos);
+}
+
+// The model check is made on the backup's reading: no byte is read again.
+TEST(WriteCommand, TheModelCheckUsesTheBackupsReading) {
+  RadioCommandFixture f;
+  ProgramData data = testing::dealer_program();
+  f.radio.eeprom = data.image;
+  f.radio.eeprom[29] = 7;  // another step code
+  WriteOptions options;
+  options.path = f.save("IN.ROM", data);
+  options.backup_folder = f.folder;
+  EXPECT_EQ(run_write(f.context, options), TOOL_DIFFERENT_OR_REFUSED);
+  EXPECT_NE(f.output().find("MODEL TYPE UNMATCH"), std::string::npos) << f.output();
+  for (int commands : f.radio.commands_on_block) EXPECT_EQ(commands, 2);  // each block read twice, nothing else
+}
+
+// A radio that reads as not KV570 data, or as all zeros, is not written (nor
+// kept as a backup) unless --force.
+TEST(WriteCommand, ARadioWithoutKv570DataIsNotWrittenUnlessForced) {
+  const struct {
+    const char* name;
+    void (*spoil)(EepromImage&);
+    const char* error;
+  } cases[] = {
+      {"data type 3", [](EepromImage& e) { e[62] = 3; }, "radio: *** WARNING  NOT KV570 DATA ***"},
+      {"all zeros", [](EepromImage& e) { e.bytes.fill(0); }, "radio: reads as all zeros, *** WARNING  NOT KV570 DATA ***"},
+  };
+  for (const auto& c : cases) {
+    for (const bool force : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (force ? ", forced" : ""));
+      RadioCommandFixture f;
+      ProgramData data = testing::new_program();
+      encode_image(data, data.image);
+      c.spoil(f.radio.eeprom);
+      WriteOptions options;
+      options.path = f.save("IN.ROM", data);
+      options.backup_folder = f.folder;
+      options.force = force;
+      EXPECT_EQ(run_write(f.context, options), force ? TOOL_DONE : TOOL_DIFFERENT_OR_REFUSED);
+      EXPECT_NE(f.errors().find(std::string(c.error) + (force ? "\n" : "; nothing written")), std::string::npos)
+          << f.errors();
+      EXPECT_EQ(f.radio.eeprom[62] == 2, force);
+      const bool backup_made = std::any_of(std::filesystem::directory_iterator(f.folder),
+                                           std::filesystem::directory_iterator(), [](const auto& e) {
+                                             return e.path().filename().string().rfind("KV570-", 0) == 0;
+                                           });
+      EXPECT_EQ(backup_made, force);
+    }
+  }
+}
+
+// A radio connected twice in one job, and an identity given again after a
+// radio failed part way, are named before the radio is written.
+TEST(WriteCommand, AFleetWarnsOfASerialNumberOrIdentityGivenTwice) {
+  RadioCommandFixture f;
+  f.answer("\n\n\n");
+  f.radio.faults.bad_write = {40, 4};  // the first radio fails its verify after some blocks
+  WriteOptions options;
+  options.path = f.save("FLEET.ROM", testing::dealer_program());
+  options.repeat = true;
+  options.all_blocks = true;
+  options.id_from = "0500";
+  options.backup_folder = f.folder;
+  options.log_path = f.path("JOB.LOG");
+  EXPECT_EQ(run_write(f.context, options), TOOL_RADIO_OR_FILE_FAILED);
+  const std::string output = f.output();
+  EXPECT_NE(output.find("serial 000000  id 0500  VERIFY ERROR"), std::string::npos) << output;
+  EXPECT_NE(output.find("serial 000000  id 0500  PROGRAMMED"), std::string::npos) << output;
+  EXPECT_NE(output.find("serial 000000  id 0501  PROGRAMMED"), std::string::npos) << output;
+  const std::string errors = f.errors();
+  EXPECT_NE(errors.find("warning: id 0500 goes to radio 2 although radio 1 got it in part"), std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("warning: radio 3 has serial 000000, which radio 2 of this job had"), std::string::npos)
+      << errors;
+  // The prompt after the last Enter ends its line at the end of the input.
+  EXPECT_NE(errors.find("Connect radio 4 and press Enter (q and Enter to stop): \n"), std::string::npos) << errors;
+}
+
+TEST(ReadCommand, JsonNamesTheFileAndTheSerialNumber) {
+  RadioCommandFixture f;
+  f.radio.eeprom = testing::dealer_program().image;
+  ReadOptions options;
+  options.path = f.path("OUT.ROM");
+  options.json = true;
+  EXPECT_EQ(run_read(f.context, options), TOOL_DONE) << f.errors();
+  const auto j = nlohmann::json::parse(f.output());
+  EXPECT_EQ(j["file"], options.path);
+  EXPECT_EQ(j["serial"], "123456");
+  EXPECT_EQ(j["kv570_data"], true);
+  EXPECT_GT(j["seconds"].get<double>(), 0);
+}
+
+// A port that cannot be opened is told once, with its reason only.
+TEST(ReadCommand, AnOpenFailureIsReportedOnce) {
+  RadioCommandFixture f;
+  f.port.open_failure = "Cannot open /dev/ttyS0: no permission; membership of group dialout gives it";
+  ReadOptions options;
+  options.path = f.path("OUT.ROM");
+  EXPECT_EQ(run_read(f.context, options), TOOL_RADIO_OR_FILE_FAILED);
+  EXPECT_EQ(f.errors(), "kv570-tool: Cannot open /dev/ttyS0: no permission; membership of group dialout gives it\n");
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(ToolFiles, BackupNamesAreTimeStampedAndNeverOverwriteAFile) {
   EXPECT_EQ(create_new_file(name, "second", failure), FILE_EXISTS);
   EXPECT_EQ(testing::file_contents(name), "first");
   EXPECT_EQ(create_new_file(f.path("no-such-folder/X.ROM"), "x", failure), FILE_NOT_CREATED);
-  EXPECT_NE(failure.find("No such file or directory"), std::string::npos);
+  EXPECT_NE(failure.find("no such file or directory"), std::string::npos);
 }
 
 TEST(ToolFiles, ReplacementKeepsTheOldFileUntilTheNewOneIsComplete) {
@@ -92,7 +92,7 @@ TEST(ToolFiles, PastTheFileSizeLimitNothingIsLeftCutShort) {
       written = c.write(f.folder, failure);
     }
     EXPECT_FALSE(written);
-    EXPECT_NE(failure.find("File too large"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("file too large"), std::string::npos) << failure;
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(f.folder)) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
@@ -100,6 +100,43 @@ TEST(ToolFiles, PastTheFileSizeLimitNothingIsLeftCutShort) {
     EXPECT_EQ(testing::file_contents(f.path("OLD.ROM")), "old");
     EXPECT_EQ(testing::file_contents(f.path("OLD.LOG")), old_log);
   }
+}
+
+// Read output, backups, job logs and traces hold customers' data: new files
+// are owner-only whatever the user's mask; a file that exists keeps its mode.
+TEST(ToolFiles, NewFilesAreOwnerOnlyAndOldOnesKeepTheirMode) {
+  const struct {
+    const char* name;
+    bool (*write)(const std::string& path);
+    bool replaces;  // may be given an existing file
+  } writers[] = {
+      {"replace", [](const std::string& p) { std::string f; return replace_file(p, "x", f); }, true},
+      {"create", [](const std::string& p) { std::string f; return create_new_file(p, "x", f) == FILE_CREATED; }, false},
+      {"append", [](const std::string& p) { std::string f; return append_to_file(p, "x", f); }, true},
+      {"trace",
+       [](const std::string& p) {
+         std::string f;
+         std::FILE* file = open_trace_file(p, f);
+         return file != nullptr && std::fclose(file) == 0;
+       },
+       true},
+  };
+  const mode_t mask = ::umask(022);
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.name);
+    ToolFixture f;
+    const std::string name = f.path("NEW.ROM");
+    ASSERT_TRUE(w.write(name));
+    struct stat st {};
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    if (!w.replaces) continue;
+    ASSERT_EQ(::chmod(name.c_str(), 0644), 0);
+    ASSERT_TRUE(w.write(name));
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+  }
+  ::umask(mask);
 }
 
 }  // namespace

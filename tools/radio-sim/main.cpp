@@ -28,6 +28,7 @@
 #include "files/rom_format.h"
 #include "link/clock.h"
 #include "link/simulated_radio.h"
+#include "platform/posix/error_reason.h"
 #include "tool/tool_files.h"
 
 namespace {
@@ -245,7 +246,7 @@ class Line {
 bool load_rom(const std::string& path, kv570::FileInfo& header, kv570::EepromImage& image) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "kv570-radio-sim: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "kv570-radio-sim: cannot read %s: %s\n", path.c_str(), kv570::error_reason(errno).c_str());
     return false;
   }
   const std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -302,7 +303,7 @@ int main(int argc, char** argv) {
 
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
-    std::fprintf(stderr, "kv570-radio-sim: no pseudo-terminal: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "kv570-radio-sim: no pseudo-terminal: %s\n", kv570::error_reason(errno).c_str());
     return 1;
   }
   const char* device = ::ptsname(master);
@@ -310,7 +311,7 @@ int main(int argc, char** argv) {
   const int own_side = device ? ::open(device, O_RDWR | O_NOCTTY) : -1;
   if (own_side < 0) {
     std::fprintf(stderr, "kv570-radio-sim: cannot open %s: %s\n", device ? device : "the pseudo-terminal",
-                 std::strerror(errno));
+                 kv570::error_reason(errno).c_str());
     return 1;
   }
   termios raw{};

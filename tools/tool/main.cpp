@@ -4,14 +4,20 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "files/file_system.h"
 #include "link/clock.h"
+#include "link/trace_port.h"
 #include "platform/platform.h"
+#include "platform/serial_ports.h"
 #include "tool/tool_commands.h"
+#include "tool/tool_files.h"
 
 namespace {
 
@@ -53,12 +59,22 @@ int main(int argc, char** argv) {
 
   int port = 1;
   std::string device;
-  CLI::Option* port_option =
-      app.add_option("--port", port,
-                     "serial port COM1 or COM2, as kv570's option word (KV570_COM1 / KV570_COM2 name the devices)")
-          ->check(CLI::IsMember({1, 2}))
-          ->capture_default_str();
-  app.add_option("--device", device, "the serial device of the radio, in place of --port")->excludes(port_option);
+  std::string trace_path;
+  // The radio's line, on the tool and again on each command that uses it, so each command's help shows it.
+  const auto add_line_options = [&](CLI::App* command) {
+    CLI::Option* port_option =
+        command
+            ->add_option("--port", port,
+                         "serial port COM1 or COM2, as kv570's option word (KV570_COM1 / KV570_COM2 name the devices)")
+            ->check(CLI::IsMember({1, 2}))
+            ->capture_default_str();
+    command->add_option("--device", device, "the serial device of the radio, in place of --port")
+        ->excludes(port_option);
+    command->add_option("--trace", trace_path,
+                        "write every character sent and received, with times and retries, to FILE (owner-only)")
+        ->type_name("FILE");
+  };
+  add_line_options(&app);
 
   std::string show_path;
   bool json = false;
@@ -68,10 +84,15 @@ int main(int argc, char** argv) {
 
   std::string first;
   std::string second;
-  CLI::App* diff =
-      app.add_subcommand("diff", "the settings that differ between two programs (exit status 1 when any do)");
+  bool diff_json = false;
+  CLI::App* diff = app.add_subcommand(
+      "diff",
+      "the settings that differ between two programs, then as # lines the image bytes that differ where no setting\n"
+      "shows it (exit status 0 only for identical images, 1 when anything differs)");
   diff->add_option("A", first, "a .ROM file, or the word radio for the connected radio")->required();
   diff->add_option("B", second, "a .ROM file, or the word radio for the connected radio")->required();
+  diff->add_flag("--json", diff_json, "the differences as JSON: identical, settings, bytes");
+  add_line_options(diff);
 
   kv570::ReadOptions read_options;
   CLI::App* read = app.add_subcommand("read", "read the connected radio into a .ROM file, as READ RADIO reads it");
@@ -82,16 +103,24 @@ int main(int argc, char** argv) {
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   read->add_flag("--force", read_options.force, "take data that is not KV570 data");
+  read->add_flag("--json", read_options.json, "print the file written, the serial number and the time taken as JSON");
+  add_line_options(read);
 
   kv570::WriteOptions write_options;
   bool no_backup = false;
   CLI::App* write = app.add_subcommand(
-      "write", "program the connected radio from a .ROM file, as PROGRAM RADIO does, after a backup of the radio");
+      "write",
+      "program the connected radio from a .ROM file, as PROGRAM RADIO does, after a backup of the radio.\n"
+      "The backup's reading is compared with the file: only the blocks that differ (and bytes 62 and 59 when\n"
+      "they differ) are written, each read back; the model check uses the same reading");
   write->add_option("IN", write_options.path, "the .ROM file to write")->required();
-  write->add_flag("--no-backup", no_backup, "do not save the radio's program to KV570-SERIAL-DATE-TIME.ROM first");
+  write->add_flag("--no-backup", no_backup,
+                  "do not save the radio's program to KV570-SERIAL-DATE-TIME.ROM first; nothing being known of the\n"
+                  "radio, every block is written");
   write->add_option("--backup-dir", write_options.backup_folder, "the folder for backups (default: the current folder)")
       ->check(CLI::ExistingDirectory);
-  write->add_flag("--initial", write_options.initial, "write all 128 blocks unchecked, as INITIAL SETUP does");
+  write->add_flag("--initial", write_options.initial,
+                  "write unchecked, as INITIAL SETUP does: of all 128 blocks those that differ from the radio");
   write->add_flag("--repeat", write_options.repeat,
                   "fleet mode: one radio after another, Enter for the next, q to stop");
   CLI::Option* id_from = write
@@ -103,7 +132,15 @@ int main(int argc, char** argv) {
       ->needs(id_from)
       ->capture_default_str();
   write->add_option("--log", write_options.log_path, "the job log of fleet mode (default KV570-JOB-DATE-TIME.LOG)");
-  write->add_flag("--force", write_options.force, "write a file that is not KV570 data");
+  write->add_flag("--force", write_options.force,
+                  "write a file that is not KV570 data, or to a radio that reads as such or as all zeros");
+  write->add_flag("--all-blocks", write_options.all_blocks,
+                  "write blocks 4 to 127 and bytes 62 and 59 (all 128 blocks with --initial) whatever the radio holds");
+  write->add_flag("--json", write_options.json,
+                  "one JSON line per radio: serial, id, result, backup, bytes and blocks written, seconds");
+  add_line_options(write);
+
+  CLI::App* ports = app.add_subcommand("ports", "the serial ports present and what COM1 and COM2 select");
 
   std::string channels_rom;
   std::string channels_csv;
@@ -116,6 +153,38 @@ int main(int argc, char** argv) {
       "import", "replace the channels of FILE from CSV; any invalid row leaves FILE unchanged");
   import_channels->add_option("FILE", channels_rom, "the .ROM file")->required();
   import_channels->add_option("CSV", channels_csv, "the channel table")->required();
+
+  std::string export_path;
+  CLI::App* export_sheet =
+      app.add_subcommand("export", "the whole program of a .ROM file as a settings sheet, one setting a line");
+  export_sheet->add_option("FILE", export_path, "the .ROM file")->required();
+
+  std::string sheet_path;
+  std::string apply_rom;
+  std::string apply_out;
+  CLI::App* apply = app.add_subcommand(
+      "apply", "set the settings a sheet (or diff output) names on a .ROM file; any refused line leaves it unchanged");
+  apply->add_option("SHEET", sheet_path, "the settings sheet")->required();
+  apply->add_option("FILE", apply_rom, "the .ROM file")->required();
+  apply->add_option("-o,--output", apply_out, "save the result here instead of over FILE");
+
+  // The first word that is not an option or an option's value must be a command.
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--port" || word == "--device" || word == "--trace") {
+      ++i;
+      continue;
+    }
+    if (word.empty() || word[0] == '-') continue;
+    if (app.get_subcommands([&](CLI::App* command) { return command->get_name() == word; }).empty()) {
+      std::fprintf(stderr,
+                   "kv570-tool: unknown command %s (commands: show, diff, read, write, export, apply, ports, "
+                   "channels)\nRun with --help for more information.\n",
+                   word.c_str());
+      return kv570::TOOL_USAGE;
+    }
+    break;
+  }
 
   // CLI11 reports what it refuses by exceptions; they end here.
   try {
@@ -132,7 +201,26 @@ int main(int argc, char** argv) {
 
   kv570::SteadyClock clock;
   const auto serial_port = kv570::make_serial_port(device.empty() ? kv570::com_port_device(port - 1) : device, clock);
-  kv570::RadioLink link{*serial_port, clock, {}};
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace_file(nullptr, std::fclose);
+  std::optional<kv570::TracePort> trace_port;
+  if (!trace_path.empty()) {
+    std::string failure;
+    trace_file.reset(kv570::open_trace_file(trace_path, failure));
+    if (!trace_file) {
+      std::fprintf(stderr, "kv570-tool: %s\n", failure.c_str());
+      return kv570::TOOL_RADIO_OR_FILE_FAILED;
+    }
+    std::FILE* file = trace_file.get();
+    trace_port.emplace(
+        *serial_port, clock,
+        [file](std::string_view line) {
+          std::fwrite(line.data(), 1, line.size(), file);
+          std::fputc('\n', file);
+        },
+        [file] { std::fflush(file); });
+  }
+  kv570::RadioLink link{trace_port ? static_cast<kv570::Port&>(*trace_port) : *serial_port, clock, {},
+                        trace_port ? trace_port->retry_report() : kv570::RetryReport()};
   kv570::ToolContext context{stdout,
                              stdin,
                              stderr,
@@ -142,9 +230,18 @@ int main(int argc, char** argv) {
                              &link};
 
   if (*show) return kv570::run_show(context, show_path, json);
-  if (*diff) return kv570::run_diff(context, first, second);
+  if (*diff) return kv570::run_diff(context, first, second, diff_json);
+  if (*ports) {
+    const kv570::ComSelection com[2] = {
+        {kv570::com_port_device(0), std::getenv("KV570_COM1") && *std::getenv("KV570_COM1") ? "KV570_COM1" : ""},
+        {kv570::com_port_device(1), std::getenv("KV570_COM2") && *std::getenv("KV570_COM2") ? "KV570_COM2" : ""},
+    };
+    return kv570::run_ports(context, kv570::list_serial_ports(), com);
+  }
   if (*read) return kv570::run_read(context, read_options);
   if (*write) return kv570::run_write(context, write_options);
+  if (*export_sheet) return kv570::run_export(context, export_path);
+  if (*apply) return kv570::run_apply(context, sheet_path, apply_rom, apply_out);
   if (*export_channels) return kv570::run_channels_export(context, channels_rom);
   return kv570::run_channels_import(context, channels_rom, channels_csv);
 }

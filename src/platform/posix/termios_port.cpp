@@ -1,8 +1,11 @@
 #include "platform/posix/termios_port.h"
 
+#include "platform/posix/error_reason.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -23,11 +26,15 @@ namespace {
 // One character at 9600 baud with start and stop bit.
 constexpr Micros kCharacterTime = 1042;
 
-std::string owning_group_of(const std::string& device) {
+DeviceAccess access_of(const std::string& device) {
+  DeviceAccess access;
   struct stat st {};
-  if (::stat(device.c_str(), &st) != 0) return {};
-  const group* g = ::getgrgid(st.st_gid);
-  return g ? std::string(g->gr_name) : std::string();
+  if (::stat(device.c_str(), &st) != 0) return access;
+  if (const group* g = ::getgrgid(st.st_gid)) access.group = g->gr_name;
+  if (const passwd* p = ::getpwuid(st.st_uid)) access.owner = p->pw_name;
+  access.owner_may = (st.st_mode & (S_IRUSR | S_IWUSR)) == (S_IRUSR | S_IWUSR);
+  access.group_may = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+  return access;
 }
 
 timespec timespec_from(Micros remaining) {
@@ -53,7 +60,7 @@ std::string com_port_device(int selected_port) {
   return selected_port == 1 ? "/dev/ttyS1" : "/dev/ttyS0";
 }
 
-std::string describe_open_failure(std::string_view device, int error_number, std::string_view owning_group) {
+std::string describe_open_failure(std::string_view device, int error_number, const DeviceAccess& access) {
   std::string text = "Cannot open ";
   text += device;
   text += ": ";
@@ -61,10 +68,12 @@ std::string describe_open_failure(std::string_view device, int error_number, std
     case EACCES:
     case EPERM:
       text += "no permission";
-      if (!owning_group.empty()) {
-        text += "; membership of group ";
-        text += owning_group;
-        text += " gives it";
+      if (access.group_may && !access.group.empty()) {
+        text += "; membership of group " + access.group + " gives it";
+      } else if (access.owner_may && !access.owner.empty()) {
+        text += "; only its owner " + access.owner + " may open it";
+      } else if (!access.owner.empty()) {
+        text += "; nobody may open it without root";
       }
       break;
     case EBUSY:
@@ -72,7 +81,7 @@ std::string describe_open_failure(std::string_view device, int error_number, std
     case ENOENT: text += "no such device"; break;
     case ENOTTY: text += "not a serial port"; break;
     case EROFS: text += "read-only file system"; break;
-    default: text += std::strerror(error_number); break;
+    default: text += error_reason(error_number); break;
   }
   return text;
 }
@@ -84,8 +93,8 @@ bool TermiosPort::open(std::string& failure) {
   }
   auto fail = [&](int error_number) {
     failure = describe_open_failure(device_, error_number, error_number == EACCES || error_number == EPERM
-                                                               ? owning_group_of(device_)
-                                                               : std::string());
+                                                               ? access_of(device_)
+                                                               : DeviceAccess());
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     return false;

@@ -10,9 +10,19 @@
 
 namespace kv570 {
 
+// Who may open a device: its owner and group by name (empty: unknown) and
+// whether each has read and write permission.
+struct DeviceAccess {
+  std::string owner;
+  std::string group;
+  bool owner_may = false;
+  bool group_may = false;
+};
+
 // The entry-line text for a device that could not be opened. For a missing
-// permission it names the group owning the device (empty: unknown).
-std::string describe_open_failure(std::string_view device, int error_number, std::string_view owning_group);
+// permission it names the group only when membership would give it, and
+// otherwise who may open the device.
+std::string describe_open_failure(std::string_view device, int error_number, const DeviceAccess& access);
 
 // A serial device (or pseudo-terminal) through termios.
 class TermiosPort : public Port {

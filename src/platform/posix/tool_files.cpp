@@ -5,14 +5,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include "platform/posix/error_reason.h"
 
 namespace kv570 {
 
 namespace {
 
 bool fail(std::string& failure, const std::string& path, int error) {
-  failure = path + ": " + std::strerror(error);
+  failure = path + ": " + error_reason(error);
   return false;
 }
 
@@ -49,12 +52,9 @@ int create_temporary_beside(const std::string& path, std::string& temporary) {
   return ::mkstemp(temporary.data());
 }
 
-// The permissions a new file gets from the user's mask.
-mode_t new_file_mode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
+// Files of the tool hold customers' names and telephone numbers: a new one
+// is for its owner alone, as SAVE makes them.
+constexpr mode_t kNewFileMode = 0600;
 
 // The new file takes the owner, group and permissions of the file it replaces;
 // only root may give a file away, so other users' EPERM is no failure.
@@ -118,7 +118,7 @@ bool replace_file(const std::string& path, std::string_view contents, std::strin
   // (or one in place of a link) gets the usual ones.
   struct stat st {};
   const bool replaces_a_file = ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  if (replaces_a_file ? !take_over_ownership(fd, st) : ::fchmod(fd, new_file_mode()) != 0) {
+  if (replaces_a_file ? !take_over_ownership(fd, st) : ::fchmod(fd, kNewFileMode) != 0) {
     const int error = errno;
     ::close(fd);
     ::unlink(temporary.c_str());
@@ -146,7 +146,7 @@ FileCreation create_new_file(const std::string& path, std::string_view contents,
     fail(failure, path, errno);
     return FILE_NOT_CREATED;
   }
-  if (::fchmod(fd, new_file_mode()) != 0) {
+  if (::fchmod(fd, kNewFileMode) != 0) {
     const int error = errno;
     ::close(fd);
     ::unlink(temporary.c_str());
@@ -163,7 +163,7 @@ FileCreation create_new_file(const std::string& path, std::string_view contents,
 }
 
 bool append_to_file(const std::string& path, std::string_view text, std::string& failure) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kNewFileMode);
   if (fd < 0) return fail(failure, path, errno);
   struct stat before {};
   if (::fstat(fd, &before) != 0) {
@@ -181,6 +181,20 @@ bool append_to_file(const std::string& path, std::string_view text, std::string&
   }
   if (!write_and_close(fd, {})) return fail(failure, path, errno);
   return true;
+}
+
+std::FILE* open_trace_file(const std::string& path, std::string& failure) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+  if (fd < 0) {
+    fail(failure, path, errno);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "w");
+  if (file == nullptr) {
+    fail(failure, path, errno);
+    ::close(fd);
+  }
+  return file;
 }
 
 }  // namespace kv570

@@ -1,8 +1,11 @@
 #include "tool/tool_files.h"
 
+#include <io.h>
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -21,13 +24,13 @@ std::string reason(DWORD error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_BAD_PATHNAME:
-    case ERROR_INVALID_NAME: return std::strerror(ENOENT);
-    case ERROR_ACCESS_DENIED: return std::strerror(EACCES);
+    case ERROR_INVALID_NAME: return as_reason(std::strerror(ENOENT));
+    case ERROR_ACCESS_DENIED: return as_reason(std::strerror(EACCES));
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return std::strerror(EEXIST);
+    case ERROR_ALREADY_EXISTS: return as_reason(std::strerror(EEXIST));
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return std::strerror(ENOSPC);
-    case ERROR_WRITE_PROTECT: return std::strerror(EROFS);
+    case ERROR_HANDLE_DISK_FULL: return as_reason(std::strerror(ENOSPC));
+    case ERROR_WRITE_PROTECT: return as_reason(std::strerror(EROFS));
     default: return system_message(error);
   }
 }
@@ -179,6 +182,27 @@ bool append_to_file(const std::string& path, std::string_view text, std::string&
   DWORD error = ERROR_SUCCESS;
   if (!write_and_close(handle, text, error, before)) return fail(failure, path, error);
   return true;
+}
+
+std::FILE* open_trace_file(const std::string& path, std::string& failure) {
+  const HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    fail(failure, path, ::GetLastError());
+    return nullptr;
+  }
+  // A C text stream of the handle, which owns it from then on: lines end in CR LF, as text on Windows does.
+  const int descriptor = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle), 0);
+  std::FILE* file = descriptor >= 0 ? ::_fdopen(descriptor, "w") : nullptr;
+  if (file == nullptr) {
+    failure = path + ": " + as_reason(std::strerror(errno));
+    if (descriptor >= 0) {
+      ::_close(descriptor);
+    } else {
+      ::CloseHandle(handle);
+    }
+  }
+  return file;
 }
 
 }  // namespace kv570

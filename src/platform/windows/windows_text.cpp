@@ -22,6 +22,12 @@ std::string utf8_from_wide(std::wstring_view text) {
   return narrow;
 }
 
+std::string as_reason(std::string text) {
+  const bool capitalised_word = text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z';
+  if (capitalised_word) text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
+
 std::string system_message(unsigned long error) {
   wchar_t* buffer = nullptr;
   const DWORD length = ::FormatMessageW(
@@ -33,7 +39,7 @@ std::string system_message(unsigned long error) {
     text.pop_back();
   }
   if (text.empty()) return "system error " + std::to_string(error);
-  return utf8_from_wide(text);
+  return as_reason(utf8_from_wide(text));
 }
 
 }  // namespace kv570

@@ -9,8 +9,12 @@ namespace kv570 {
 std::wstring wide_from_utf8(std::string_view text);
 std::string utf8_from_wide(std::wstring_view text);
 
-// The system's own words for an error code (GetLastError), without the
-// closing full stop and line end.
+// A reason as the programs give it: starting in lower case, unless its
+// first word is an abbreviation ("I/O").
+std::string as_reason(std::string text);
+
+// The system's own words for an error code (GetLastError) as a reason,
+// without the closing full stop and line end.
 std::string system_message(unsigned long error);
 
 }  // namespace kv570

@@ -89,21 +89,26 @@ TEST_F(TermiosPortOnPty, HungUpLineFailsAtOnce) {
 }
 
 TEST(OpenFailureTextTest, NamesDeviceAndReason) {
+  const DeviceAccess dialout{"root", "dialout", true, true};
   const struct {
     int error_number;
-    const char* group;
+    DeviceAccess access;
     const char* expected;
   } cases[] = {
-      {EACCES, "dialout", "Cannot open /dev/ttyUSB0: no permission; membership of group dialout gives it"},
-      {EACCES, "", "Cannot open /dev/ttyUSB0: no permission"},
-      {EBUSY, "", "Cannot open /dev/ttyUSB0: in use by another program"},
-      {ENOENT, "", "Cannot open /dev/ttyUSB0: no such device"},
-      {ENOTTY, "", "Cannot open /dev/ttyUSB0: not a serial port"},
-      {EROFS, "", "Cannot open /dev/ttyUSB0: read-only file system"},
+      {EACCES, dialout, "Cannot open /dev/ttyUSB0: no permission; membership of group dialout gives it"},
+      // A group without read and write permission is no advice.
+      {EACCES, {"root", "dialout", true, false}, "Cannot open /dev/ttyUSB0: no permission; only its owner root may open it"},
+      {EPERM, {"root", "tty", false, false}, "Cannot open /dev/ttyUSB0: no permission; nobody may open it without root"},
+      {EACCES, {}, "Cannot open /dev/ttyUSB0: no permission"},
+      {EBUSY, {}, "Cannot open /dev/ttyUSB0: in use by another program"},
+      {ENOENT, {}, "Cannot open /dev/ttyUSB0: no such device"},
+      {ENOTTY, {}, "Cannot open /dev/ttyUSB0: not a serial port"},
+      {EROFS, {}, "Cannot open /dev/ttyUSB0: read-only file system"},
+      {EIO, {}, "Cannot open /dev/ttyUSB0: input/output error"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
-    EXPECT_EQ(describe_open_failure("/dev/ttyUSB0", c.error_number, c.group), c.expected);
+    EXPECT_EQ(describe_open_failure("/dev/ttyUSB0", c.error_number, c.access), c.expected);
   }
 }
 

@@ -20,7 +20,7 @@ TEST(WindowsToolFiles, NewFilesAreNeverOverwrittenAndFailuresAreInTheCLibrarysWo
   EXPECT_EQ(testing::file_contents(name), "first");
   const std::string missing = f.path("no-such-folder/X.ROM");
   EXPECT_EQ(create_new_file(missing, "x", failure), FILE_NOT_CREATED);
-  EXPECT_EQ(failure, missing + ": No such file or directory");
+  EXPECT_EQ(failure, missing + ": no such file or directory");
   EXPECT_TRUE(append_to_file(f.path("JOB.LOG"), "one\n", failure)) << failure;
   EXPECT_TRUE(append_to_file(f.path("JOB.LOG"), "two\n", failure)) << failure;
   EXPECT_EQ(testing::file_contents(f.path("JOB.LOG")), "one\ntwo\n");
@@ -38,7 +38,7 @@ TEST(WindowsToolFiles, ReplacementLeavesOnlyTheCompleteFileAndKeepsReadOnlyFiles
 
   std::filesystem::permissions(name, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
   EXPECT_FALSE(replace_file(name, "newer", failure));
-  EXPECT_EQ(failure, name + ": Permission denied");
+  EXPECT_EQ(failure, name + ": permission denied");
   EXPECT_EQ(testing::file_contents(name), "new");
   std::filesystem::permissions(name, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 

@@ -1,0 +1,189 @@
+#include "model/selcall_rules.h"
+
+#include <algorithm>
+
+#include "console/catalogues.h"
+#include "data/defaults.h"
+#include "data/tag_pool.h"
+#include "model/side_key_rules.h"
+
+namespace kv570 {
+
+namespace {
+
+constexpr std::string_view kSelcallAlphabet = "0123456789ABCDF";
+constexpr std::string_view kSelcallGroupAlphabet = "0123456789ABCDFG";
+constexpr std::string_view kDtmfAlphabet = "0123456789AEF";
+constexpr std::uint8_t kNoLeadTone = 255;
+
+}  // namespace
+
+void delete_selcall_menu(ProgramData& data, int menu_number) {
+  const int count = data.selcall.selcall_menu_count;
+  if (menu_number < 1 || menu_number > count) return;
+  auto& menus = data.selcall_menus;
+  constexpr int kLastMenuRecord = static_cast<int>(kSelcallMenuMax) - 1;
+  // The free record behind the menus holds defaults and moves down with them;
+  // with all seven defined there is none, and the seventh is reset instead.
+  const int last_source = std::min(count, kLastMenuRecord);
+  for (int i = menu_number - 1; i < last_source; ++i) {
+    menus[static_cast<std::size_t>(i)] = menus[static_cast<std::size_t>(i + 1)];
+  }
+  if (count == static_cast<int>(kSelcallMenuMax)) make_selcall_menu_defaults(menus[kLastMenuRecord]);
+  --data.selcall.selcall_menu_count;
+
+  remove_menu_tags(data.selcall, menu_number);
+
+  const int deleted_index = menu_number - 1;
+  for (auto& channel : data.group.channels) {
+    if (channel.selcall_menu_number == deleted_index) {
+      channel.selcall_enable = 0;
+      channel.selcall_menu_number = 0;
+      if (channel.emergency_channel != 0) {
+        channel.emergency_channel = 0;
+        data.group.emergency_channel_number = kNoChannel;
+      }
+    } else if (channel.selcall_menu_number > deleted_index && channel.selcall_menu_number != kTwoToneMenu) {
+      --channel.selcall_menu_number;
+    }
+  }
+  drop_emergency_keys_without_emergency_channel(data);
+}
+
+void drop_emergency_channels_of_menu(ProgramData& data, int menu_index) {
+  for (auto& channel : data.group.channels) {
+    if (channel.selcall_enable != 0 && channel.selcall_menu_number == menu_index && channel.emergency_channel != 0) {
+      channel.emergency_channel = 0;
+      data.group.emergency_channel_number = kNoChannel;
+    }
+  }
+  drop_emergency_keys_without_emergency_channel(data);
+}
+
+
+CodeCheck check_menu_code(std::string_view code, bool dtmf_form, bool group_digit) {
+  const char not_first = dtmf_form ? 'A' : 'F';
+  const std::string_view alphabet = dtmf_form ? kDtmfAlphabet : group_digit ? kSelcallGroupAlphabet : kSelcallAlphabet;
+  const std::size_t longest = dtmf_form ? 16 : 8;
+  if (!code.empty() && code.front() == not_first) return CODE_BAD_FIRST;
+  const bool in_alphabet = std::all_of(code.begin(), code.end(),
+                                       [alphabet](char c) { return alphabet.find(c) != std::string_view::npos; });
+  if (!in_alphabet || code.size() > longest || (!dtmf_form && code.size() == 1)) return CODE_INVALID;
+  return CODE_VALID;
+}
+
+void store_tx_id_number(SelcallMenu& menu, std::string_view code, bool dtmf_form) {
+  store_menu_code(menu, MenuCode::kTxIdNumber, code, dtmf_form ? kFormD : kFormS);
+}
+
+
+std::span<char> menu_code_text(SelcallMenu& m, MenuCode code) {
+  switch (code) {
+    case MenuCode::kRxIdNumber:
+      return m.rx_id_number;
+    case MenuCode::kTxIdNumber:
+      return m.tx_id_number;
+    case MenuCode::kRxResetCode:
+      return m.rx_reset_code;
+    case MenuCode::kAckToResetCode:
+      return m.ack_to_reset_code;
+    case MenuCode::kAckToCallCode:
+      return m.ack_to_call_code;
+    case MenuCode::kRepeaterAccessCode:
+      return m.repeater_access_code;
+    case MenuCode::kAniCode:
+      return m.ani_code;
+    case MenuCode::kEmergencyCode:
+      return m.emergency_code;
+  }
+  return {};
+}
+
+std::uint8_t* menu_code_form(SelcallMenu& m, MenuCode code) {
+  switch (code) {
+    case MenuCode::kTxIdNumber:
+      return &m.tx_id_select;
+    case MenuCode::kRepeaterAccessCode:
+      return &m.repeater_access_code_select;
+    case MenuCode::kAniCode:
+      return &m.ani_code_select;
+    case MenuCode::kEmergencyCode:
+      return &m.emergency_code_select;
+    default:
+      return nullptr;
+  }
+}
+
+bool allows_group_digit(MenuCode code) { return code == MenuCode::kTxIdNumber; }
+
+std::string_view stored_code(std::span<const char> field) {
+  const auto end = std::find(field.begin(), field.end(), '\0');
+  return {field.data(), static_cast<std::size_t>(end - field.begin())};
+}
+
+bool is_empty_code(std::span<const char> field) { return field.empty() || field[0] == '\0'; }
+
+void store_menu_code(SelcallMenu& m, MenuCode code, std::string_view entered, int form) {
+  const std::span<char> field = menu_code_text(m, code);
+  std::fill(field.begin(), field.end(), '\0');
+  std::copy_n(entered.begin(), std::min(entered.size(), field.size()), field.begin());
+  if (std::uint8_t* select = menu_code_form(m, code)) *select = static_cast<std::uint8_t>(form);
+  if (form != kFormS) return;
+  // Flags that described the old selcall code go with it.
+  if (code == MenuCode::kRxIdNumber) m.rx_id_aux_flag = 0;
+  if (code == MenuCode::kTxIdNumber) {
+    m.tx_id_s_suffix = 0;
+    m.tx_id_aux_flag = 0;
+  }
+  if (code == MenuCode::kAckToResetCode) m.ack_to_reset_s_suffix = 0;
+  if (code == MenuCode::kAckToCallCode) m.ack_to_call_s_suffix = 0;
+}
+
+void settle_after_code_edit(ProgramData& data, int menu_index, MenuCode code, bool stored) {
+  SelcallMenu& m = data.selcall_menus[static_cast<std::size_t>(menu_index)];
+  if (code == MenuCode::kAniCode && is_empty_code(m.ani_code)) {
+    m.ani_format = 0;
+    m.ani_after_tx_call = 0;
+  } else if (code == MenuCode::kEmergencyCode && is_empty_code(m.emergency_code)) {
+    drop_emergency_channels_of_menu(data, menu_index);
+  } else if (code == MenuCode::kAckToCallCode && stored && is_empty_code(m.ack_to_call_code)) {
+    m.autocall_repeat_enable = 0;
+  }
+}
+
+int highest_selectable_menu(const ProgramData& data) {
+  const int count = data.selcall.selcall_menu_count;
+  const int highest = data.selcall_menus_full != 0 ? count : count + 1;
+  return std::min(highest, static_cast<int>(kSelcallMenuMax));
+}
+
+void add_selcall_menu(ProgramData& data) {
+  if (data.selcall.selcall_menu_count < highest_selectable_menu(data)) ++data.selcall.selcall_menu_count;
+}
+
+Verdict check_ani_setting(const SelcallMenu& m, int value) {
+  return value != 0 && is_empty_code(m.ani_code) ? refused_by(msg::kInputError) : kAcceptedVerdict;
+}
+
+Verdict check_autocall_repeat(const SelcallMenu& m, int value) {
+  if (value == 0) return kAcceptedVerdict;
+  if (m.autocall_enable == 0) return refused_by(msg::kAutocallNotEnable);
+  if (is_empty_code(m.ack_to_call_code)) return refused_by(msg::kNonSetAckToCallCode);
+  return kAcceptedVerdict;
+}
+
+Verdict check_post_lead_tone_gap(const SelcallMenu& m, int value) {
+  return value != 0 && m.lead_tone_number == kNoLeadTone ? refused_by(msg::kInputError) : kAcceptedVerdict;
+}
+
+void apply_autocall_enable(SelcallMenu& m, std::uint8_t enable) {
+  m.autocall_enable = enable;
+  if (enable == 0) m.autocall_repeat_enable = 0;
+}
+
+void apply_lead_tone_number(SelcallMenu& m, std::uint8_t number) {
+  m.lead_tone_number = number;
+  if (number == kNoLeadTone) m.post_lead_tone_gap = 0;
+}
+
+}  // namespace kv570

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "data/program_data.h"
+#include "model/channel_rules.h"
+
+namespace kv570 {
+
+// The rules of the selcall menus.
+
+// Deletes selcall menu `menu_number` (1-based, one of the defined menus): the
+// later menus move down one record with the free default record behind them,
+// the menu's tags are freed and later tags renumbered, channels of the menu
+// lose their selcall menu and emergency mark, channels of later menus follow
+// their menu. The two-tone menu record is never touched.
+void delete_selcall_menu(ProgramData& data, int menu_number);
+
+// A menu code as typed into the page's code editor, up to its first blank:
+// selcall form 0-9, A-D, F (G as well for TX ID NUMBER), at most 8 digits and
+// never exactly one; DTMF form 0-9, A, E, F, at most 16. A code starting with
+// the no-tone digit (F selcall, A DTMF) is not taken: the editor opens again.
+enum CodeCheck { CODE_VALID = 0, CODE_BAD_FIRST = 1, CODE_INVALID = 2 };
+CodeCheck check_menu_code(std::string_view code, bool dtmf_form, bool group_digit);
+
+// The codes of a menu, in the page's order.
+enum class MenuCode : std::uint8_t {
+  kRxIdNumber,
+  kTxIdNumber,
+  kRxResetCode,
+  kAckToResetCode,
+  kAckToCallCode,
+  kRepeaterAccessCode,
+  kAniCode,
+  kEmergencyCode,
+};
+enum CodeForm { kFormS = 0, kFormD = 1 };
+
+std::span<char> menu_code_text(SelcallMenu& menu, MenuCode code);
+// The S/D selector of a code, nullptr for codes that are always selcall codes.
+std::uint8_t* menu_code_form(SelcallMenu& menu, MenuCode code);
+bool allows_group_digit(MenuCode code);
+// The characters of a stored code up to its NUL.
+std::string_view stored_code(std::span<const char> field);
+bool is_empty_code(std::span<const char> field);
+
+// Stores a checked code: the text NUL-padded, its form, and for a selcall code
+// the flags that described the old one cleared.
+void store_menu_code(SelcallMenu& menu, MenuCode code, std::string_view entered, int form);
+// After an edit of a code of menu record `menu_index` ended (stored or not):
+// an empty ANI code takes ANI FORMAT and ANI AFTER TX CALL with it, an empty
+// emergency code the menu's emergency channels, a stored empty ACK TO CALL
+// CODE the autocall repeat.
+void settle_after_code_edit(ProgramData& data, int menu_index, MenuCode code, bool stored);
+
+// Stores a checked TX ID NUMBER as the page does.
+void store_tx_id_number(SelcallMenu& menu, std::string_view code, bool dtmf_form);
+
+// The emergency code of menu record `menu_index` went: its channels lose the
+// emergency mark, and side keys lose EMERGENCY when no emergency channel is left.
+void drop_emergency_channels_of_menu(ProgramData& data, int menu_index);
+
+// SELCALL NUMBER offers the menu after the last while the remaining-memory
+// estimate has room for it; choosing it adds the menu (its record holds defaults).
+int highest_selectable_menu(const ProgramData& data);
+void add_selcall_menu(ProgramData& data);
+
+// ANI FORMAT and ANI AFTER TX CALL need an ANI code; AUTOCALL REPEAT needs
+// AUTOCALL and an ACK TO CALL CODE; POST LEAD TONE GAP needs a lead tone.
+Verdict check_ani_setting(const SelcallMenu& menu, int value);
+Verdict check_autocall_repeat(const SelcallMenu& menu, int value);
+Verdict check_post_lead_tone_gap(const SelcallMenu& menu, int value);
+// AUTOCALL OFF takes the repeat with it; LEAD TONE NUMBER OFF (255) the gap.
+void apply_autocall_enable(SelcallMenu& menu, std::uint8_t enable);
+void apply_lead_tone_number(SelcallMenu& menu, std::uint8_t number);
+
+}  // namespace kv570

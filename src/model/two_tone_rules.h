@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+#include "data/program_data.h"
+#include "model/channel_rules.h"
+
+namespace kv570 {
+
+// TWO TONE ENABLE: enabling gives the two-tone menu and the tones their first
+// working values; disabling clears them and takes TWO TONE from the channels.
+void switch_two_tone_on(ProgramData& data);
+void switch_two_tone_off(ProgramData& data);
+
+// GROUP TONE: DISABLE has no length; the first group tone gets 3000 msec.
+void apply_group_tone(ProgramData& data, std::uint8_t group_tone);
+
+// The radio counts tone lengths in ticks of 1.66 msec.
+inline constexpr double kTickMsec = 1.66;
+
+// Tone and gap lengths are shown to 5 msec, the group tone length to 100 msec.
+int tone_length_msec(std::uint16_t ticks);
+int group_tone_length_msec(std::uint16_t ticks);
+std::uint16_t msec_to_ticks(int msec);
+
+// Limits of the typed values, in Hz and msec.
+inline constexpr double kToneLowest = 282.2;
+inline constexpr double kToneHighest = 3487.01;
+inline constexpr double kBurstLowest = 600.0;
+inline constexpr double kBurstHighest = 3150.0;
+inline constexpr int kToneLengthShortest = 25;
+inline constexpr int kToneLengthLongest = 10000;
+inline constexpr int kToneLengthStep = 5;
+inline constexpr int kGroupLengthShortest = 100;
+inline constexpr int kGroupLengthStep = 100;
+inline constexpr int kEncodeShortest = 100;
+inline constexpr int kEncodeLongest = 500;
+inline constexpr int kEncodeStep = 10;
+
+// The typed values of the page, stored from the text as typed ("282.2",
+// "1000"): LIMIT ERROR or STEP ERROR refuse a value, which then changes nothing.
+Verdict store_tone_frequency(std::uint16_t& field, const char* text);
+Verdict store_tone_length(std::uint16_t& field, bool zero_allowed, const char* text);
+// A GROUP TONE LENGTH of 0 means no group tone.
+Verdict store_group_tone_length(ProgramData& data, const char* text);
+Verdict store_burst_frequency(ProgramData& data, const char* text);
+// Sending on PTT needs an encode length.
+Verdict store_encode_length(ProgramData& data, const char* text);
+
+}  // namespace kv570

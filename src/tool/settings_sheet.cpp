@@ -1,0 +1,746 @@
+#include "tool/settings_sheet.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <span>
+
+#include "codec/codec.h"
+#include "console/catalogues.h"
+#include "console/memory_console.h"
+#include "console/screen.h"
+#include "data/tone_tables.h"
+#include "model/channel_frequency.h"
+#include "model/channel_rules.h"
+#include "model/initial_rules.h"
+#include "model/remaining_memory.h"
+#include "model/scan_rules.h"
+#include "model/selcall_rules.h"
+#include "model/side_key_rules.h"
+#include "pages/page_engine.h"
+#include "tool/program_sheet.h"
+
+namespace kv570 {
+
+namespace {
+
+constexpr std::string_view kHeaderSection = "CUSTOMER HEADER";
+constexpr std::string_view kInitialSection = "INITIAL SETUP";
+constexpr std::string_view kRecordFieldsSection = "RECORD FIELDS NOT ON THE SCREENS";
+constexpr std::string_view kScanSection = "SCAN FEATURE (6/7)";
+constexpr std::string_view kSideKeySection = "SIDE KEY SELECT (7/7)";
+constexpr std::string_view kChannelPrefix = "CHANNEL ";
+constexpr std::string_view kChannelSuffix = " (5/7)";
+constexpr std::string_view kMenuPrefix = "SELCALL MENU ";
+constexpr std::string_view kMenuSuffix = " (3/7)";
+constexpr std::string_view kMenuNumberLabel = "SELCALL NUMBER(1-7,D)";
+constexpr std::string_view kToneStandardLabel = "SELCALL TONE STANDARD";
+constexpr std::string_view kUserStandard = "USER";
+constexpr int kSelcallPage = 3;
+constexpr std::string_view kDeleteLabel = "MODIFY/DELETE SELECT";
+constexpr std::string_view kArrow = " -> ";
+constexpr std::string_view kBlankWord = "(blank)";
+constexpr std::string_view kNotShownWord = "(not shown)";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The pages whose items a sheet sets through the page's own item table.
+struct TablePageSection {
+  std::string_view title;
+  int page;
+};
+constexpr std::array<TablePageSection, 3> kTablePageSections = {{
+    {"COMMON DATA (1/7)", 1},
+    {"DTMF DATA (2/7)", 2},
+    {"TWO TONE AND BURST TONE (4/7)", 4},
+}};
+
+constexpr std::array<std::string_view, 8> kHeaderLabels = {"NAME",      "ADDRESS 1", "ADDRESS 2", "TELEPHONE",
+                                                           "COMMENT 1", "COMMENT 2", "COMMENT 3", "COMMENT 4"};
+
+// The words of the choices as the screens show them, by choice.
+using Words = std::span<const std::string_view>;
+constexpr std::array<std::string_view, 2> kOffOn = {"OFF", "ON"};
+constexpr std::array<std::string_view, 3> kToneTypes = {"NO TONE", "CTCSS", "DCS"};
+constexpr std::array<std::string_view, 2> kPhases = {"NORMAL", "INVERT"};
+constexpr std::array<std::string_view, 3> kToneLockouts = {"OFF", "INCORRECT", "CORRECT"};
+constexpr std::array<std::string_view, 2> kSquelchSelects = {"EXTERNAL", "INTERNAL"};
+constexpr std::array<std::string_view, 9> kSelcallMenus = {"OFF", "1", "2", "3", "4", "5", "6", "7", "TWO TONE"};
+constexpr std::array<std::string_view, 3> kScanTypes = {"DISABLE", "MEMORY", "ROTARY"};
+constexpr std::array<std::string_view, 3> kPriorities = {"OFF", "PRI1", "PRI2"};
+constexpr std::array<std::string_view, 8> kSideKeyFunctions = {"OFF", "MONITOR", "CALL",      "EMERGENCY",
+                                                               "H/L", "SCAN",    "SCRAMBLER", "OFF"};
+constexpr std::array<std::string_view, 3> kOverTheAirKills = {"OFF", "ON", "DISABLE"};
+constexpr std::array<std::string_view, 2> kFrequencyRanges = {"UHF", "VHF"};
+constexpr int kTxBDelayStepMsec = 5;
+constexpr int kSerialNumberDigits = 6;
+
+// The numbers INITIAL SETUP offers for a setting, and where it keeps them.
+struct InitialNumber {
+  std::string_view label;
+  int lowest;
+  int highest;
+  std::uint8_t InitialData::*field;
+};
+constexpr std::array<InitialNumber, 4> kInitialNumbers = {{
+    {"LOT NUMBER", 1, 99, &InitialData::lot_number},
+    {"CTCSS DECODER THRESHOLD", 40, 50, &InitialData::ctcss_decoder_threshold},
+    {"A TONE DECODER THRESHOLD", 12, 32, &InitialData::a_tone_decoder_threshold},
+    {"B TONE DECODER THRESHOLD", 12, 32, &InitialData::b_tone_decoder_threshold},
+}};
+
+// The choice labels of the channel page and the settings they set.
+struct ChoiceLabel {
+  std::string_view label;
+  ChannelSetting setting;
+  Words words;
+};
+constexpr std::array<ChoiceLabel, 13> kChannelChoices = {{
+    {"RX TONE TYPE", ChannelSetting::kRxToneType, kToneTypes},
+    {"RX DCS PHASE", ChannelSetting::kRxDcsPhase, kPhases},
+    {"TX TONE TYPE", ChannelSetting::kTxToneType, kToneTypes},
+    {"TX DCS PHASE", ChannelSetting::kTxDcsPhase, kPhases},
+    {"TX TIMER ENABLE", ChannelSetting::kTxTimer, kOffOn},
+    {"TX INHIBIT TIMER ENABLE", ChannelSetting::kTxInhibitTimer, kOffOn},
+    {"BUSY LOCKOUT ENABLE", ChannelSetting::kBusyLockout, kOffOn},
+    {"TONE LOCKOUT", ChannelSetting::kToneLockout, kToneLockouts},
+    {"LOW POWER", ChannelSetting::kLowPower, kOffOn},
+    {"SQUELCH SELECT", ChannelSetting::kSquelchSelect, kSquelchSelects},
+    {"BURST TONE ENABLE", ChannelSetting::kBurstTone, kOffOn},
+    {"SELCALL MENU NUMBER", ChannelSetting::kSelcallMenu, kSelcallMenus},
+    {"EMERGENCY CHANNEL", ChannelSetting::kEmergencyChannel, kOffOn},
+}};
+
+// The tone code rows: label, direction and the tone type they belong to.
+struct ToneCodeLabel {
+  std::string_view label;
+  bool rx;
+  std::uint8_t type;
+};
+constexpr std::array<ToneCodeLabel, 4> kToneCodeLabels = {{
+    {"RX CTCSS TONE (Hz)", true, kToneCtcss},
+    {"RX DCS CODE", true, kToneDcs},
+    {"TX CTCSS TONE (Hz)", false, kToneCtcss},
+    {"TX DCS CODE", false, kToneDcs},
+}};
+
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Runs of blanks count as one, as the sheet shows values.
+std::string single_blanks(std::string_view text) {
+  std::string out;
+  for (char c : trimmed(text)) {
+    if (c == '\t') c = ' ';
+    if (c != ' ' || out.back() != ' ') out += c;
+  }
+  return out;
+}
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::optional<int> word_index(std::string_view value, Words words) {
+  const std::string v = upper(value);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (v == words[i]) return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
+std::string word_list(Words words) {
+  std::string list;
+  for (std::string_view w : words) {
+    if (list.find(std::string(w)) == std::string::npos) list += (list.empty() ? "" : ", ") + std::string(w);
+  }
+  return list;
+}
+
+std::optional<int> whole_number(std::string_view text) {
+  if (text.empty() || text.size() > 3) return std::nullopt;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// "450.00625": up to three digits, a point and up to five decimals.
+bool is_frequency_text(std::string_view text) {
+  const auto point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  const auto digits = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return !whole.empty() && whole.size() <= 3 && fraction.size() <= 5 && digits(whole) && digits(fraction);
+}
+
+std::string reason_of(const Verdict& verdict) {
+  switch (verdict.refusal) {
+    case Refusal::kNone:
+      return {};
+    case Refusal::kMessage:
+      return std::string(message_words(verdict.message));
+    case Refusal::kNeedsTx:
+      return "needs a TX FREQUENCY";
+    case Refusal::kNeedsRx:
+      return "needs an RX FREQUENCY";
+    case Refusal::kNotOffered:
+      return "not offered here";
+    case Refusal::kScanDisabled:
+      return "not kept while SCAN TYPE is DISABLE";
+  }
+  return {};
+}
+
+struct SheetLine {
+  std::string section;
+  std::string label;
+  std::string value;
+};
+
+// "SECTION: LABEL: VALUE", or the same with "BEFORE -> AFTER" as diff writes it.
+// nullopt for a line that names no setting; `not_shown` for a diff line whose
+// new side does not show the setting at all.
+std::optional<SheetLine> parse_line(std::string_view text, bool& not_shown) {
+  not_shown = false;
+  const auto first = text.find(": ");
+  if (first == std::string_view::npos) return std::nullopt;
+  SheetLine line{std::string(trimmed(text.substr(0, first))), {}, {}};
+  std::string_view rest = text.substr(first + 2);
+  const auto second = rest.find(": ");
+  if (second != std::string_view::npos) {
+    line.label = std::string(trimmed(rest.substr(0, second)));
+    rest.remove_prefix(second + 2);
+  } else if (!trimmed(rest).empty() && trimmed(rest).back() == ':') {
+    const std::string_view label = trimmed(rest);
+    line.label = std::string(label.substr(0, label.size() - 1));
+    rest = {};
+  } else {
+    return std::nullopt;
+  }
+  const auto arrow = rest.rfind(kArrow);
+  if (arrow != std::string_view::npos) rest.remove_prefix(arrow + kArrow.size());
+  std::string value = single_blanks(rest);
+  if (arrow != std::string_view::npos && value == kBlankWord) value.clear();
+  if (arrow != std::string_view::npos && value == kNotShownWord) not_shown = true;
+  line.value = std::move(value);
+  return line;
+}
+
+// The number of a numbered section ("CHANNEL nn (5/7)", "SELCALL MENU n (3/7)"), or nullopt.
+std::optional<int> number_of_section(std::string_view section, std::string_view prefix, std::string_view suffix,
+                                     int highest) {
+  if (!section.starts_with(prefix) || !section.ends_with(suffix)) return std::nullopt;
+  section.remove_prefix(prefix.size());
+  section.remove_suffix(suffix.size());
+  const auto number = whole_number(section);
+  if (!number || *number < 1 || *number > highest) return std::nullopt;
+  return number;
+}
+
+std::optional<int> channel_of_section(std::string_view section) {
+  return number_of_section(section, kChannelPrefix, kChannelSuffix, static_cast<int>(kChannelCount));
+}
+
+class SheetApplier {
+ public:
+  SheetApplier(ProgramData& data, std::vector<SheetLineError>& errors) : data_(data), errors_(errors) {}
+
+  void apply(int number, const SheetLine& line) {
+    const std::string refusal = reason_to_refuse(number, line);
+    if (!refusal.empty()) refuse(number, line, refusal);
+  }
+
+  // The new side of a diff does not show the setting: a selcall menu it does
+  // not have any more is deleted; a channel cannot leave the group on the
+  // pages; a row the new side hides (a tone row) sets nothing.
+  void apply_not_shown(int number, const SheetLine& line) {
+    const auto menu = number_of_section(line.section, kMenuPrefix, kMenuSuffix, static_cast<int>(kSelcallMenuMax));
+    if (menu && line.label == kMenuNumberLabel && *menu <= data_.selcall.selcall_menu_count) {
+      delete_selcall_menu(data_, *menu);
+      settle_counter_flags(data_);
+      sections_.clear();
+    }
+    if (channel_of_section(line.section) && line.label == "CHANNEL NUMBER(01-16)") {
+      refuse(number, line, "a channel does not leave the group; MODIFY/DELETE SELECT: DELETE frees it");
+    }
+  }
+
+  void finish() {
+    if (previous_section_ == kScanSection) leave_scan_page();
+  }
+
+ private:
+  void refuse(int number, const SheetLine& line, const std::string& reason) {
+    errors_.push_back({number, line.section + ": " + line.label + ": \"" + line.value + "\": " + reason});
+  }
+
+  // The reason a line is refused, or empty when it is applied.
+  std::string reason_to_refuse(int number, const SheetLine& line) {
+    if (previous_section_ == kScanSection && line.section != kScanSection) leave_scan_page();
+    previous_section_ = line.section;
+    if (const SheetSetting* held = current(line.section, line.label); held != nullptr && single_blanks(held->value) == line.value) {
+      return {};
+    }
+    // The program drawn by the screens is kept while lines change nothing.
+    const ProgramData before = data_;
+    std::string refusal;
+    if (line.section == kHeaderSection) {
+      refusal = set_header(line);
+    } else if (line.section == kInitialSection) {
+      refusal = set_initial(line);
+    } else if (const auto channel = channel_of_section(line.section)) {
+      refusal = set_channel(static_cast<std::size_t>(*channel - 1), line);
+    } else if (const auto menu = number_of_section(line.section, kMenuPrefix, kMenuSuffix,
+                                                   static_cast<int>(kSelcallMenuMax))) {
+      refusal = set_selcall_menu(*menu, line);
+    } else if (line.section == kScanSection) {
+      refusal = set_scan(line);
+      // PRI2 before the PRI1 channel's line waits for the end of the section.
+      if (refusal == message_words(msg::kSetPriority1Channel)) {
+        waiting_priorities_.emplace_back(number, line);
+        refusal.clear();
+      }
+    } else if (line.section == kSideKeySection) {
+      refusal = set_side_key(line);
+    } else if (const auto table = std::find_if(kTablePageSections.begin(), kTablePageSections.end(),
+                                               [&](const TablePageSection& s) { return s.title == line.section; });
+               table != kTablePageSections.end()) {
+      refusal = set_on_page(table->page, line);
+    } else if (const auto grid_channel = grid_field_channel(line)) {
+      refusal = set_frequency_grid(*grid_channel, line.value);
+    } else if (current(line.section, line.label) != nullptr) {
+      // A field the image keeps shorter than the record (the two-tone code)
+      // is what the program holds once saved.
+      if (kept_by_the_image(line)) return {};
+      refusal = "a sheet does not set this page's settings; set it on its page";
+    } else {
+      refusal = "no such setting in this program";
+    }
+    if (!(data_ == before)) sections_.clear();
+    return refusal;
+  }
+
+  // The setting as the screens show the program now; each section is drawn
+  // once until a line changes the program.
+  const SheetSetting* current(const std::string& section, const std::string& label) {
+    if (!sections_.contains(section)) {
+      for (SheetSection& s : program_sheet_part(data_, &kNoDate, section)) {
+        const std::string title = s.title;
+        sections_.emplace(title, std::move(s));
+      }
+      sections_.emplace(section, std::nullopt);  // a section the program does not have
+    }
+    const std::optional<SheetSection>& drawn = sections_.at(section);
+    if (!drawn) return nullptr;
+    for (const SheetSetting& setting : drawn->settings) {
+      if (setting.label == label) return &setting;
+    }
+    return nullptr;
+  }
+
+  // "group.channels.N.frequency_grid" of the record fields: the raster of channel N + 1.
+  static std::optional<std::size_t> grid_field_channel(const SheetLine& line) {
+    constexpr std::string_view kPrefix = "group.channels.";
+    constexpr std::string_view kSuffix = ".frequency_grid";
+    const std::string_view label = line.label;
+    if (line.section != kRecordFieldsSection || !label.starts_with(kPrefix) || !label.ends_with(kSuffix)) {
+      return std::nullopt;
+    }
+    const auto index = whole_number(label.substr(kPrefix.size(), label.size() - kPrefix.size() - kSuffix.size()));
+    if (!index || *index >= static_cast<int>(kChannelCount)) return std::nullopt;
+    return static_cast<std::size_t>(*index);
+  }
+
+  std::string set_frequency_grid(std::size_t index, const std::string& value) {
+    if (index >= data_.group.channel_count) return "no such channel in this program";
+    const auto grid = whole_number(value);
+    if (!grid || *grid > 1) return "not 0 (5 kHz) or 1 (6.25 kHz)";
+    const Verdict verdict = check_frequency_grid(data_, index, static_cast<std::uint16_t>(*grid));
+    if (!verdict.accepted()) return reason_of(verdict) + " (the channel's frequencies are not all on that raster)";
+    apply_frequency_grid(data_, index, static_cast<std::uint16_t>(*grid));
+    return {};
+  }
+
+  bool kept_by_the_image(const SheetLine& line) const {
+    ProgramData saved = data_;
+    encode_image(saved, saved.image);
+    decode_image(saved.image, saved);
+    for (const SheetSection& section : program_sheet_part(saved, &kNoDate, line.section)) {
+      if (section.title != line.section) continue;
+      for (const SheetSetting& setting : section.settings) {
+        if (setting.label == line.label) return single_blanks(setting.value) == line.value;
+      }
+    }
+    return false;
+  }
+
+  // Leaving the scan page takes SCAN from the side keys without two scan members.
+  void leave_scan_page() {
+    for (const auto& [number, line] : waiting_priorities_) {
+      if (const std::string refusal = set_scan(line); !refusal.empty()) refuse(number, line, refusal);
+    }
+    waiting_priorities_.clear();
+    drop_scan_keys_without_members(data_);
+    sections_.clear();
+  }
+
+  std::string set_header(const SheetLine& line) {
+    const auto label = std::find(kHeaderLabels.begin(), kHeaderLabels.end(), line.label);
+    if (label == kHeaderLabels.end()) return "no such line in the customer header";
+    if (line.value.size() > kRomTextLength) return "longer than " + std::to_string(kRomTextLength) + " characters";
+    if (!std::all_of(line.value.begin(), line.value.end(), [](char c) { return c >= ' ' && c <= '~'; })) {
+      return "only letters, digits, blanks and the signs of a keyboard";
+    }
+    RomText& text = *header_texts(data_.file_info)[static_cast<std::size_t>(label - kHeaderLabels.begin())];
+    text.fill(' ');
+    std::copy(line.value.begin(), line.value.end(), text.begin());
+    return {};
+  }
+
+  // INITIAL SETUP as its screen edits it; a new FREQUENCY RANGE erases the
+  // channels once its warning is answered.
+  std::string set_initial(const SheetLine& line) {
+    InitialData& initial = data_.initial;
+    const std::string& value = line.value;
+    const std::string not_offered = "not a value the page offers here";
+    const auto word = [&](Words words) { return word_index(value, words); };
+    if (line.label == "TEST MODE ENABLE") {
+      const auto on = word(kOffOn);
+      if (!on) return not_offered;
+      initial.test_mode_enable = *on == 1 ? 0 : 1;  // kept inverted
+    } else if (line.label == "OVER THE AIR KILL") {
+      const auto kill = word(kOverTheAirKills);
+      if (!kill) return not_offered;
+      initial.over_the_air_kill = static_cast<std::uint8_t>(*kill);
+    } else if (line.label == "SERIAL NUMBER") {
+      const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+      if (value.size() != kSerialNumberDigits || !std::all_of(value.begin(), value.end(), digit)) {
+        return "not six digits";
+      }
+      apply_serial_number(initial, std::stoul(value));
+    } else if (line.label == "FREQUENCY RANGE") {
+      const auto range = word(kFrequencyRanges);
+      if (!range) return not_offered;
+      if (*range != (initial.frequency_range & 0xFF)) apply_frequency_range(data_, static_cast<std::uint16_t>(*range));
+    } else if (line.label == "TX + B DELAY(msec)") {
+      const auto msec = whole_number(value);
+      if (!msec || *msec % kTxBDelayStepMsec != 0 || *msec < 5 || *msec > 95) return not_offered;
+      apply_tx_b_delay(data_, static_cast<std::uint8_t>(*msec / kTxBDelayStepMsec));
+    } else if (line.label == "RX DCS PHASE") {
+      const auto phase = word(kPhases);
+      if (!phase) return not_offered;
+      initial.rx_dcs_phase = static_cast<std::uint8_t>(*phase);
+    } else {
+      const auto number = std::find_if(kInitialNumbers.begin(), kInitialNumbers.end(),
+                                       [&](const InitialNumber& n) { return n.label == line.label; });
+      if (number == kInitialNumbers.end()) return "no such setting of INITIAL SETUP";
+      const auto n = whole_number(value);
+      if (!n || *n < number->lowest || *n > number->highest) return not_offered;
+      initial.*(number->field) = static_cast<std::uint8_t>(*n);
+    }
+    settle_counter_flags(data_);
+    return {};
+  }
+
+  std::string set_channel(std::size_t index, const SheetLine& line) {
+    if (const std::string added = reach_channel(index); !added.empty()) return added;
+    const std::string refusal = set_channel_setting(index, line);
+    if (refusal.empty()) {
+      settle_after_channel_edit(data_, index);
+      settle_counter_flags(data_);
+    }
+    return refusal;
+  }
+
+  // A line for the channel after the last adds it, where CHANNEL NUMBER could.
+  std::string reach_channel(std::size_t index) {
+    if (data_.group_count == 0) create_channel_group(data_);
+    const std::size_t count = data_.group.channel_count;
+    if (index < count) return {};
+    settle_counter_flags(data_);
+    if (index == count && can_add_channel(data_)) {
+      add_channel(data_);
+      settle_counter_flags(data_);
+      return {};
+    }
+    if (!can_add_channel(data_)) return "the program has no room for another channel";
+    return "the program has " + std::to_string(count) + " channels; a line for channel " +
+           std::to_string(count + 1) + " adds the next";
+  }
+
+  std::string set_channel_setting(std::size_t index, const SheetLine& line) {
+    ChannelData& c = data_.group.channels[index];
+    const std::string& value = line.value;
+    if (line.label == "CHANNEL NUMBER(01-16)") {
+      return whole_number(value) == static_cast<int>(index + 1) ? std::string() : "is the number of the section";
+    }
+    if (line.label == kDeleteLabel) {
+      const auto choice = word_index(value, std::array<std::string_view, 2>{"MODIFY", "DELETE"});
+      if (!choice) return "not one of MODIFY, DELETE";
+      if (*choice == 1) {
+        delete_channel(data_, index);
+        tidy_tone_types(data_, index);
+      }
+      return {};
+    }
+    if (line.label == "RX FREQUENCY (MHz)") {
+      if (upper(value) == "OFF") return "a used channel keeps an RX FREQUENCY; MODIFY/DELETE SELECT: DELETE frees it";
+      if (!is_frequency_text(value)) return "not a frequency in MHz like 450.00625";
+      const std::uint32_t units = entered_frequency_units(value.c_str());
+      const Verdict verdict = check_rx_frequency(data_, index, units);
+      if (!verdict.accepted()) return reason_of(verdict);
+      apply_rx_frequency(data_, index, units);
+      return {};
+    }
+    // Everything below is reached on the page only once the channel has RX.
+    if (!channel_receives(c)) return reason_of({Refusal::kNeedsRx, 0});
+    if (line.label == "TX FREQUENCY (MHz)") {
+      if (upper(value) == "OFF") {
+        switch_transmit_off(data_, index);
+        return {};
+      }
+      if (!is_frequency_text(value)) return "not a frequency in MHz like 450.00625, nor OFF";
+      const std::uint32_t units = entered_frequency_units(value.c_str());
+      const Verdict verdict = check_tx_frequency(data_, index, units);
+      if (!verdict.accepted()) return reason_of(verdict);
+      apply_tx_frequency(data_, index, units);
+      return {};
+    }
+    for (const ToneCodeLabel& tone : kToneCodeLabels) {
+      if (line.label == tone.label) return set_tone_code(index, tone, value);
+    }
+    for (const ChoiceLabel& choice : kChannelChoices) {
+      if (line.label != choice.label) continue;
+      const auto chosen = word_index(value, choice.words);
+      if (!chosen) return "not one of " + word_list(choice.words);
+      if (choice.setting == ChannelSetting::kRxToneType || choice.setting == ChannelSetting::kTxToneType) {
+        tidy_tone_types(data_, index);
+      }
+      const bool phase = choice.setting == ChannelSetting::kRxDcsPhase || choice.setting == ChannelSetting::kTxDcsPhase;
+      if (phase && (choice.setting == ChannelSetting::kRxDcsPhase ? c.rx_tone_type : c.tx_tone_type) != kToneDcs) {
+        return "shown only with the tone type DCS";
+      }
+      if (*chosen == channel_setting(data_, index, choice.setting)) return {};
+      const Verdict verdict = check_channel_setting(data_, index, choice.setting, *chosen);
+      if (!verdict.accepted()) return reason_of(verdict);
+      apply_channel_setting(data_, index, choice.setting, *chosen);
+      return {};
+    }
+    return "no such setting of a channel";
+  }
+
+  // "13 100.0": the index in the table, and the table's text if given.
+  std::string set_tone_code(std::size_t index, const ToneCodeLabel& tone, const std::string& value) {
+    const ChannelData& c = data_.group.channels[index];
+    if ((tone.rx ? c.rx_tone_type : c.tx_tone_type) != tone.type) {
+      return std::string(tone.rx ? "RX" : "TX") + " TONE TYPE is not " + (tone.type == kToneCtcss ? "CTCSS" : "DCS");
+    }
+    const auto blank = value.find(' ');
+    const auto number = whole_number(std::string_view(value).substr(0, blank));
+    const std::string_view text = blank == std::string::npos ? std::string_view() : std::string_view(value).substr(blank + 1);
+    if (!number || *number < 1 || *number > tone_entry_count(tone.type) ||
+        (!text.empty() && text != trimmed(tone_label(tone.type, *number, ToneForm::Long)))) {
+      return "not an entry of the " + std::string(tone.type == kToneCtcss ? "CTCSS" : "DCS") +
+             " table like \"" + std::to_string(1) + " " + std::string(trimmed(tone_label(tone.type, 1, ToneForm::Long))) +
+             "\"";
+    }
+    apply_channel_setting(data_, index, tone.rx ? ChannelSetting::kRxToneCode : ChannelSetting::kTxToneCode, *number);
+    return {};
+  }
+
+  std::string set_scan(const SheetLine& line) {
+    if (line.label == "SCAN TYPE") {
+      const auto type = word_index(line.value, kScanTypes);
+      if (!type) return "not one of " + word_list(kScanTypes);
+      apply_scan_type(data_, static_cast<std::uint8_t>(*type));
+      return {};
+    }
+    const auto blank = line.label.find(' ');
+    const auto number = whole_number(std::string_view(line.label).substr(0, blank));
+    if (!number || *number < 1 || *number > static_cast<int>(kChannelCount) ||
+        std::string_view(line.label).substr(blank + 1) != "CHANNEL") {
+      return "no such setting of the scan page";
+    }
+    if (data_.scan.scan_type == SCAN_DISABLE) return reason_of({Refusal::kScanDisabled, 0});
+    const std::size_t index = static_cast<std::size_t>(*number - 1);
+    if (!channel_receives(data_.group.channels[index])) return "channel " + std::to_string(*number) + " is not in use";
+    const std::string_view value = line.value;
+    const auto space = value.find(' ');
+    const auto memory = word_index(value.substr(0, space), kOffOn);
+    if (!memory) return "not the scan memory OFF or ON, then the priority OFF, PRI1 or PRI2";
+    std::optional<int> priority;
+    if (space != std::string_view::npos) {
+      if (data_.scan.scan_type != SCAN_MEMORY) return "PRIORITY is shown only while SCAN TYPE is MEMORY";
+      priority = word_index(value.substr(space + 1), kPriorities);
+      if (!priority) return "not the scan memory OFF or ON, then the priority OFF, PRI1 or PRI2";
+      const Verdict verdict = check_channel_setting(data_, index, ChannelSetting::kPriority, *priority);
+      if (!verdict.accepted()) return reason_of(verdict);
+    }
+    apply_channel_setting(data_, index, ChannelSetting::kScanMemory, *memory);
+    if (priority) apply_channel_setting(data_, index, ChannelSetting::kPriority, *priority);
+    return {};
+  }
+
+  // A line for the menu after the last adds it, where SELCALL NUMBER could;
+  // "D" deletes the menu, as SELCALL NUMBER D does once confirmed.
+  std::string set_selcall_menu(int number, const SheetLine& line) {
+    settle_counter_flags(data_);
+    const int count = data_.selcall.selcall_menu_count;
+    if (number > count) {
+      if (number != count + 1 || number > highest_selectable_menu(data_)) {
+        return number == count + 1 ? "the program has no room for another selcall menu"
+                                   : "the program has " + std::to_string(count) + " selcall menus; a line for menu " +
+                                         std::to_string(count + 1) + " adds the next";
+      }
+      add_selcall_menu(data_);
+      settle_counter_flags(data_);
+    }
+    if (line.label == kMenuNumberLabel) {
+      if (upper(line.value) == "D") {
+        delete_selcall_menu(data_, number);
+        settle_counter_flags(data_);
+        return {};
+      }
+      return whole_number(line.value) == number ? std::string() : "is the number of the section, or D to delete it";
+    }
+    // Choosing USER opens the page's entry of the 15 tone frequencies.
+    if (line.label == kToneStandardLabel && upper(line.value) == kUserStandard) {
+      return "the USER tone table is entered on the page";
+    }
+    return set_on_page(kSelcallPage, line, number);
+  }
+
+  // The page's item set as Enter on it would set it, the page drawn in memory.
+  std::string set_on_page(int page_number, const SheetLine& line, int part = 0) {
+    MemoryConsole console;
+    DisplayAttributes display{};
+    set_display_attributes(display, false);
+    Screen screen{console, display};
+    // A rule that asks before it takes something away is answered yes: the
+    // sheet asks for the change.
+    console.type("YYYY");
+    PageContext context{screen, data_};
+    const auto& chain = editor_page_chain();
+    const auto entry = std::find_if(chain.begin(), chain.end(), [&](const PageEntry& e) { return e.number == page_number; });
+    const std::unique_ptr<Page> page = entry->make(context);
+    page->draw();
+    auto* table = dynamic_cast<TablePage*>(page.get());
+    if (table == nullptr) return "a sheet does not set this page's settings; set it on its page";
+    if (part != 0 && !table->show_part(part)) return "no such part of the page";
+    TextEntryResult result{};
+    try {
+      result = table->enter_text(line.label, line.value);
+    } catch (const MemoryConsole::KeyScriptExhausted&) {
+      return "the page asks more than a sheet line answers; set it on its page";
+    }
+    switch (result.entry) {
+      case TextEntry::kStored:
+        return {};
+      case TextEntry::kNoSuchItem:
+        return "no such setting of this page";
+      case TextEntry::kNotReachable:
+        return "not open on the page while the settings above hold what they hold";
+      case TextEntry::kNotAChoice:
+        return "not a value the page offers here";
+      case TextEntry::kRefused:
+        return result.message != 0 ? std::string(message_words(result.message)) : "refused";
+    }
+    return {};
+  }
+
+  std::string set_side_key(const SheetLine& line) {
+    std::size_t slot = kSideKeySlots;
+    for (std::size_t key = 0; key < kSideKeys; ++key) {
+      const std::string number = " (" + std::to_string(key + 1) + ")";
+      if (line.label == "MOMENTARY" + number) slot = key;
+      if (line.label == "PRESS AND HOLD" + number) slot = key + kSideKeys;
+    }
+    if (slot == kSideKeySlots) return "no such setting of the side key page";
+    const auto chosen = word_index(line.value, std::span(kSideKeyFunctions).first(kSlotScrambler + 1));
+    if (!chosen) return "not one of " + word_list(kSideKeyFunctions);
+    SideKeySlots slots = load_side_key_slots(data_.side_keys);
+    const auto code = static_cast<std::uint8_t>(*chosen);
+    if (code == slots[slot]) return {};
+    if (const int locked = locked_slot_refusal(slots, slot); locked != 0) return std::string(message_words(locked));
+    // A function another press holds is told as the page tells it; one the
+    // press does not offer at all is not among its choices.
+    const int refusal = side_key_refusal(data_, slots, slot, code);
+    if (refusal == msg::kDoubleAssignment) return std::string(message_words(refusal));
+    if (!side_key_offered(slots, slot, code)) return reason_of({Refusal::kNotOffered, 0});
+    if (refusal != 0) return std::string(message_words(refusal));
+    assign_side_key_function(slots, slot, code);
+    store_side_key_slots(slots, data_.side_keys);
+    return {};
+  }
+
+  static constexpr RomText kNoDate{};
+  ProgramData& data_;
+  std::vector<SheetLineError>& errors_;
+  std::vector<std::pair<int, SheetLine>> waiting_priorities_;
+  std::map<std::string, std::optional<SheetSection>> sections_;
+  std::string previous_section_;
+};
+
+}  // namespace
+
+std::string export_settings_sheet(const ProgramData& data, const RomText& file_date) {
+  std::string text =
+      "# KV570 ZRT settings sheet: one setting a line, SECTION: LABEL: VALUE.\n"
+      "# kv570-tool apply sets the lines of a sheet on a program; lines may be left out.\n";
+  for (const SheetSection& section : program_sheet(data, &file_date)) {
+    for (const SheetSetting& setting : section.settings) {
+      text += section.title + ": " + setting.label + ": " + setting.value + "\n";
+    }
+  }
+  return text;
+}
+
+bool apply_settings_sheet(ProgramData& data, std::string_view sheet, std::vector<SheetLineError>& errors) {
+  if (sheet.starts_with(kByteOrderMark)) sheet.remove_prefix(kByteOrderMark.size());
+  ProgramData result = data;
+  SheetApplier applier(result, errors);
+  const std::size_t errors_before = errors.size();
+  int number = 0;
+  while (!sheet.empty()) {
+    const auto end = sheet.find('\n');
+    std::string_view text = sheet.substr(0, end);
+    sheet.remove_prefix(end == std::string_view::npos ? sheet.size() : end + 1);
+    ++number;
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    if (trimmed(text).empty() || trimmed(text).front() == '#') continue;
+    bool not_shown = false;
+    const auto line = parse_line(text, not_shown);
+    if (!line) {
+      errors.push_back({number, std::string(trimmed(text)) + ": not SECTION: LABEL: VALUE"});
+      continue;
+    }
+    if (not_shown) {
+      applier.apply_not_shown(number, *line);
+    } else {
+      applier.apply(number, *line);
+    }
+  }
+  applier.finish();
+  if (errors.size() != errors_before) {
+    std::stable_sort(errors.begin() + static_cast<std::ptrdiff_t>(errors_before), errors.end(),
+                     [](const SheetLineError& a, const SheetLineError& b) { return a.line < b.line; });
+    return false;
+  }
+  data = result;
+  return true;
+}
+
+}  // namespace kv570

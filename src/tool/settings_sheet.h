@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/program_data.h"
+#include "files/rom_format.h"
+
+namespace kv570 {
+
+// The whole program as a text a technician can read, edit, compare and keep:
+// "#" comment lines, then one setting a line, "SECTION: LABEL: VALUE", in the
+// words and the order of the screens (the customer header first, the record
+// fields no screen shows last).
+std::string export_settings_sheet(const ProgramData& data, const RomText& file_date);
+
+// A refused line: "SECTION: LABEL: "VALUE": MESSAGE".
+struct SheetLineError {
+  int line;
+  std::string text;
+};
+
+// Sets what the lines of a sheet name, in sheet order, through the rules of
+// the pages, as a technician typing the same values would: same refusals,
+// same knock-on changes. A line whose value is what the program holds is
+// accepted and changes nothing, so a sheet of the program itself changes
+// nothing. A sheet may name only a few settings; a line of `diff` output
+// sets the value after "->". A line for the channel after the last one adds
+// it, where the channel page could; "MODIFY/DELETE SELECT: DELETE" deletes a
+// channel as the page does. Sections not settable this way refuse any change.
+// On any refused line nothing changes and `errors` tells every one.
+bool apply_settings_sheet(ProgramData& data, std::string_view sheet, std::vector<SheetLineError>& errors);
+
+}  // namespace kv570

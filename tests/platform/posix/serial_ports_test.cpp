@@ -1,0 +1,65 @@
+#include "platform/serial_ports.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tool/tool_fixture.h"
+
+namespace kv570 {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A system with two UARTs present (ttyS0, ttyS10), one the driver keeps
+// without hardware (ttyS1), a named USB adapter and a modem without a name.
+TEST(SerialPortsTest, ListsThePortsPresentWithWhatTheyAre) {
+  testing::ToolFixture f;
+  const fs::path root = f.folder;
+  const auto uart = [&](const char* name, const char* type, const char* address) {
+    fs::create_directories(root / "sys/class/tty" / name);
+    std::ofstream(root / "sys/class/tty" / name / "type") << type << "\n";
+    std::ofstream(root / "sys/class/tty" / name / "port") << address << "\n";
+  };
+  uart("ttyS0", "4", "0x3F8");
+  uart("ttyS1", "0", "0x2F8");
+  uart("ttyS10", "4", "0x0");
+  for (const char* name : {"ttyUSB0", "ttyACM0", "tty1"}) fs::create_directories(root / "sys/class/tty" / name);
+  fs::create_directories(root / "dev/serial/by-id");
+  fs::create_symlink("../../ttyUSB0", root / "dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K-if00-port0");
+
+  const std::vector<SerialPortEntry> ports = list_serial_ports(f.folder);
+  ASSERT_EQ(ports.size(), 4u);
+  EXPECT_EQ(ports[0].device, "/dev/ttyACM0");
+  EXPECT_EQ(ports[0].description, "USB modem (ACM)");
+  EXPECT_EQ(ports[1].device, "/dev/ttyS0");
+  EXPECT_EQ(ports[1].description, "built-in serial port, I/O 0x3F8");
+  EXPECT_EQ(ports[2].device, "/dev/ttyS10");
+  EXPECT_EQ(ports[3].device, "/dev/ttyUSB0");
+  EXPECT_EQ(ports[3].description, "usb-FTDI_FT232R_USB_UART_A10K-if00-port0");
+
+  const ComSelection com[2] = {{"/dev/ttyS0", ""}, {"/dev/ttyUSB0", "KV570_COM2"}};
+  EXPECT_EQ(run_ports(f.context, ports, com), TOOL_DONE);
+  EXPECT_EQ(f.output(),
+            "/dev/ttyACM0  USB modem (ACM)\n"
+            "/dev/ttyS0    built-in serial port, I/O 0x3F8\n"
+            "/dev/ttyS10   built-in serial port, I/O 0x0\n"
+            "/dev/ttyUSB0  usb-FTDI_FT232R_USB_UART_A10K-if00-port0\n"
+            "COM1 (--port 1) selects /dev/ttyS0\n"
+            "COM2 (--port 2) selects /dev/ttyUSB0, named by KV570_COM2\n");
+}
+
+TEST(SerialPortsTest, NoPortsIsSaid) {
+  testing::ToolFixture f;
+  EXPECT_TRUE(list_serial_ports(f.folder).empty());
+  const ComSelection com[2] = {{"/dev/ttyS0", ""}, {"/dev/ttyS1", ""}};
+  run_ports(f.context, {}, com);
+  EXPECT_EQ(f.output(),
+            "no serial ports found\n"
+            "COM1 (--port 1) selects /dev/ttyS0, not among the ports found\n"
+            "COM2 (--port 2) selects /dev/ttyS1, not among the ports found\n");
+}
+
+}  // namespace
+}  // namespace kv570

@@ -1,0 +1,417 @@
+#include "tool/settings_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "codec/codec.h"
+#include "codec/program_dump.h"
+#include "model/channel_frequency.h"
+#include "model/channel_rules.h"
+#include "model/common_rules.h"
+#include "model/dtmf_rules.h"
+#include "model/initial_rules.h"
+#include "model/remaining_memory.h"
+#include "model/scan_rules.h"
+#include "model/selcall_rules.h"
+#include "model/side_key_rules.h"
+#include "model/two_tone_rules.h"
+#include "tool/program_sheet.h"
+#include "tool/tool_files.h"
+#include "tool/tool_fixture.h"
+
+namespace kv570 {
+namespace {
+
+using testing::dealer_program;
+using testing::new_program;
+using testing::ToolFixture;
+
+const RomText kDate = rom_date_line({2024, 5, 6});
+
+// As a file gives a program back.
+ProgramData through_the_image(ProgramData data) {
+  encode_image(data, data.image);
+  decode_image(data.image, data);
+  return data;
+}
+
+bool apply(ProgramData& data, const std::string& sheet, std::vector<SheetLineError>& errors) {
+  return apply_settings_sheet(data, sheet, errors);
+}
+
+// The lines of the record dumps that differ, for a failure message.
+std::string record_difference(const ProgramData& a, const ProgramData& b) {
+  std::istringstream x(testing::describe(a));
+  std::istringstream y(testing::describe(b));
+  std::string out;
+  for (std::string p, q; std::getline(x, p) && std::getline(y, q);) {
+    if (p != q) out += p + "  |  " + q + "\n";
+  }
+  if (!(a.image == b.image)) out += "the images differ\n";
+  if (a.channels_full != b.channels_full || a.selcall_menus_full != b.selcall_menus_full) out += "counter flags\n";
+  if (!(a.group == b.group)) out += "the channel groups differ\n";
+  if (!(a.file_info == b.file_info)) out += "file info\n";
+  if (a.file_header_set != b.file_header_set || a.tags_full != b.tags_full) out += "header set\n";
+  if (!(a.display == b.display)) out += "display\n";
+  return out;
+}
+
+std::string diff_text(const ProgramData& before, const ProgramData& after) {
+  std::string text;
+  for (const SheetDifference& d : compare_sheets(program_sheet(before, &kDate), program_sheet(after, &kDate))) {
+    text += difference_text(d) + "\n";
+  }
+  return text;
+}
+
+TEST(SettingsSheet, TheSheetOfAProgramChangesNothingInIt) {
+  ProgramData odd = dealer_program();
+  // Data no page would have produced: tone lockout type and low power beside
+  // settings that exclude them.
+  odd.group.channels[6].tone_lockout_type = 1;
+  odd.group.channels[11].low_power = 1;
+  odd = through_the_image(odd);
+  for (const ProgramData& program : {dealer_program(), odd, through_the_image(new_program())}) {
+    SCOPED_TRACE(static_cast<int>(program.group.channel_count));
+    ProgramData data = program;
+    const std::string sheet = export_settings_sheet(data, kDate);
+    std::vector<SheetLineError> errors;
+    EXPECT_TRUE(apply(data, sheet, errors)) << (errors.empty() ? "" : errors[0].text);
+    EXPECT_TRUE(data == program) << record_difference(program, data);
+  }
+  const std::string sheet = export_settings_sheet(dealer_program(), kDate);
+  EXPECT_NE(sheet.find("\nCHANNEL 03 (5/7): TX FREQUENCY (MHz): 455.00500\n"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("\nCUSTOMER HEADER: NAME: Hill Radio Service Ltd.\n"), std::string::npos);
+}
+
+TEST(SettingsSheet, LinesAreRefusedAsThePagesRefuseThemAndAllAreTold) {
+  const ProgramData original = dealer_program();
+  const struct {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"CHANNEL 01 (5/7): TX INHIBIT TIMER ENABLE: ON",
+       "CHANNEL 01 (5/7): TX INHIBIT TIMER ENABLE: \"ON\": TX TIMER NOT ENABLE"},
+      {"CHANNEL 05 (5/7): RX FREQUENCY (MHz): 450.00200", "\"450.00200\": STEP ERROR"},
+      {"CHANNEL 06 (5/7): RX FREQUENCY (MHz): 399.99375", "LIMIT ERROR"},
+      {"CHANNEL 04 (5/7): EMERGENCY CHANNEL: ON", "NON SET EMERGENCY CODE"},
+      {"CHANNEL 12 (5/7): LOW POWER: ON", "\"ON\": needs a TX FREQUENCY"},
+      {"CHANNEL 01 (5/7): TONE LOCKOUT: CORRECT", "SET CTCSS TONE OR DCS CODE"},
+      {"CHANNEL 02 (5/7): RX CTCSS TONE (Hz): 51", "not an entry of the CTCSS table"},
+      {"CHANNEL 02 (5/7): TX CTCSS TONE (Hz): 5", "TX TONE TYPE is not CTCSS"},
+      {"CHANNEL 14 (5/7): RX FREQUENCY (MHz): 450.10000", "a line for channel 13 adds the next"},
+      {"SCAN FEATURE (6/7): 5 CHANNEL: ON PRI1", ""},  // accepted: PRI1 and PRI2 swap
+      {"SCAN FEATURE (6/7): 13 CHANNEL: ON", "channel 13 is not in use"},
+      {"SIDE KEY SELECT (7/7): MOMENTARY (3): SCAN", "DOUBLE ASSIGNMENT"},
+      {"SIDE KEY SELECT (7/7): MOMENTARY (1): CALL", "INHIBITED BY 'PRESS AND HOLD'"},
+      {"SIDE KEY SELECT (7/7): PRESS AND HOLD (2): CALL", "not offered here"},
+      {"SIDE KEY SELECT (7/7): PRESS AND HOLD (1): SCRAMBLER", "SET VOICE SCRAMBLER"},
+      {"SELCALL MENU 1 (3/7): ANI FORMAT: LEADING", "INPUT ERROR"},
+      {"SELCALL MENU 1 (3/7): TX ID NUMBER: S F12", "INPUT ERROR"},
+      {"SELCALL MENU 2 (3/7): AUTOCALL REPEAT ENABLE: ON", "AUTOCALL NOT ENABLE"},
+      {"SELCALL MENU 2 (3/7): SELCALL TONE STANDARD: USER", "the USER tone table is entered on the page"},
+      {"SELCALL MENU 4 (3/7): ANI FORMAT: OFF", "a line for menu 3 adds the next"},
+      {"INITIAL SETUP: LOT NUMBER: 100", "not a value the page offers here"},
+      {"INITIAL SETUP: SERIAL NUMBER: 12345", "not six digits"},
+      {"RECORD FIELDS NOT ON THE SCREENS: initial.step_code: 1", "a sheet does not set this page's settings"},
+      {"COMMON DATA (1/7): SCAN SPEED(msec): 10", "not a value the page offers here"},
+      {"COMMON DATA (1/7): OFF TIME(msec): 100", "not open on the page"},
+      {"COMMON DATA (1/7): GROUP TONE: Z", "not a value the page offers here"},
+      {"DTMF DATA (2/7): ID MEMORY 1: 12X4", "INPUT ERROR"},
+      {"TWO TONE AND BURST TONE (4/7): A TONE FREQUENCY(Hz): 100.0", "LIMIT ERROR"},
+      {"TWO TONE AND BURST TONE (4/7): A TONE LENGTH(msec): 1002", "STEP ERROR"},
+      {"CHANNEL 02 (5/7): SQUELCH: EXTERNAL", "no such setting of a channel"},
+      {"SPARE PAGE: X: 1", "no such setting in this program"},
+      {"CUSTOMER HEADER: NAME: a name much longer than thirty characters", "longer than 30 characters"},
+      {"no colon here", "no colon here: not SECTION: LABEL: VALUE"},
+  };
+  std::string sheet = "# every line below but one is refused\n";
+  for (const auto& c : cases) sheet += std::string(c.line) + "\r\n";
+  ProgramData data = original;
+  std::vector<SheetLineError> errors;
+  EXPECT_FALSE(apply(data, sheet, errors));
+  EXPECT_TRUE(data == original);
+  std::size_t e = 0;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].line);
+    if (*cases[i].error == '\0') continue;
+    ASSERT_LT(e, errors.size());
+    EXPECT_EQ(errors[e].line, static_cast<int>(i) + 2);
+    EXPECT_NE(errors[e].text.find(cases[i].error), std::string::npos) << errors[e].text;
+    ++e;
+  }
+  EXPECT_EQ(e, errors.size());
+}
+
+TEST(SettingsSheet, LinesMakeTheKnockOnChangesOfThePages) {
+  ProgramData data = dealer_program();
+  std::vector<SheetLineError> errors;
+  ASSERT_TRUE(apply(data,
+                    "CHANNEL 02 (5/7): TX FREQUENCY (MHz): OFF\n"
+                    "CHANNEL 03 (5/7): TX FREQUENCY (MHz): OFF\n"
+                    "CHANNEL 05 (5/7): MODIFY/DELETE SELECT: DELETE\n",
+                    errors));
+  const ChannelData& two = data.group.channels[1];
+  EXPECT_EQ(two.tx_tone_type, kToneNone);
+  EXPECT_EQ(two.tx_timer_enable, 0);
+  EXPECT_EQ(two.tx_inhibit_timer_enable, 0);
+  EXPECT_EQ(two.tone_lockout, 0);
+  const ChannelData& three = data.group.channels[2];
+  EXPECT_EQ(three.low_power, 0);
+  EXPECT_EQ(three.burst_tone_enable, 0);
+  EXPECT_EQ(three.emergency_channel, 0);
+  EXPECT_EQ(data.group.emergency_channel_number, kNoChannel);
+  // Without the emergency channel the EMERGENCY side key goes.
+  EXPECT_EQ(data.side_keys.key_function[2], KEY_OFF);
+  // The PRI2 channel deleted: channel 1 stays PRI1 alone.
+  EXPECT_EQ(data.group.channels[4].rx_frequency, kFrequencyNotSet);
+  EXPECT_EQ(data.group.priority_2_channel, kNoChannel);
+  EXPECT_EQ(data.group.priority_1_channel, 0);
+
+  // A longer TX + B delay raises the scan speed, as INITIAL SETUP does.
+  ASSERT_TRUE(apply(data, "INITIAL SETUP: TX + B DELAY(msec): 50\n", errors)) << errors[0].text;
+  EXPECT_EQ(data.initial.tx_b_delay, 10);
+  EXPECT_EQ(data.common.scan_speed, 10);
+
+  // The knock-on changes of the other pages, with the page's confirmation answered yes.
+  ASSERT_TRUE(apply(data,
+                    "COMMON DATA (1/7): BATTERY SAVE ENABLE: ON\n"
+                    "COMMON DATA (1/7): ON TIME(msec): 400\n"
+                    "TWO TONE AND BURST TONE (4/7): TWO TONE ENABLE: DISABLE\n",
+                    errors))
+      << errors[0].text;
+  EXPECT_EQ(data.common.off_time, 3);
+  EXPECT_EQ(data.common.on_time, 8);
+  EXPECT_EQ(data.group.channels[1].selcall_enable, 0);
+  EXPECT_EQ(data.two_tone.a_tone_frequency, kTwoToneOff);
+
+  // Selcall menus: a new one after the last, a code emptied, a menu deleted.
+  data = dealer_program();
+  ASSERT_TRUE(apply(data,
+                    "SELCALL MENU 3 (3/7): TX ID NUMBER: S 2002\n"
+                    "SELCALL MENU 1 (3/7): EMERGENCY CODE: S\n"
+                    "SELCALL MENU 1 (3/7): SELCALL NUMBER(1-7,D): D\n",
+                    errors))
+      << errors[0].text;
+  EXPECT_EQ(data.selcall.selcall_menu_count, 2);
+  EXPECT_EQ(std::string(data.selcall_menus[1].tx_id_number.data()), "2002");
+  EXPECT_EQ(data.group.emergency_channel_number, kNoChannel);
+  EXPECT_EQ(data.side_keys.key_function[2], KEY_OFF);
+  EXPECT_EQ(data.group.channels[2].selcall_enable, 0);  // it was on the deleted menu
+  EXPECT_EQ(data.group.channels[3].selcall_menu_number, 0);  // menu 2 moved down
+
+  // A line for the channel after the last adds it, as CHANNEL NUMBER does;
+  // its first RX frequency puts it into scan memory.
+  ASSERT_TRUE(apply(data,
+                    "CHANNEL 13 (5/7): RX FREQUENCY (MHz): 450.1\n"
+                    "CHANNEL 13 (5/7): TX FREQUENCY (MHz): 455.1\n",
+                    errors))
+      << errors[0].text;
+  EXPECT_EQ(data.group.channel_count, 13);
+  EXPECT_EQ(data.channel_count, 13);
+  EXPECT_EQ(data.group.channels[12].tx_frequency, 32816u);
+  EXPECT_EQ(data.group.channels[12].memory_channel, 1);
+}
+
+TEST(SettingsSheet, ADiffCarriesAChangeToAnotherProgram) {
+  const ProgramData before = dealer_program();
+  ProgramData after = before;
+  std::vector<SheetLineError> errors;
+  ASSERT_TRUE(apply(after,
+                    "CHANNEL 07 (5/7): RX TONE TYPE: DCS\n"
+                    "CHANNEL 07 (5/7): RX DCS CODE: 5\n"
+                    "CHANNEL 07 (5/7): RX DCS PHASE: INVERT\n"
+                    "CHANNEL 07 (5/7): TONE LOCKOUT: INCORRECT\n"
+                    "CHANNEL 08 (5/7): RX FREQUENCY (MHz): 451.00625\n"
+                    "SCAN FEATURE (6/7): 9 CHANNEL: ON OFF\n"
+                    "CHANNEL 13 (5/7): RX FREQUENCY (MHz): 451.5\n"
+                    "SCAN FEATURE (6/7): 13 CHANNEL: OFF\n"
+                    "CUSTOMER HEADER: COMMENT 4: Serviced 2025\n",
+                    errors));
+  after = through_the_image(after);
+  const std::string change = diff_text(before, after);
+  EXPECT_NE(change.find("CHANNEL 07 (5/7): RX DCS CODE: (not shown) -> 5 032\n"), std::string::npos) << change;
+  // The channel only the new program has comes before the scan page that lists it.
+  EXPECT_LT(change.find("CHANNEL 13 (5/7): RX FREQUENCY (MHz): (not shown) -> 451.50000"),
+            change.find("SCAN FEATURE (6/7): 13 CHANNEL: ---- ---- -> OFF OFF"))
+      << change;
+
+  ProgramData carried = before;
+  ASSERT_TRUE(apply(carried, change, errors)) << errors[0].text;
+  EXPECT_TRUE(through_the_image(carried) == after) << record_difference(after, through_the_image(carried));
+
+  // A menu deleted: its section goes, later menus and their channels move down.
+  ProgramData without_menu = before;
+  ASSERT_TRUE(apply(without_menu, "SELCALL MENU 1 (3/7): SELCALL NUMBER(1-7,D): D\n", errors));
+  without_menu = through_the_image(without_menu);
+  ProgramData menu_carried = before;
+  ASSERT_TRUE(apply(menu_carried, diff_text(before, without_menu), errors)) << errors[0].text;
+  EXPECT_TRUE(through_the_image(menu_carried) == without_menu)
+      << record_difference(without_menu, through_the_image(menu_carried));
+
+  // Another customer's program with the same channels gets the same change.
+  ProgramData other = before;
+  other.file_info.name.fill('X');
+  other.group.channels[0].squelch_select = 0;
+  ASSERT_TRUE(apply(other, change, errors)) << errors[0].text;
+  EXPECT_EQ(other.group.channels[6].rx_tone_code, 5);
+  EXPECT_EQ(other.group.channels[6].tone_lockout, 1);
+  EXPECT_EQ(other.group.channels[8].memory_channel, 1);
+  EXPECT_EQ(other.group.channels[0].squelch_select, 0);
+  EXPECT_EQ(other.file_info.name[0], 'X');
+}
+
+// A program as a technician may make it on the header, channel, scan and
+// side key pages: every change through the rules the pages keep.
+ProgramData generated_program(std::mt19937& random) {
+  ProgramData data = through_the_image(new_program());
+  const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  // SAVE pads a header line with blanks.
+  const std::string name = "CUSTOMER " + std::to_string(pick(1000));
+  data.file_info.name.fill(' ');
+  std::copy(name.begin(), name.end(), data.file_info.name.begin());
+  apply_serial_number(data.initial, static_cast<unsigned long>(pick(1000000)));
+  data.initial.lot_number = static_cast<std::uint8_t>(1 + pick(99));
+  data.initial.over_the_air_kill = static_cast<std::uint8_t>(pick(3));
+  if (pick(4) == 0) apply_frequency_range(data, RANGE_VHF);
+  apply_tx_b_delay(data, static_cast<std::uint8_t>(1 + pick(19)));
+  const int menus = pick(3);
+  for (int m = 0; m < menus; ++m) {
+    SelcallMenu& menu = data.selcall_menus[static_cast<std::size_t>(m)];
+    store_menu_code(menu, MenuCode::kTxIdNumber, std::to_string(1000 + pick(9000)), kFormS);
+    if (pick(2) == 0) store_menu_code(menu, MenuCode::kEmergencyCode, "99", kFormS);
+    if (pick(2) == 0) store_menu_code(menu, MenuCode::kAniCode, std::to_string(10 + pick(90)), kFormD);
+    menu.emergency_pager_select = 0;
+    ++data.selcall.selcall_menu_count;
+  }
+  data.common.busy_led = static_cast<std::uint8_t>(pick(2));
+  data.common.group_tone = static_cast<std::uint8_t>(pick(14));
+  if (pick(2) == 0) {
+    apply_battery_save(data, 1);
+    data.common.on_time = static_cast<std::uint8_t>(pick(31));
+  }
+  apply_voice_scrambler(data, static_cast<std::uint16_t>(pick(2)));
+  store_id_memory(data.dtmf.id_memory_2, std::to_string(pick(100000)) + "E0F");
+  if (pick(2) == 0) {
+    switch_two_tone_on(data);
+    data.two_tone.a_tone_frequency = static_cast<std::uint16_t>(3000 + pick(20000));
+    apply_group_tone(data, static_cast<std::uint8_t>(pick(4)));
+  }
+  for (std::size_t i = 0; i < kChannelCount; ++i) {
+    if (pick(5) == 0) continue;
+    const std::uint32_t raster = pick(2) == 0 ? kRaster5kHz : kRaster6250Hz;
+    const BandLimits& band = band_limits(data.initial.frequency_range);
+    const std::uint32_t rx = band.lowest + raster * static_cast<std::uint32_t>(pick(19000));
+    if (!check_rx_frequency(data, i, rx).accepted()) continue;
+    apply_rx_frequency(data, i, rx);
+    const std::uint32_t tx = rx + 500000 * static_cast<std::uint32_t>(pick(3));
+    if (pick(4) != 0 && check_tx_frequency(data, i, tx).accepted()) apply_tx_frequency(data, i, tx);
+    // A TX on the 5 kHz raster only moves RX there too, and switching TX off
+    // again leaves RX on it: the same frequency as other counts.
+    const std::uint32_t tx_5k_only = rx + 500 + 5000 * static_cast<std::uint32_t>(pick(4));
+    if (pick(4) == 0 && check_tx_frequency(data, i, tx_5k_only).accepted()) {
+      apply_tx_frequency(data, i, tx_5k_only);
+      if (pick(2) == 0) switch_transmit_off(data, i);
+    }
+    for (const ChannelSetting type : {ChannelSetting::kRxToneType, ChannelSetting::kTxToneType}) {
+      const int choice = pick(3);
+      if (!check_channel_setting(data, i, type, choice).accepted()) continue;
+      apply_channel_setting(data, i, type, choice);
+      if (choice == 0) continue;
+      const bool rx_tone = type == ChannelSetting::kRxToneType;
+      apply_channel_setting(data, i, rx_tone ? ChannelSetting::kRxToneCode : ChannelSetting::kTxToneCode,
+                            1 + pick(choice == 1 ? 50 : 104));
+      if (choice == 2) {
+        apply_channel_setting(data, i, rx_tone ? ChannelSetting::kRxDcsPhase : ChannelSetting::kTxDcsPhase, pick(2));
+      }
+    }
+    for (const ChannelSetting s : {ChannelSetting::kTxTimer, ChannelSetting::kTxInhibitTimer,
+                                   ChannelSetting::kBusyLockout, ChannelSetting::kToneLockout, ChannelSetting::kLowPower,
+                                   ChannelSetting::kSquelchSelect, ChannelSetting::kBurstTone}) {
+      const int value = pick(s == ChannelSetting::kToneLockout ? 3 : 2);
+      if (check_channel_setting(data, i, s, value).accepted()) apply_channel_setting(data, i, s, value);
+    }
+    const int menu = pick(menus + 1);
+    if (check_channel_setting(data, i, ChannelSetting::kSelcallMenu, menu).accepted()) {
+      apply_channel_setting(data, i, ChannelSetting::kSelcallMenu, menu);
+    }
+    if (check_channel_setting(data, i, ChannelSetting::kEmergencyChannel, 1).accepted() && pick(2) == 0) {
+      apply_channel_setting(data, i, ChannelSetting::kEmergencyChannel, 1);
+    }
+    settle_after_channel_edit(data, i);
+  }
+  apply_scan_type(data, static_cast<std::uint8_t>(pick(3)));
+  if (data.scan.scan_type != SCAN_DISABLE) {
+    for (std::size_t i = 0; i < kChannelCount; ++i) {
+      if (!channel_receives(data.group.channels[i])) continue;
+      apply_channel_setting(data, i, ChannelSetting::kScanMemory, pick(2));
+      const int priority = data.scan.scan_type == SCAN_MEMORY ? pick(3) : 0;
+      if (check_channel_setting(data, i, ChannelSetting::kPriority, priority).accepted()) {
+        apply_channel_setting(data, i, ChannelSetting::kPriority, priority);
+      }
+    }
+    drop_scan_keys_without_members(data);
+  }
+  SideKeySlots slots = load_side_key_slots(data.side_keys);
+  for (std::size_t slot = 0; slot < kSideKeySlots; ++slot) {
+    const auto code = static_cast<std::uint8_t>(pick(6));
+    if (slots[slot] != kSlotLocked && side_key_offered(slots, slot, code) &&
+        side_key_refusal(data, slots, slot, code) == 0) {
+      assign_side_key_function(slots, slot, code);
+    }
+  }
+  store_side_key_slots(slots, data.side_keys);
+  return through_the_image(data);
+}
+
+TEST(SettingsSheet, ExportThenApplyToANewProgramGivesTheSameProgram) {
+  std::mt19937 random(15);
+  for (int n = 0; n < 40; ++n) {
+    const ProgramData source = generated_program(random);
+    SCOPED_TRACE("program " + std::to_string(n));
+    ProgramData target = through_the_image(new_program());
+    std::vector<SheetLineError> errors;
+    ASSERT_TRUE(apply(target, export_settings_sheet(source, kDate), errors))
+        << errors[0].text << "\n" << export_settings_sheet(target, kDate) << export_settings_sheet(source, kDate);
+    target = through_the_image(target);
+    // The counter flags are the page header's, set whenever it draws.
+    ProgramData expected = source;
+    settle_counter_flags(expected);
+    settle_counter_flags(target);
+    EXPECT_TRUE(target.image == source.image);
+    EXPECT_TRUE(target == expected) << record_difference(expected, target);
+  }
+}
+
+TEST(SettingsSheet, ApplyCommandSavesOnlyAWholeSheet) {
+  ToolFixture f;
+  const std::string rom = f.save("FLEET.ROM", dealer_program());
+  const std::string before = testing::file_contents(rom);
+  std::ofstream(f.path("BAD.txt"), std::ios::binary) << "CHANNEL 01 (5/7): SQUELCH SELECT: EXTERNAL\n"
+                                                         "CHANNEL 01 (5/7): LOW POWER: MAYBE\n";
+  EXPECT_EQ(run_apply(f.context, f.path("BAD.txt"), rom, ""), TOOL_DIFFERENT_OR_REFUSED);
+  EXPECT_EQ(testing::file_contents(rom), before);
+  EXPECT_NE(f.errors().find("BAD.txt:2: CHANNEL 01 (5/7): LOW POWER: \"MAYBE\": not one of OFF, ON"),
+            std::string::npos)
+      << f.errors();
+
+  ASSERT_EQ(run_export(f.context, rom), TOOL_DONE);
+  std::ofstream(f.path("SAME.txt"), std::ios::binary) << f.output();
+  EXPECT_EQ(run_apply(f.context, f.path("SAME.txt"), rom, ""), TOOL_DONE);
+  EXPECT_EQ(testing::file_contents(rom), before);
+
+  std::ofstream(f.path("GOOD.txt"), std::ios::binary) << "CHANNEL 01 (5/7): SQUELCH SELECT: EXTERNAL\n";
+  const std::string out = f.path("OUT.ROM");
+  EXPECT_EQ(run_apply(f.context, f.path("GOOD.txt"), rom, out), TOOL_DONE);
+  EXPECT_EQ(testing::file_contents(rom), before);
+  ProgramFile changed;
+  std::string failure;
+  ASSERT_TRUE(read_program_file(out, {2024, 5, 6}, changed, failure)) << failure;
+  EXPECT_EQ(changed.data.group.channels[0].squelch_select, 0);
+}
+
+}  // namespace
+}  // namespace kv570
