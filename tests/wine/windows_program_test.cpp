@@ -365,6 +365,11 @@ TEST_F(WindowsTool, ReadWriteWithItsBackupAndShowAsTheLinuxTool) {
   ASSERT_FALSE(sim.device.empty());
   make_com1(sim.device);
 
+  // The simulator's line is COM1 of the wine prefix, and so among the ports.
+  const ProgramRun ports = tool({"ports"});
+  EXPECT_EQ(ports.exit_status, 0) << ports.standard_error;
+  EXPECT_EQ(ports.standard_output.rfind("COM1  ", 0), 0u) << ports.standard_output;
+
   const ProgramRun read = tool({"read", "READ.ROM", "--name", "ACME TAXI"});
   EXPECT_EQ(read.exit_status, 0) << read.standard_error;
   EXPECT_EQ(read.standard_output, "READ.ROM: serial 000101\n");
