@@ -2,7 +2,8 @@
 # Sets up what is missing, builds the program twice (plain, and with
 # AddressSanitizer + UndefinedBehaviorSanitizer), runs every test in both,
 # builds the Debian package as a packager does and checks it with lintian,
-# and ends with one line that says whether all of it passed.
+# builds the Windows programs and runs their tests under wine, and ends with
+# one line that says whether all of it passed.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/scripts/install-packages.sh
@@ -21,9 +22,13 @@ for config in build:OFF build-sanitize:ON; do
 done
 echo "=== Debian package from a packager's build (build-package, no tests) ==="
 bash tools/scripts/check-package.sh || failures+=("the Debian package (build-package) did not build or failed lintian")
+# The Windows programs, cross-built, and their tests under wine (after the
+# Linux builds: the end-to-end tests use build/'s simulator).
+echo "=== build-windows (mingw-w64; tests under wine) ==="
+bash tools/scripts/test-windows.sh || failures+=("the Windows build (build-windows) did not build or its tests failed")
 if ((${#failures[@]})); then
   joined=$(printf '; %s' "${failures[@]}")
   echo "test.sh: FAILED: ${joined:2}"
   exit 1
 fi
-echo "test.sh: all tests passed in both builds (and the Debian package passed lintian)"
+echo "test.sh: all tests passed in both builds and under wine (and the Debian package passed lintian)"

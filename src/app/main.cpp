@@ -6,12 +6,10 @@
 #include <string_view>
 
 #include "app/application.h"
-#include "platform/posix/curses_console.h"
 #include "data/defaults.h"
-#include "files/file_system.h"
 #include "link/clock.h"
 #include "link/trace_port.h"
-#include "platform/posix/termios_port.h"
+#include "platform/platform.h"
 #include "tool/tool_files.h"
 
 int main(int argc, char** argv) {
@@ -27,15 +25,15 @@ int main(int argc, char** argv) {
 
   kv570::keep_running_past_file_size_limit();
   std::string error;
-  auto console = kv570::CursesConsole::open(error);
+  auto console = kv570::open_console(error);
   if (!console) {
     std::fprintf(stderr, "kv570: %s\n", error.c_str());
     return 2;
   }
   kv570::SystemDateSource dates;
-  kv570::PosixFileSystem files;
+  const auto files = kv570::make_file_system();
   kv570::SteadyClock clock;
-  kv570::TermiosPort port(kv570::com_port_device(options->selected_port), clock);
+  const auto port = kv570::make_serial_port(kv570::com_port_device(options->selected_port), clock);
   // KV570_TRACE=FILE keeps a protocol trace of every exchange with the radio.
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace_file(nullptr, std::fclose);
   std::optional<kv570::TracePort> trace_port;
@@ -49,14 +47,14 @@ int main(int argc, char** argv) {
     }
     std::FILE* file = trace_file.get();
     trace_port.emplace(
-        port, clock,
+        *port, clock,
         [file](std::string_view line) {
           std::fwrite(line.data(), 1, line.size(), file);
           std::fputc('\n', file);
         },
         [file] { std::fflush(file); });
   }
-  kv570::Platform platform{*console, dates, files, trace_port ? static_cast<kv570::Port&>(*trace_port) : port, clock,
+  kv570::Platform platform{*console, dates, *files, trace_port ? static_cast<kv570::Port&>(*trace_port) : *port, clock,
                            trace_port ? trace_port->retry_report() : kv570::RetryReport()};
   kv570::run_program(platform, data, *options);
   console.reset();

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "link/protocol.h"
-#include "platform/posix/termios_port.h"
 
 namespace kv570 {
 
@@ -124,8 +123,8 @@ void SimulatedRadioPort::inject(std::string_view characters) {
 
 bool SimulatedRadioPort::open(std::string& failure) {
   ++opens;
-  if (open_error != 0) {
-    failure = describe_open_failure(device, open_error, {"root", "dialout", true, true});
+  if (!open_failure.empty()) {
+    failure = open_failure;
     return false;
   }
   if (open_) {

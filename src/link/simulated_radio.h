@@ -67,9 +67,8 @@ class SimulatedRadioPort : public Port {
   Micros echo_delay = 0;
   // The radio starts answering this long after a command.
   Micros reply_delay = 0;
-  // errno of a device that cannot be opened; 0 opens.
-  int open_error = 0;
-  std::string device = "/dev/ttyS0";
+  // What a device that cannot be opened reports on the entry line; empty opens.
+  std::string open_failure;
   // Every send takes its full time limit and fails, as on a stuck line.
   bool send_stalls = false;
   int opens = 0;

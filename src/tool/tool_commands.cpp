@@ -32,10 +32,10 @@ void report(ToolContext& context, const std::string& text) {
 
 std::string words(int message) { return std::string(message_words(message)); }
 
+// std::localtime, as the tool runs on one thread; it is the same call on every system.
 std::tm local_time(std::time_t moment) {
-  std::tm parts{};
-  ::localtime_r(&moment, &parts);
-  return parts;
+  const std::tm* parts = std::localtime(&moment);
+  return parts != nullptr ? *parts : std::tm{};
 }
 
 // The percentage of a transfer as a bar on standard error, when that is a terminal.

@@ -127,7 +127,7 @@ TEST(RadioScreens, PortThatCannotBeOpenedIsNamedWhileTheMessageWaits) {
   for (bool programming : {false, true}) {
     SCOPED_TRACE(programming ? "PROGRAM RADIO" : "READ RADIO");
     RadioScreenFixture f;
-    f.port.open_error = EACCES;
+    f.port.open_failure = reason;
     f.console.press({kKeyY, kKeySpace});
     EXPECT_EQ(programming ? f.program() : f.read(), -1);
     const auto& waits = f.console.screens_at_key_waits();

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "link/link_fixture.h"
@@ -24,14 +26,19 @@ struct RadioCommandFixture : ToolFixture, testing::LinkFixture {
     make_factory_image(radio.eeprom);
     context.radio = &link;
   }
-  // Standard input for fleet mode.
+  // Standard input for fleet mode, from a file beside the test's folder.
   void answer(const char* lines) {
-    input = ::fmemopen(const_cast<char*>(lines), std::char_traits<char>::length(lines), "r");
+    if (input != nullptr) std::fclose(input);
+    std::ofstream(input_path(), std::ios::binary) << lines;
+    input = std::fopen(input_path().c_str(), "rb");
     context.in = input;
   }
   ~RadioCommandFixture() {
-    if (input != nullptr) std::fclose(input);
+    if (input == nullptr) return;
+    std::fclose(input);
+    std::filesystem::remove(input_path());
   }
+  std::string input_path() const { return folder + ".in"; }
   std::FILE* input = nullptr;
 };
 
@@ -272,7 +279,7 @@ TEST(ReadCommand, JsonNamesTheFileAndTheSerialNumber) {
 // A port that cannot be opened is told once, with its reason only.
 TEST(ReadCommand, AnOpenFailureIsReportedOnce) {
   RadioCommandFixture f;
-  f.port.open_error = EACCES;
+  f.port.open_failure = "Cannot open /dev/ttyS0: no permission; membership of group dialout gives it";
   ReadOptions options;
   options.path = f.path("OUT.ROM");
   EXPECT_EQ(run_read(f.context, options), TOOL_RADIO_OR_FILE_FAILED);

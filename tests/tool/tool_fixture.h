@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 #include "codec/codec.h"
@@ -107,23 +108,33 @@ inline std::string file_contents(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A folder of its own for the test's files, and the commands' output in memory.
+// A folder of its own for the test's files, and the commands' output in files there.
 struct ToolFixture {
   ToolFixture() {
-    std::string pattern = ::testing::TempDir() + "kv570-tool-XXXXXX";
-    created = ::mkdtemp(pattern.data()) != nullptr;
-    if (!created) ADD_FAILURE() << "no folder for the test's files";
-    folder = pattern;
-    out = ::open_memstream(&out_buffer, &out_size);
-    err = ::open_memstream(&err_buffer, &err_size);
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && !created; ++attempt) {
+      const auto candidate = std::filesystem::path(::testing::TempDir()) / ("kv570-tool-" + std::to_string(random()));
+      std::error_code error;
+      created = std::filesystem::create_directory(candidate, error);
+      folder = candidate.string();
+    }
+    if (!created) {
+      ADD_FAILURE() << "no folder for the test's files";
+      return;
+    }
+    // Beside the folder, which holds only what the commands write.
+    out = std::fopen((folder + ".out").c_str(), "w+b");
+    err = std::fopen((folder + ".err").c_str(), "w+b");
+    if (out == nullptr || err == nullptr) ADD_FAILURE() << "no files for the commands' output";
     context = ToolContext{out, stdin, err, false, {2024, 5, 6}, [] { return std::time_t{1715000000}; }, nullptr};
   }
   ~ToolFixture() {
-    if (created) std::filesystem::remove_all(folder);
-    std::fclose(out);
-    std::fclose(err);
-    std::free(out_buffer);
-    std::free(err_buffer);
+    if (out != nullptr) std::fclose(out);
+    if (err != nullptr) std::fclose(err);
+    if (!created) return;
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove(folder + ".out");
+    std::filesystem::remove(folder + ".err");
   }
   ToolFixture(const ToolFixture&) = delete;
   ToolFixture& operator=(const ToolFixture&) = delete;
@@ -137,21 +148,22 @@ struct ToolFixture {
     return file;
   }
 
-  std::string output() {
-    std::fflush(out);
-    return std::string(out_buffer, out_size);
-  }
-  std::string errors() {
-    std::fflush(err);
-    return std::string(err_buffer, err_size);
+  std::string output() { return written_to(out); }
+  std::string errors() { return written_to(err); }
+
+  // Everything written to the stream so far; writing goes on at its end.
+  static std::string written_to(std::FILE* stream) {
+    std::fflush(stream);
+    std::rewind(stream);
+    std::string text;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, stream)) text.append(buffer, n);
+    std::fseek(stream, 0, SEEK_END);
+    return text;
   }
 
   std::string folder;
   bool created = false;
-  char* out_buffer = nullptr;
-  std::size_t out_size = 0;
-  char* err_buffer = nullptr;
-  std::size_t err_size = 0;
   std::FILE* out = nullptr;
   std::FILE* err = nullptr;
   ToolContext context{};

@@ -2,8 +2,6 @@
 // This file reads the command line; the commands themselves live in the
 // library (tool/tool_commands.h).
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +14,7 @@
 #include "files/file_system.h"
 #include "link/clock.h"
 #include "link/trace_port.h"
-#include "platform/posix/termios_port.h"
+#include "platform/platform.h"
 #include "platform/serial_ports.h"
 #include "tool/tool_commands.h"
 #include "tool/tool_files.h"
@@ -202,7 +200,7 @@ int main(int argc, char** argv) {
   kv570::keep_running_past_file_size_limit();
 
   kv570::SteadyClock clock;
-  kv570::TermiosPort serial_port(device.empty() ? kv570::com_port_device(port - 1) : device, clock);
+  const auto serial_port = kv570::make_serial_port(device.empty() ? kv570::com_port_device(port - 1) : device, clock);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace_file(nullptr, std::fclose);
   std::optional<kv570::TracePort> trace_port;
   if (!trace_path.empty()) {
@@ -214,19 +212,19 @@ int main(int argc, char** argv) {
     }
     std::FILE* file = trace_file.get();
     trace_port.emplace(
-        serial_port, clock,
+        *serial_port, clock,
         [file](std::string_view line) {
           std::fwrite(line.data(), 1, line.size(), file);
           std::fputc('\n', file);
         },
         [file] { std::fflush(file); });
   }
-  kv570::RadioLink link{trace_port ? static_cast<kv570::Port&>(*trace_port) : serial_port, clock, {},
+  kv570::RadioLink link{trace_port ? static_cast<kv570::Port&>(*trace_port) : *serial_port, clock, {},
                         trace_port ? trace_port->retry_report() : kv570::RetryReport()};
   kv570::ToolContext context{stdout,
                              stdin,
                              stderr,
-                             ::isatty(STDERR_FILENO) == 1,
+                             kv570::is_terminal(stderr),
                              kv570::SystemDateSource().today(),
                              [] { return std::time(nullptr); },
                              &link};

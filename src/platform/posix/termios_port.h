@@ -10,10 +10,6 @@
 
 namespace kv570 {
 
-// The device of COM1 (selected_port 0) or COM2 (1): /dev/ttyS0 or /dev/ttyS1,
-// unless KV570_COM1 or KV570_COM2 names another one.
-std::string com_port_device(int selected_port);
-
 // Who may open a device: its owner and group by name (empty: unknown) and
 // whether each has read and write permission.
 struct DeviceAccess {

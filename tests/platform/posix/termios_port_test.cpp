@@ -1,11 +1,15 @@
 #include "platform/posix/termios_port.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <string>
+
+#include "platform/platform.h"
 
 namespace kv570 {
 namespace {
@@ -82,6 +86,61 @@ TEST_F(TermiosPortOnPty, HungUpLineFailsAtOnce) {
   // The deadline is far off; a hung-up line must not wait for it.
   EXPECT_FALSE(port.receive(c, clock.now() + 3600 * kSecond));
   EXPECT_FALSE(port.send("x", clock.now() + 3600 * kSecond));
+}
+
+TEST(OpenFailureTextTest, NamesDeviceAndReason) {
+  const DeviceAccess dialout{"root", "dialout", true, true};
+  const struct {
+    int error_number;
+    DeviceAccess access;
+    const char* expected;
+  } cases[] = {
+      {EACCES, dialout, "Cannot open /dev/ttyUSB0: no permission; membership of group dialout gives it"},
+      // A group without read and write permission is no advice.
+      {EACCES, {"root", "dialout", true, false}, "Cannot open /dev/ttyUSB0: no permission; only its owner root may open it"},
+      {EPERM, {"root", "tty", false, false}, "Cannot open /dev/ttyUSB0: no permission; nobody may open it without root"},
+      {EACCES, {}, "Cannot open /dev/ttyUSB0: no permission"},
+      {EBUSY, {}, "Cannot open /dev/ttyUSB0: in use by another program"},
+      {ENOENT, {}, "Cannot open /dev/ttyUSB0: no such device"},
+      {ENOTTY, {}, "Cannot open /dev/ttyUSB0: not a serial port"},
+      {EROFS, {}, "Cannot open /dev/ttyUSB0: read-only file system"},
+      {EIO, {}, "Cannot open /dev/ttyUSB0: input/output error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(describe_open_failure("/dev/ttyUSB0", c.error_number, c.access), c.expected);
+  }
+}
+
+TEST(TermiosPortTest, MissingOrUnsuitableDeviceGivesItsReason) {
+  SteadyClock clock;
+  const struct {
+    const char* device;
+    const char* reason;
+  } cases[] = {
+      {"/dev/kv570-no-such-port", "no such device"},
+      {"/dev/null", "not a serial port"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    TermiosPort port(c.device, clock);
+    std::string failure;
+    EXPECT_FALSE(port.open(failure));
+    EXPECT_FALSE(port.is_open());
+    EXPECT_NE(failure.find(c.device), std::string::npos);
+    EXPECT_NE(failure.find(c.reason), std::string::npos);
+  }
+}
+
+TEST(ComPortDeviceTest, EnvironmentNamesTheDevice) {
+  ::unsetenv("KV570_COM1");
+  ::unsetenv("KV570_COM2");
+  EXPECT_EQ(com_port_device(0), "/dev/ttyS0");
+  EXPECT_EQ(com_port_device(1), "/dev/ttyS1");
+  ::setenv("KV570_COM2", "/dev/ttyUSB0", 1);
+  EXPECT_EQ(com_port_device(0), "/dev/ttyS0");
+  EXPECT_EQ(com_port_device(1), "/dev/ttyUSB0");
+  ::unsetenv("KV570_COM2");
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#include "platform/platform.h"
+
+#include <unistd.h>
+
+#include "platform/posix/curses_console.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/termios_port.h"
+
+namespace kv570 {
+
+std::unique_ptr<Console> open_console(std::string& error) { return CursesConsole::open(error); }
+
+std::unique_ptr<FileSystem> make_file_system() { return std::make_unique<PosixFileSystem>(); }
+
+std::unique_ptr<Port> make_serial_port(const std::string& device, Clock& clock) {
+  return std::make_unique<TermiosPort>(device, clock);
+}
+
+bool is_terminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
+
+}  // namespace kv570

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "link/clock.h"
+#include "link/port.h"
+
+namespace kv570 {
+
+// The device path CreateFile needs for a port name: "COM7" becomes
+// "\\.\COM7" (the only form that reaches COM10 and above); a name already
+// in that form is kept.
+std::string com_device_path(std::string_view port);
+
+// The entry-line text for a port that could not be opened: the port as the
+// user named it and the reason in words.
+std::string describe_com_failure(std::string_view port, unsigned long error);
+
+// A COM port through the Windows communications API.
+class WindowsComPort : public Port {
+ public:
+  WindowsComPort(std::string port, Clock& clock) : port_(std::move(port)), clock_(clock) {}
+  ~WindowsComPort() override { close(); }
+  WindowsComPort(const WindowsComPort&) = delete;
+  WindowsComPort& operator=(const WindowsComPort&) = delete;
+
+  bool open(std::string& failure) override;
+  bool is_open() const override { return handle_ != nullptr; }
+  void discard_input() override;
+  bool send(std::string_view characters, Micros deadline) override;
+  bool receive(std::uint8_t& character, Micros deadline) override;
+  void close() override;
+
+ private:
+  // Sets the time limits of the next read and write to what is left until `deadline`.
+  bool limit_to(Micros deadline);
+  bool wait_until_sent(Micros deadline);
+
+  std::string port_;
+  Clock& clock_;
+  void* handle_ = nullptr;
+  unsigned long limit_ms_ = 0;
+  bool limit_set_ = false;
+  std::array<std::uint8_t, 256> buffer_{};
+  std::size_t buffered_ = 0;
+  std::size_t next_ = 0;
+};
+
+}  // namespace kv570

@@ -1,0 +1,120 @@
+#include "platform/windows/windows_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "files/rom_format.h"
+#include "platform/windows/windows_names.h"
+
+namespace kv570 {
+namespace {
+
+TEST(WindowsNames, NamesWindowsCannotHoldAreRefused) {
+  const struct {
+    const char* name;
+    bool held;
+  } cases[] = {
+      {"ABC.ROM", true},    {"NONAME.ROM", true}, {"CONSOLE.ROM", true}, {"COM10.ROM", true}, {"LPT0.ROM", true},
+      {"CON.ROM", false},   {"con.rom", false},   {"NUL", false},        {"PRN.ROM", false},  {"AUX.ROM", false},
+      {"COM1.ROM", false},  {"lpt9.ROM", false},  {"CON .ROM", false},   {"A:B.ROM", false},  {"A*B.ROM", false},
+      {"A?.ROM", false},    {"A\"B.ROM", false},  {"A<B.ROM", false},    {"A>B.ROM", false},  {"A|B.ROM", false},
+      {"A\\B.ROM", false},  {"A/B.ROM", false},   {"ABC.", false},       {"ABC ", false},     {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(windows_can_hold_file_name(c.name), c.held);
+  }
+}
+
+// The real calls in a fresh folder that is the current one while a test runs.
+class WindowsFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = std::filesystem::current_path();
+    dir_ = std::filesystem::temp_directory_path() / ("kv570-files-" + std::to_string(std::random_device()()));
+    ASSERT_TRUE(std::filesystem::create_directory(dir_));
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(saved_);
+    std::filesystem::permissions(dir_ / "RO.ROM", std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
+                                 ignored_);
+    std::filesystem::remove_all(dir_);
+  }
+  static void put(const std::string& name, const std::string& contents) {
+    std::ofstream(name, std::ios::binary) << contents;
+  }
+  static std::string get(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static std::vector<std::string> folder_names() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  WindowsFileSystem fs_;
+  std::filesystem::path saved_, dir_;
+  std::error_code ignored_;
+};
+
+TEST_F(WindowsFileSystemTest, SaveReplacesCompletelyAndLoadFindsTheNameInAnyCase) {
+  const std::string contents(kRomFileSize, 'n');
+  ASSERT_EQ(save_program_file(fs_, "NEW.ROM", contents), SAVE_DONE);
+  EXPECT_EQ(get("NEW.ROM"), contents);
+  put("old.rom", std::string(9000, 'o'));
+  ASSERT_EQ(save_program_file(fs_, "OLD.ROM", contents), SAVE_DONE);
+  EXPECT_EQ(get("old.rom"), contents);
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"NEW.ROM", "old.rom"}));
+
+  std::string read;
+  EXPECT_EQ(load_program_file(fs_, "Old.ROM", read), FILE_OK);
+  EXPECT_EQ(read, contents);
+  EXPECT_GT(fs_.available_bytes(), 0);
+}
+
+TEST_F(WindowsFileSystemTest, DeviceNamesAndForbiddenCharactersAreInvalidNames) {
+  for (const char* name : {"CON.ROM", "NUL.ROM", "COM1.ROM", "LPT1.ROM", "A:B.ROM", "A*.ROM", "A?.ROM", "A|B.ROM"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(save_program_file(fs_, name, std::string(kRomFileSize, 'n')), SAVE_INVALID_NAME);
+    std::string read;
+    EXPECT_EQ(fs_.read_file(name, kRomFileMaxSize, read), FILE_FAILED);
+  }
+  EXPECT_TRUE(folder_names().empty());
+}
+
+TEST_F(WindowsFileSystemTest, ListsRegularFilesOnlyAndKeepsReadOnlyFiles) {
+  put("A.ROM", "");
+  put("b.rom", "");
+  std::filesystem::create_directory("DIR.ROM");
+  EXPECT_EQ(list_rom_files(fs_), (std::vector<std::string>{"A.ROM", "b.rom"}));
+  EXPECT_EQ(save_program_file(fs_, "DIR.ROM", std::string(kRomFileSize, 'n')), SAVE_INVALID_NAME);
+  EXPECT_TRUE(std::filesystem::is_directory("DIR.ROM"));
+
+  put("RO.ROM", "old");
+  std::filesystem::permissions("RO.ROM", std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+  EXPECT_EQ(save_program_file(fs_, "RO.ROM", std::string(kRomFileSize, 'n')), SAVE_INVALID_NAME);
+  EXPECT_EQ(get("RO.ROM"), "old");
+}
+
+TEST_F(WindowsFileSystemTest, ReadRefusesOversizedFiles) {
+  put("BIG.ROM", std::string(kRomFileMaxSize + 1, 'x'));
+  put("FULL.ROM", std::string(kRomFileMaxSize, 'x'));
+  std::string read = "kept";
+  EXPECT_EQ(fs_.read_file("BIG.ROM", kRomFileMaxSize, read), FILE_TOO_LARGE);
+  EXPECT_EQ(read, "kept");
+  EXPECT_EQ(fs_.read_file("FULL.ROM", kRomFileMaxSize, read), FILE_OK);
+  EXPECT_EQ(read.size(), kRomFileMaxSize);
+  EXPECT_EQ(fs_.read_file("NONE.ROM", kRomFileMaxSize, read), FILE_FAILED);
+}
+
+}  // namespace
+}  // namespace kv570

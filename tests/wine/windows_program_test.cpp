@@ -1,0 +1,400 @@
+// The Windows programs under wine, in a real terminal (tmux) with real keys,
+// against the Linux radio simulator as their COM1: what they show and
+// write, next to what the Linux programs show and write for the same keys.
+// tools/scripts/test-windows.sh runs these with KV570_WINE (the wine
+// launcher), KV570_WINDOWS_BUILD (the folder of the .exe files) and the
+// WINEPREFIX it made.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codec/codec.h"
+#include "e2e/tmux_driver.h"
+#include "files/rom_format.h"
+#include "support/program_fixture.h"
+#include "support/radio_sim_process.h"
+#include "support/rom_files.h"
+
+namespace kv570::e2e {
+namespace {
+
+using kv570::testing::RadioSimProcess;
+
+constexpr auto kTransferLimit = 120s;
+
+std::string environment_value(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+#define SKIP_WITHOUT_WINE()                                                                      \
+  if (environment_value("KV570_WINE").empty() || environment_value("KV570_WINDOWS_BUILD").empty() || \
+      environment_value("WINEPREFIX").empty())                                                   \
+  GTEST_SKIP() << "run by tools/scripts/test-windows.sh, which names wine and the Windows build"
+
+std::vector<std::string> windows_command(std::string_view program, std::vector<std::string> arguments = {}) {
+  std::vector<std::string> command = {environment_value("KV570_WINE"),
+                                      environment_value("KV570_WINDOWS_BUILD") + "/" + std::string(program) + ".exe"};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return command;
+}
+
+// The simulator's pseudo-terminal as COM1 of the wine prefix.
+void make_com1(const std::string& device) {
+  const auto link = std::filesystem::path(environment_value("WINEPREFIX")) / "dosdevices" / "com1";
+  std::error_code ignored;
+  std::filesystem::remove(link, ignored);
+  std::filesystem::create_symlink(device, link);
+}
+
+// Both builds in terminals alike; the Linux build's shell for F1 is sh.
+TerminalOptions linux_terminal(const std::string& device) {
+  return {.terminal_type = "tmux-256color",
+          .environment = {"LC_ALL=C.UTF-8", "KV570_COM1=" + device, "SHELL=/bin/sh", "ENV="}};
+}
+TerminalOptions windows_terminal(std::vector<std::string> more = {}) {
+  TerminalOptions options{.terminal_type = "tmux-256color", .environment = {"LC_ALL=C.UTF-8", "WINEDEBUG=-all"}};
+  options.environment.insert(options.environment.end(), more.begin(), more.end());
+  return options;
+}
+
+std::string file_contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+EepromImage rom_image(const std::string& path) {
+  RomText date{};
+  FileInfo info{};
+  EepromImage image{};
+  if (read_rom_file(file_contents(path), date, info, image) != ROM_READ_OK) image.bytes.fill(0x00);
+  return image;
+}
+
+// A folder of its own, removed with everything in it.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kv570-wine-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A customer's radio with two channels in use.
+ProgramData customer_program() {
+  ProgramData data = kv570::testing::new_program();
+  data.initial.serial_number = {0x00, 0x01, 0x01};
+  data.group.channels[0].rx_frequency = 32000;  // 450.00000 MHz
+  data.group.channels[0].tx_frequency = 32800;
+  data.group.channels[0].memory_channel = 1;
+  data.group.channels[1].rx_frequency = 33680;  // 460.50000 MHz
+  data.group.channels[1].memory_channel = 1;
+  encode_image(data, data.image);
+  return data;
+}
+
+std::string save_rom(const ScratchFolder& folder, std::string_view name, const EepromImage& image) {
+  const std::string path = folder.file(name);
+  std::ofstream(path, std::ios::binary) << write_rom_file({2024, 5, 6}, kv570::testing::filled_info(), image);
+  return path;
+}
+
+void keys(TmuxTerminal& terminal, std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names) {
+    ASSERT_TRUE(terminal.press_and_see(name)) << "no effect of " << name << "\n" << terminal.capture().text();
+  }
+}
+
+void type(TmuxTerminal& terminal, std::string_view text) {
+  ASSERT_TRUE(terminal.type_and_see(text)) << "typing " << text << "\n" << terminal.capture().text();
+}
+
+void wait_for(TmuxTerminal& terminal, std::string_view text, std::chrono::milliseconds limit = 20s) {
+  ASSERT_TRUE(terminal.wait_for_text(text, limit)) << "waiting for " << text << "\n" << terminal.capture().text();
+}
+
+void start(TmuxTerminal& terminal) {
+  ASSERT_EQ(terminal.error(), "");
+  ASSERT_NO_FATAL_FAILURE(wait_for(terminal, "MAIN MENU"));
+  ASSERT_TRUE(terminal.wait_until_still());
+}
+
+// Wine's console draws light grey on black (attribute 7) in the terminal's
+// own colours; the Linux build names them.
+CellLook as_named_colours(CellLook look) {
+  if (look.foreground == kDefaultColour) look.foreground = 7;
+  if (look.background == kDefaultColour) look.background = 0;
+  return look;
+}
+
+// Every cell's character and look the same on both screens.
+void expect_same_screen(const TerminalCapture& windows, const TerminalCapture& linux) {
+  ASSERT_EQ(windows.rows.size(), linux.rows.size());
+  for (int row = 1; row <= static_cast<int>(linux.rows.size()); ++row) {
+    EXPECT_EQ(windows.row(row), linux.row(row)) << "row " << row;
+    for (int column = 1; column <= 80; ++column) {
+      if (as_named_colours(windows.look(column, row)) == linux.look(column, row)) continue;
+      ADD_FAILURE() << "(" << column << ", " << row << "): " << describe(windows.look(column, row)) << " instead of "
+                    << describe(linux.look(column, row));
+      break;
+    }
+  }
+  EXPECT_EQ(windows.cursor_visible, linux.cursor_visible);
+}
+
+TEST(WindowsProgram, MainScreenIsTheLinuxBuildsCellForCell) {
+  SKIP_WITHOUT_WINE();
+  TmuxTerminal linux_program({kv570_path()}, linux_terminal("/dev/kv570-absent-port"));
+  TmuxTerminal windows_program(windows_command("kv570"), windows_terminal());
+  ASSERT_NO_FATAL_FAILURE(start(linux_program));
+  ASSERT_NO_FATAL_FAILURE(start(windows_program));
+  const TerminalCapture expected = linux_program.capture();
+  ASSERT_NO_FATAL_FAILURE(expect_same_screen(windows_program.capture(), expected));
+  // The bar moves alike.
+  ASSERT_NO_FATAL_FAILURE(keys(linux_program, {"Down"}));
+  ASSERT_NO_FATAL_FAILURE(keys(windows_program, {"Down"}));
+  ASSERT_NO_FATAL_FAILURE(expect_same_screen(windows_program.capture(), linux_program.capture()));
+}
+
+// What one build leaves of a technician's day with the radio.
+struct DayResult {
+  std::string saved_file;
+  EepromImage radio_after{};
+  double read_seconds = 0;
+  double program_seconds = 0;
+};
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Answers the connect instructions with Y and waits for the main menu; the time that took.
+void transfer(TmuxTerminal& terminal, double& seconds) {
+  ASSERT_NO_FATAL_FAILURE(wait_for(terminal, "3. PRESS 'Y' TO BEGIN OR 'N' TO ABORT."));
+  const auto begun = std::chrono::steady_clock::now();
+  ASSERT_TRUE(terminal.send_key("y"));
+  ASSERT_NO_FATAL_FAILURE(wait_for(terminal, "MAIN MENU", kTransferLimit));
+  seconds = seconds_since(begun);
+  ASSERT_TRUE(terminal.wait_until_still());
+}
+
+// READ RADIO, a channel's receive frequency typed, SAVE as FLEET001, LOAD
+// it, PROGRAM RADIO, F1 and back, quit: with the simulator at line speed.
+void technicians_day(bool windows, DayResult& result) {
+  ScratchFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  RadioSimProcess sim(binary_path("kv570-radio-sim"),
+                      {"--line-speed", "--rom", save_rom(folder, "RADIO.ROM", customer_program().image), "--save",
+                       folder.file("AFTER.ROM")});
+  ASSERT_FALSE(sim.device.empty());
+  if (windows) make_com1(sim.device);
+  TmuxTerminal terminal(windows ? windows_command("kv570") : std::vector<std::string>{kv570_path()},
+                        windows ? windows_terminal() : linux_terminal(sim.device));
+  ASSERT_NO_FATAL_FAILURE(start(terminal));
+
+  ASSERT_NO_FATAL_FAILURE(keys(terminal, {"Down", "Enter"}));
+  ASSERT_NO_FATAL_FAILURE(transfer(terminal, result.read_seconds));
+
+  // Page 5/7, channel 01: RX FREQUENCY 450.12500.
+  ASSERT_NO_FATAL_FAILURE(keys(terminal, {"Down", "Down", "Down", "Enter", "NPage", "NPage", "NPage", "NPage"}));
+  ASSERT_NO_FATAL_FAILURE(wait_for(terminal, "(5/7)"));
+  ASSERT_NO_FATAL_FAILURE(keys(terminal, {"Down", "Enter"}));
+  ASSERT_NO_FATAL_FAILURE(type(terminal, "45012500"));
+  EXPECT_EQ(terminal.capture().text_at(3, 6, 36), "RX FREQUENCY (MHz)      : 450.12500 ");
+  ASSERT_NO_FATAL_FAILURE(keys(terminal, {"Escape"}));
+  ASSERT_NO_FATAL_FAILURE(wait_for(terminal, "MAIN MENU"));
+
+  // SAVE PROGRAM TO DISK as FLEET001.ROM for customer Hill.
+  ASSERT_NO_FATAL_FAILURE(keys(terminal, {"Up", "Enter"}));
+  ASSERT_NO_FATAL_FAILURE(wait_for(terminal, "SAVE PROGRAM TO DISK  "));
+  ASSERT_NO_FATAL_FAILURE(keys(terminal, {"Enter"}));
+  ASSERT_NO_FATAL_FAILURE(type(terminal, "fleet001"));
+  ASSERT_NO_FATAL_FAILURE(keys(terminal, {"Down", "Enter"}));
+  ASSERT_NO_FATAL_FAILURE(type(terminal, "Hill"));
+  ASSERT_NO_FATAL_FAILURE(keys(terminal, {"Enter", "Down", "Down", "Down", "Down", "Enter", "y"}));
+  ASSERT_NO_FATAL_FAILURE(wait_for(terminal, "MAIN MENU"));
+  result.saved_file = file_contents(terminal.working_directory() + "/FLEET001.ROM");
+
+  // LOAD PROGRAM FROM DISK: the listed file.
+  ASSERT_NO_FATAL_FAILURE(keys(terminal, {"Up", "Enter"}));
+  ASSERT_NO_FATAL_FAILURE(wait_for(terminal, "LOAD PROGRAM FROM DISK"));
+  EXPECT_EQ(terminal.capture().text_at(7, 13, 8), "FLEET001");
+  ASSERT_NO_FATAL_FAILURE(keys(terminal, {"Enter", "Enter", "y"}));
+  ASSERT_NO_FATAL_FAILURE(wait_for(terminal, "NAME      : Hill"));
+  ASSERT_NO_FATAL_FAILURE(keys(terminal, {"Escape"}));
+
+  ASSERT_NO_FATAL_FAILURE(keys(terminal, {"Up", "Up", "Enter"}));
+  ASSERT_NO_FATAL_FAILURE(transfer(terminal, result.program_seconds));
+
+  // F1: the command interpreter, and back to the whole main screen.
+  const TerminalCapture main_screen = terminal.capture();
+  ASSERT_TRUE(terminal.send_key("F1"));
+  ASSERT_TRUE(terminal.wait_until([](const TerminalCapture& now) { return !now.contains("MAIN MENU"); }))
+      << terminal.capture().text();
+  ASSERT_TRUE(terminal.wait_until_still());
+  ASSERT_TRUE(terminal.send_text("exit"));
+  ASSERT_TRUE(terminal.send_key("Enter"));
+  ASSERT_NO_FATAL_FAILURE(wait_for(terminal, "MAIN MENU"));
+  ASSERT_TRUE(terminal.wait_until_still());
+  EXPECT_EQ(terminal.capture().text(), main_screen.text());
+
+  ASSERT_NO_FATAL_FAILURE(keys(terminal, {"Escape"}));
+  ASSERT_TRUE(terminal.send_key("y"));
+  EXPECT_EQ(terminal.wait_for_exit(), 0);
+  EXPECT_TRUE(terminal.wait_for_text("End of Job")) << terminal.capture().text();
+
+  ASSERT_EQ(sim.stop(), 0);
+  result.radio_after = rom_image(folder.file("AFTER.ROM"));
+}
+
+TEST(WindowsProgram, TechniciansDayGivesTheLinuxBuildsFileAndRadio) {
+  SKIP_WITHOUT_WINE();
+  // Both builds at the same time, each with its own simulator and terminal.
+  DayResult linux_day;
+  DayResult windows_day;
+  auto linux_done = std::async(std::launch::async, [&] { technicians_day(false, linux_day); });
+  technicians_day(true, windows_day);
+  linux_done.get();
+  ASSERT_FALSE(HasFatalFailure());
+  std::printf("READ RADIO: Linux %.1f s, Windows %.1f s; PROGRAM RADIO: Linux %.1f s, Windows %.1f s\n",
+              linux_day.read_seconds, windows_day.read_seconds, linux_day.program_seconds,
+              windows_day.program_seconds);
+
+  ASSERT_EQ(windows_day.saved_file.size(), kRomFileSize);
+  EXPECT_EQ(windows_day.saved_file, linux_day.saved_file);
+  EXPECT_TRUE(windows_day.radio_after == linux_day.radio_after);
+  ProgramData programmed = kv570::testing::new_program();
+  decode_image(windows_day.radio_after, programmed);
+  EXPECT_EQ(programmed.group.channels[0].rx_frequency, 32020u) << "450.12500 MHz on the radio";
+}
+
+TEST(WindowsProgram, MissingComPortIsNamedOnTheEntryLine) {
+  SKIP_WITHOUT_WINE();
+  TmuxTerminal terminal(windows_command("kv570"), windows_terminal({"KV570_COM1=COM42"}));
+  ASSERT_NO_FATAL_FAILURE(start(terminal));
+  ASSERT_NO_FATAL_FAILURE(keys(terminal, {"Down", "Enter"}));
+  ASSERT_NO_FATAL_FAILURE(wait_for(terminal, "3. PRESS 'Y' TO BEGIN OR 'N' TO ABORT."));
+  ASSERT_TRUE(terminal.send_key("y"));
+  ASSERT_NO_FATAL_FAILURE(wait_for(terminal, "EEPROM READ ERROR  !! Press any key to continue ..."));
+  const TerminalCapture screen = terminal.capture();
+  EXPECT_EQ(screen.text_at(2, 24, 31), "Cannot open COM42: no such port") << screen.text();
+  // The message attribute, blinking red on black, without its blink: the
+  // console would show bit 7 as a bright background.
+  EXPECT_EQ(describe(as_named_colours(screen.look(2, 22))), describe(CellLook{.foreground = 1, .background = 0}));
+}
+
+TEST(WindowsProgram, WithoutAConsoleOrInASmallWindowItStopsWithStatusTwo) {
+  SKIP_WITHOUT_WINE();
+  const ProgramRun piped = run_to_completion(windows_command("kv570"), {"WINEDEBUG=-all"});
+  EXPECT_EQ(piped.exit_status, 2);
+  EXPECT_EQ(piped.standard_error, "kv570: standard input and output must be a console\r\n");
+
+  TerminalOptions small = windows_terminal();
+  small.columns = 70;
+  small.rows = 20;
+  TmuxTerminal terminal(windows_command("kv570"), small);
+  ASSERT_EQ(terminal.error(), "");
+  EXPECT_EQ(terminal.wait_for_exit(), 2);
+  EXPECT_TRUE(terminal.wait_for_text("kv570: the console window is 70 x 20; kv570 needs at least 80 x 25"))
+      << terminal.capture().text();
+}
+
+// The tool's commands run in the folder, which wine shows as a folder of drive Z:.
+class WindowsTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SKIP_WITHOUT_WINE();
+    ASSERT_FALSE(folder_.path().empty());
+    saved_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.path());
+  }
+  void TearDown() override {
+    if (!saved_.empty()) std::filesystem::current_path(saved_);
+  }
+  // Standard output and error are text streams on Windows: their lines end in CR LF there.
+  static ProgramRun tool(std::vector<std::string> arguments) {
+    ProgramRun run = run_to_completion(windows_command("kv570-tool", std::move(arguments)), {"WINEDEBUG=-all"});
+    run.standard_output = lines_ending_in_lf(run.standard_output);
+    run.standard_error = lines_ending_in_lf(run.standard_error);
+    return run;
+  }
+  static std::string lines_ending_in_lf(const std::string& text) {
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+      if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) ADD_FAILURE() << "a line without CR LF: " << text;
+      lines += text[i];
+    }
+    return lines;
+  }
+
+  ScratchFolder folder_;
+  std::filesystem::path saved_;
+};
+
+TEST_F(WindowsTool, ReadWriteWithItsBackupAndShowAsTheLinuxTool) {
+  const ProgramData on_radio = customer_program();
+  ProgramData other = on_radio;
+  other.group.channels[0].rx_frequency = 32400;
+  encode_image(other, other.image);
+  save_rom(folder_, "OTHER.ROM", other.image);
+  RadioSimProcess sim(binary_path("kv570-radio-sim"),
+                      {"--rom", save_rom(folder_, "RADIO.ROM", on_radio.image), "--save", folder_.file("AFTER.ROM")});
+  ASSERT_FALSE(sim.device.empty());
+  make_com1(sim.device);
+
+  // The simulator's line is COM1 of the wine prefix, and so among the ports.
+  const ProgramRun ports = tool({"ports"});
+  EXPECT_EQ(ports.exit_status, 0) << ports.standard_error;
+  EXPECT_EQ(ports.standard_output.rfind("COM1  ", 0), 0u) << ports.standard_output;
+
+  const ProgramRun read = tool({"read", "READ.ROM", "--name", "ACME TAXI"});
+  EXPECT_EQ(read.exit_status, 0) << read.standard_error;
+  EXPECT_EQ(read.standard_output, "READ.ROM: serial 000101\n");
+  EXPECT_TRUE(rom_image(folder_.file("READ.ROM")) == on_radio.image);
+
+  const ProgramRun shown = tool({"show", "READ.ROM"});
+  const ProgramRun shown_on_linux = run_to_completion({binary_path("kv570-tool"), "show", "READ.ROM"});
+  EXPECT_EQ(shown.exit_status, 0) << shown.standard_error;
+  EXPECT_EQ(shown.standard_output, shown_on_linux.standard_output);
+
+  const ProgramRun write = tool({"write", "OTHER.ROM"});
+  EXPECT_EQ(write.exit_status, 0) << write.standard_error;
+  EXPECT_NE(write.standard_output.find("serial 000101  id -  PROGRAMMED\n"), std::string::npos)
+      << write.standard_output;
+  std::vector<std::string> backups;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("KV570-000101-")) backups.push_back(name);
+  }
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_TRUE(rom_image(backups[0]) == on_radio.image);
+
+  ASSERT_EQ(sim.stop(), 0);
+  EXPECT_TRUE(rom_image(folder_.file("AFTER.ROM")) == other.image);
+}
+
+}  // namespace
+}  // namespace kv570::e2e
