@@ -110,6 +110,13 @@ class ChannelPage : public TablePage {
     if (has_group()) show_channel();
   }
 
+  bool show_part(int channel_number) override {
+    if (!has_group() || channel_number < 1 || static_cast<std::size_t>(channel_number) > group_size()) return false;
+    channel_ = static_cast<std::size_t>(channel_number - 1);
+    show_channel();
+    return true;
+  }
+
   int on_key(int item, KeyCode key) override {
     if (key == key::kHome || key == key::kEnd) {
       const std::size_t count = std::min<std::size_t>(data_.group.channel_count, kChannelCount);

@@ -33,6 +33,10 @@ class Page {
   // Draws the whole page on a cleared screen and starts the page's own view
   // afresh (entering, and coming back with Page Up from the next page).
   virtual void draw() = 0;
+  // After draw: shows part `number` of a page that shows one of several (a
+  // selcall menu, a channel), as choosing it on the page does, without a key;
+  // false when there is no such part.
+  virtual bool show_part(int /*number*/) { return false; }
   virtual int first_item() const { return 1; }
   // Shows the item under the cursor highlighted, or a left item normal again.
   virtual void draw_cursor(int item, bool highlighted) = 0;
@@ -121,9 +125,6 @@ class TablePage : public Page {
   // typed as its editor takes it, the item's rule kept. A confirmation the
   // rule asks for is answered from the console's keys.
   TextEntryResult enter_text(std::string_view label, std::string_view text);
-  // Shows part `number` of a page that shows one of several (a selcall menu);
-  // false when there is no such part.
-  virtual bool show_part(int /*number*/) { return false; }
 
  protected:
   // The table's item with this number, or nullptr for a number the table does not have.

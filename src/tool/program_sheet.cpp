@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "console/cp437.h"
-#include "console/key_codes.h"
 #include "console/memory_console.h"
 #include "console/screen.h"
 #include "files/load_screen.h"
@@ -83,7 +82,6 @@ class ScreenReader {
   ScreenReader() { set_display_attributes(display_, false); }
 
   Screen& screen() { return screen_; }
-  MemoryConsole& console() { return console_; }
 
   // The section of what is on the screen now.
   SheetSection read(std::string title, const ScreenLayout& layout, bool lines, bool settings) {
@@ -203,26 +201,22 @@ void add_page_sections(ScreenReader& reader, const ProgramData& data, std::vecto
     const std::unique_ptr<Page> page = chain_page(sheet_page.page).make(context);
     page->draw();
     if (sheet_page.page == 3) {
-      // SELCALL NUMBER chooses the menu shown: Right to menu n, Enter.
+      // The page shows menu 1 first, as SELCALL NUMBER chooses it.
       const int menus = std::clamp<int>(copy.selcall.selcall_menu_count, 0, static_cast<int>(kSelcallMenuMax));
       for (int menu = 1; menu <= menus; ++menu) {
-        if (menu > 1) {
-          reader.console().press({key::kRight, key::kEnter});
-          page->on_enter(1);
-        }
+        if (menu > 1) page->show_part(menu);
         sheet.push_back(reader.read(title_of(sheet_page.title, menu), sheet_page.layout, true, true));
       }
     } else if (sheet_page.page == 5) {
-      // End shows the next channel.
+      // The page shows channel 1 first, then each channel as CHANNEL NUMBER chooses it.
       const int channels =
           copy.group_count > 0 ? std::clamp<int>(copy.group.channel_count, 0, static_cast<int>(kChannelCount)) : 0;
       for (int channel = 1; channel <= channels; ++channel) {
-        if (channel > 1) page->on_key(1, key::kEnd);
+        if (channel > 1) page->show_part(channel);
         sheet.push_back(reader.read(title_of(sheet_page.title, channel), sheet_page.layout, false, true));
       }
       ProgramData table_copy = data;
-      reader.console().press(key::kEsc);
-      show_group_information(reader.screen(), table_copy);
+      draw_group_information(reader.screen(), table_copy);
       sheet.push_back(reader.read("GROUP INFORMATION", kGroupInformationLayout, true, false));
     } else {
       sheet.push_back(reader.read(std::string(sheet_page.title), sheet_page.layout, true, true));

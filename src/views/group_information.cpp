@@ -95,7 +95,7 @@ std::string group_information_row(ChannelData& c, int index, std::uint16_t frequ
   return row;
 }
 
-void show_group_information(Screen& screen, ProgramData& data) {
+void draw_group_information(Screen& screen, ProgramData& data) {
   screen.clear_screen();
   draw_title_line(screen, "GROUP INFORMATION     ");
   screen.set_attribute(kHeadingAttribute);
@@ -108,6 +108,11 @@ void show_group_information(Screen& screen, ProgramData& data) {
     return;
   }
   draw_table(screen, data);
+}
+
+void show_group_information(Screen& screen, ProgramData& data) {
+  draw_group_information(screen, data);
+  if (data.group_count != 1) return;
   for (;;) {
     const KeyCode k = screen.read_key();
     if (k == key::kEsc) return;

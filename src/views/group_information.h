@@ -14,6 +14,8 @@ std::string group_information_row(ChannelData& channel, int index, std::uint16_t
 
 // GROUP INFORMATION (F5 on the main menu): one line per channel; returns on Esc.
 void show_group_information(Screen& screen, ProgramData& data);
+// The screen as it first shows, without waiting for a key.
+void draw_group_information(Screen& screen, ProgramData& data);
 
 // RADIO CONFIGURATION: the channel and selcall menu counts; returns on Esc.
 void show_radio_configuration(Screen& screen, const ProgramData& data);
