@@ -45,14 +45,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kv570: KV570_TRACE: %s\n", failure.c_str());
       return 2;
     }
-    std::FILE* file = trace_file.get();
-    trace_port.emplace(
-        *port, clock,
-        [file](std::string_view line) {
-          std::fwrite(line.data(), 1, line.size(), file);
-          std::fputc('\n', file);
-        },
-        [file] { std::fflush(file); });
+    kv570::start_file_trace(trace_port, *port, clock, trace_file.get());
   }
   kv570::Platform platform{*console, dates, *files, trace_port ? static_cast<kv570::Port&>(*trace_port) : *port, clock,
                            trace_port ? trace_port->retry_report() : kv570::RetryReport()};

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "data/date_source.h"
 #include "data/program_data.h"
 #include "files/rom_format.h"
+#include "link/trace_port.h"
 
 namespace kv570 {
 
@@ -35,6 +37,10 @@ bool append_to_file(const std::string& path, std::string_view text, std::string&
 // A new or emptied file for writing, such as a protocol trace: created
 // owner-only; an existing file keeps its mode. Null on failure.
 std::FILE* open_trace_file(const std::string& path, std::string& failure);
+
+// Puts a trace of every character on `line` into `trace`, written to `file` a
+// line each and flushed as each operation closes the line.
+void start_file_trace(std::optional<TracePort>& trace, Port& line, Clock& clock, std::FILE* file);
 
 // A program as a file holds it: decoded, with the image as read and the date line.
 struct ProgramFile {

@@ -39,4 +39,14 @@ std::string backup_file_name(unsigned long serial_number, const std::tm& moment,
   return text + ".ROM";
 }
 
+void start_file_trace(std::optional<TracePort>& trace, Port& line, Clock& clock, std::FILE* file) {
+  trace.emplace(
+      line, clock,
+      [file](std::string_view text) {
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fputc('\n', file);
+      },
+      [file] { std::fflush(file); });
+}
+
 }  // namespace kv570

@@ -210,14 +210,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kv570-tool: %s\n", failure.c_str());
       return kv570::TOOL_RADIO_OR_FILE_FAILED;
     }
-    std::FILE* file = trace_file.get();
-    trace_port.emplace(
-        *serial_port, clock,
-        [file](std::string_view line) {
-          std::fwrite(line.data(), 1, line.size(), file);
-          std::fputc('\n', file);
-        },
-        [file] { std::fflush(file); });
+    kv570::start_file_trace(trace_port, *serial_port, clock, trace_file.get());
   }
   kv570::RadioLink link{trace_port ? static_cast<kv570::Port&>(*trace_port) : *serial_port, clock, {},
                         trace_port ? trace_port->retry_report() : kv570::RetryReport()};
