@@ -1,6 +1,7 @@
 #include "model/selcall_rules.h"
 
 #include <algorithm>
+#include <array>
 
 #include "console/catalogues.h"
 #include "data/defaults.h"
@@ -184,6 +185,66 @@ void apply_autocall_enable(SelcallMenu& m, std::uint8_t enable) {
 void apply_lead_tone_number(SelcallMenu& m, std::uint8_t number) {
   m.lead_tone_number = number;
   if (number == kNoLeadTone) m.post_lead_tone_gap = 0;
+}
+
+namespace {
+
+constexpr std::array<ToneStandard, 9> kToneStandards = {{
+    {"CCIR", 0, 4},
+    {"CCIR-2", 0, 2},
+    {"EEA", 1, 2},
+    {"ZVEI", 2, 3},
+    {"ZVEI-S", 3, 3},
+    {"ZVEI-D", 4, 3},
+    {"ZVEI-P", 5, 3},
+    {"EIA", 6, 1},
+    {"USER", kUserToneStandard, 4},
+}};
+
+constexpr std::array<int, 48> kSelcallToneFrequencies = {
+    459,  600,  680,  740,  741,  810,  825,  882,  886,  930,  970,  991,  1023, 1055, 1060, 1124,
+    1160, 1164, 1197, 1270, 1275, 1305, 1358, 1400, 1446, 1530, 1540, 1587, 1600, 1640, 1670, 1728,
+    1747, 1830, 1860, 1869, 1981, 2000, 2010, 2110, 2151, 2200, 2247, 2292, 2400, 2433, 2600, 2800};
+constexpr int kSkippedFrequency = 28;  // 1600 Hz
+constexpr int kLastFrequency = static_cast<int>(kSelcallToneFrequencies.size()) - 1;
+
+}  // namespace
+
+std::span<const ToneStandard> tone_standards() { return kToneStandards; }
+
+int offered_tone_standard(std::uint8_t stored) {
+  for (std::size_t i = 0; i < kToneStandards.size(); ++i) {
+    if (kToneStandards[i].stored == stored) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void apply_tone_standard(ProgramData& data, int menu_index, int offered) {
+  const ToneStandard& standard = kToneStandards[static_cast<std::size_t>(offered)];
+  SelcallMenu& menu = data.selcall_menus[static_cast<std::size_t>(menu_index)];
+  menu.selcall_tone_standard = standard.stored;
+  menu.tone_length = standard.tone_length;
+  if (standard.stored == kUserToneStandard) data.selcall.user_tones_set = 1;
+}
+
+bool is_listed_tone_frequency(int index) { return index >= 0 && index <= kLastFrequency; }
+
+int tone_frequency_hz(int index) { return kSelcallToneFrequencies[static_cast<std::size_t>(index)]; }
+
+int step_user_tone_frequency(int index, bool right) {
+  if (right) {
+    if (!is_listed_tone_frequency(index) || index == kLastFrequency) return 0;
+    return index + 1 == kSkippedFrequency ? index + 2 : index + 1;
+  }
+  if (!is_listed_tone_frequency(index) || index == 0) return kLastFrequency;
+  return index - 1 == kSkippedFrequency ? index - 2 : index - 1;
+}
+
+Verdict check_user_tone(const SelcallData& selcall, std::size_t digit, int index) {
+  const auto& table = selcall.user_tone_frequency;
+  const auto before = table.begin() + static_cast<std::ptrdiff_t>(digit);
+  const bool taken = std::find(table.begin(), before, index) != before;
+  return taken || !is_listed_tone_frequency(index) ? refused_by(msg::kSetUserFrequency) : kAcceptedVerdict;
 }
 
 }  // namespace kv570

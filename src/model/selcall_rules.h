@@ -77,4 +77,29 @@ Verdict check_post_lead_tone_gap(const SelcallMenu& menu, int value);
 void apply_autocall_enable(SelcallMenu& menu, std::uint8_t enable);
 void apply_lead_tone_number(SelcallMenu& menu, std::uint8_t number);
 
+// The tone standards SELCALL TONE STANDARD offers, in order: the name, the
+// value the record keeps, and the TONE LENGTH choice (0 = 20 msec .. 4 = 100
+// msec) that choosing it sets.
+struct ToneStandard {
+  std::string_view name;
+  std::uint8_t stored;
+  std::uint8_t tone_length;
+};
+inline constexpr std::uint8_t kUserToneStandard = 7;
+std::span<const ToneStandard> tone_standards();
+// The first offered standard that keeps `stored`, or -1.
+int offered_tone_standard(std::uint8_t stored);
+// Stores offered standard `offered` in menu record `menu_index` with its TONE
+// LENGTH; USER puts the user tone table in use (the page has it entered then).
+void apply_tone_standard(ProgramData& data, int menu_index, int offered);
+
+// The USER tone table: 15 digits, each an index into the listed selcall tone
+// frequencies (1600 Hz is never offered), no two digits alike.
+bool is_listed_tone_frequency(int index);
+int tone_frequency_hz(int index);
+// Left / Right through the offered frequencies, round at both ends.
+int step_user_tone_frequency(int index, bool right);
+// Whether digit `digit` may take frequency `index`, the digits before it as set.
+Verdict check_user_tone(const SelcallData& selcall, std::size_t digit, int index);
+
 }  // namespace kv570

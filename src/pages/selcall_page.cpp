@@ -86,58 +86,12 @@ const CodeField* find_code(int item) {
   return nullptr;
 }
 
-// Selcall tone standards as offered, with the stored value and the tone
-// length (choice of TONE LENGTH) that choosing one sets.
-struct ToneStandard {
-  const char* name;
-  std::uint8_t stored;
-  std::uint8_t tone_length;
-};
-constexpr std::uint8_t kUserStandard = 7;
-constexpr std::array<ToneStandard, 9> kToneStandards = {{
-    {"CCIR  ", 0, 4},
-    {"CCIR-2", 0, 2},
-    {"EEA   ", 1, 2},
-    {"ZVEI  ", 2, 3},
-    {"ZVEI-S", 3, 3},
-    {"ZVEI-D", 4, 3},
-    {"ZVEI-P", 5, 3},
-    {"EIA   ", 6, 1},
-    {"USER  ", kUserStandard, 4},
-}};
-
-// A stored standard is shown through the first offered entry with its value.
-int offered_standard(std::uint8_t stored) {
-  for (std::size_t i = 0; i < kToneStandards.size(); ++i) {
-    if (kToneStandards[i].stored == stored) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-constexpr std::array<int, 48> kSelcallToneFrequencies = {
-    459,  600,  680,  740,  741,  810,  825,  882,  886,  930,  970,  991,  1023, 1055, 1060, 1124,
-    1160, 1164, 1197, 1270, 1275, 1305, 1358, 1400, 1446, 1530, 1540, 1587, 1600, 1640, 1670, 1728,
-    1747, 1830, 1860, 1869, 1981, 2000, 2010, 2110, 2151, 2200, 2247, 2292, 2400, 2433, 2600, 2800};
-constexpr int kSkippedFrequency = 28;  // 1600 Hz is never offered for a USER tone
-constexpr int kLastFrequency = static_cast<int>(kSelcallToneFrequencies.size()) - 1;
 constexpr std::string_view kToneDigits = "0123456789ABCDE";
-
-bool is_listed_frequency(int index) { return index >= 0 && index <= kLastFrequency; }
 
 // Four characters; an index outside the list (read from a file) shows blank.
 std::string frequency_text(int index) {
-  if (!is_listed_frequency(index)) return "    ";
-  return format_number("%-4d", kSelcallToneFrequencies[static_cast<std::size_t>(index)]);
-}
-
-int next_frequency(int index) {
-  if (!is_listed_frequency(index) || index == kLastFrequency) return 0;
-  return index + 1 == kSkippedFrequency ? index + 2 : index + 1;
-}
-
-int previous_frequency(int index) {
-  if (!is_listed_frequency(index) || index == 0) return kLastFrequency;
-  return index - 1 == kSkippedFrequency ? index - 2 : index - 1;
+  if (!is_listed_tone_frequency(index)) return "    ";
+  return format_number("%-4d", tone_frequency_hz(index));
 }
 
 class SelcallPage : public TablePage {
@@ -215,10 +169,8 @@ class SelcallPage : public TablePage {
     number.field.accept = [this](int chosen) { return chosen == 0 && shown_ == 0 ? msg::kDeleteError : kAccepted; };
 
     PageItem& standard = find_item(items_, kSelcallToneStandard);
-    standard.get = [this] { return offered_standard(menu().selcall_tone_standard); };
-    standard.set = [this](int offered) {
-      menu().selcall_tone_standard = kToneStandards[static_cast<std::size_t>(offered)].stored;
-    };
+    standard.get = [this] { return offered_tone_standard(menu().selcall_tone_standard); };
+    standard.set = [this](int offered) { apply_tone_standard(data_, shown_ - 1, offered); };
 
     // The list shows OFF first; the record keeps 255 for it and 0..14 for the digits.
     PageItem& lead_tone = find_item(items_, kLeadToneNumber);
@@ -314,11 +266,8 @@ class SelcallPage : public TablePage {
     } else if (number == kLeadToneNumber && new_value == 0) {
       draw_value(kPostLeadToneGap);
     } else if (number == kSelcallToneStandard) {
-      const ToneStandard& standard = kToneStandards[static_cast<std::size_t>(new_value)];
-      m.tone_length = standard.tone_length;
       draw_value(kToneLength);
-      if (standard.stored == kUserStandard) {
-        data_.selcall.user_tones_set = 1;
+      if (m.selcall_tone_standard == kUserToneStandard) {
         enter_user_tones();
       } else {
         screen_.blank_at(kRightValue, kToneFrequencyRow, kToneFrequencyWidth);
@@ -345,10 +294,12 @@ class SelcallPage : public TablePage {
   static ChoiceList tone_standard_choices() {
     ChoiceList c;
     c.minimum = 0;
-    c.maximum = static_cast<int>(kToneStandards.size()) - 1;
+    c.maximum = static_cast<int>(tone_standards().size()) - 1;
     c.text = [](int v) {
-      const bool listed = v >= 0 && v < static_cast<int>(kToneStandards.size());
-      return listed ? std::string(kToneStandards[static_cast<std::size_t>(v)].name) : std::string();
+      const bool listed = v >= 0 && v < static_cast<int>(tone_standards().size());
+      std::string text = listed ? std::string(tone_standards()[static_cast<std::size_t>(v)].name) : std::string();
+      if (listed) text.resize(6, ' ');
+      return text;
     };
     c.value_width = 6;
     return c;
@@ -457,13 +408,10 @@ class SelcallPage : public TablePage {
         screen_.select(Screen::Role::Highlight);
         screen_.write_at(10, 24, frequency_text(working));
         k = screen_.read_key();
-        if (k == key::kLeft) working = previous_frequency(working);
-        if (k == key::kRight) working = next_frequency(working);
+        if (k == key::kLeft || k == key::kRight) working = step_user_tone_frequency(working, k == key::kRight);
       }
-      const bool taken = std::find(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(digit), working) !=
-                         table.begin() + static_cast<std::ptrdiff_t>(digit);
-      if (taken || !is_listed_frequency(working)) {
-        show_message(screen_, msg::kSetUserFrequency);
+      if (const Verdict verdict = check_user_tone(data_.selcall, digit, working); !verdict.accepted()) {
+        show_message(screen_, verdict.message);
         continue;
       }
       table[digit] = static_cast<std::uint8_t>(working);
