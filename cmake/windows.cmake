@@ -45,11 +45,16 @@ if(KV570_GOOGLETEST_SOURCE_DIR)
     target_compile_options(${library} PRIVATE -w)
   endforeach()
 
+  file(GLOB KV570_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS tests/support/*.cpp)
+  add_library(kv570_test_support STATIC ${KV570_TEST_SUPPORT_SOURCES})
+  target_include_directories(kv570_test_support PUBLIC tests)
+  target_link_libraries(kv570_test_support PUBLIC kv570core)
+
   file(GLOB_RECURSE KV570_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
-  list(FILTER KV570_TEST_SOURCES EXCLUDE REGEX "tests/(bench|fuzz|e2e|wine|platform/posix)/|tests/tool/tool_files_test\\.cpp$")
+  list(FILTER KV570_TEST_SOURCES EXCLUDE REGEX "tests/(bench|fuzz|e2e|wine|support|platform/posix)/|tests/tool/tool_files_test\\.cpp$")
   add_executable(kv570_tests ${KV570_TEST_SOURCES})
   target_include_directories(kv570_tests PRIVATE tests)
-  target_link_libraries(kv570_tests PRIVATE kv570core gtest gmock gtest_main)
+  target_link_libraries(kv570_tests PRIVATE kv570_test_support gtest gmock gtest_main)
 
   # One run of the whole program under the emulator (wine) the test script names.
   enable_testing()

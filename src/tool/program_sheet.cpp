@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
-#include "console/memory_console.h"
+#include "console/screen_capture.h"
 #include "console/screen.h"
 #include "files/load_screen.h"
 #include "pages/page_engine.h"
@@ -155,7 +155,7 @@ class ScreenReader {
     }
   }
 
-  MemoryConsole console_;
+  ScreenCapture console_;
   DisplayAttributes display_{};
   Screen screen_{console_, display_};
   std::string screen_text_;

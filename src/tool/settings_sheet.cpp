@@ -9,7 +9,8 @@
 
 #include "codec/codec.h"
 #include "console/catalogues.h"
-#include "console/memory_console.h"
+#include "console/key_codes.h"
+#include "console/screen_capture.h"
 #include "console/screen.h"
 #include "data/tone_tables.h"
 #include "model/channel_frequency.h"
@@ -251,6 +252,25 @@ std::optional<int> number_of_section(std::string_view section, std::string_view 
 std::optional<int> channel_of_section(std::string_view section) {
   return number_of_section(section, kChannelPrefix, kChannelSuffix, static_cast<int>(kChannelCount));
 }
+
+// The screen a sheet line is set on. A rule that asks before it takes
+// something away is answered yes, a few times: the sheet asks for the change.
+class YesAnsweringScreen : public ScreenCapture {
+ public:
+  class AskedTooMuch : public std::runtime_error {
+   public:
+    using std::runtime_error::runtime_error;
+  };
+
+  std::uint16_t wait_raw_key() override {
+    if (answers_left_ == 0) throw AskedTooMuch("the page asked more than a sheet line answers");
+    --answers_left_;
+    return raw_code_for_char('Y');
+  }
+
+ private:
+  int answers_left_ = 4;
+};
 
 class SheetApplier {
  public:
@@ -625,13 +645,10 @@ class SheetApplier {
 
   // The page's item set as Enter on it would set it, the page drawn in memory.
   std::string set_on_page(int page_number, const SheetLine& line, int part = 0) {
-    MemoryConsole console;
+    YesAnsweringScreen console;
     DisplayAttributes display{};
     set_display_attributes(display, false);
     Screen screen{console, display};
-    // A rule that asks before it takes something away is answered yes: the
-    // sheet asks for the change.
-    console.type("YYYY");
     PageContext context{screen, data_};
     const auto& chain = editor_page_chain();
     const auto entry = std::find_if(chain.begin(), chain.end(), [&](const PageEntry& e) { return e.number == page_number; });
@@ -643,7 +660,7 @@ class SheetApplier {
     TextEntryResult result{};
     try {
       result = table->enter_text(line.label, line.value);
-    } catch (const MemoryConsole::KeyScriptExhausted&) {
+    } catch (const YesAnsweringScreen::AskedTooMuch&) {
       return "the page asks more than a sheet line answers; set it on its page";
     }
     switch (result.entry) {

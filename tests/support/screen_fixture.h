@@ -6,7 +6,7 @@
 
 #include "console/display_attributes.h"
 #include "console/key_codes.h"
-#include "console/memory_console.h"
+#include "support/memory_console.h"
 #include "console/screen.h"
 
 namespace kv570::testing {

@@ -1,58 +1,38 @@
-#include "console/memory_console.h"
+#include "console/screen_capture.h"
 
 #include <cstdio>
 
-#include "console/key_codes.h"
-
 namespace kv570 {
 
-MemoryConsole::MemoryConsole() { clear(0x07); }
+ScreenCapture::ScreenCapture() { clear(0x07); }
 
-std::size_t MemoryConsole::index(int column, int row) {
+std::size_t ScreenCapture::index(int column, int row) {
   if (column < 1 || column > kColumns || row < 1 || row > kRows) {
-    throw std::out_of_range("MemoryConsole: position outside the 80 x 25 screen");
+    throw std::out_of_range("ScreenCapture: position outside the 80 x 25 screen");
   }
   return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
 }
 
-void MemoryConsole::clear(std::uint8_t attribute) {
+void ScreenCapture::clear(std::uint8_t attribute) {
   for (auto& c : cells_) c = {' ', attribute};
 }
 
-void MemoryConsole::put_char(int column, int row, std::uint8_t code, std::uint8_t attribute) {
+void ScreenCapture::put_char(int column, int row, std::uint8_t code, std::uint8_t attribute) {
   cells_.at(index(column, row)) = {code, attribute};
 }
 
-void MemoryConsole::move_cursor(int column, int row) {
+void ScreenCapture::move_cursor(int column, int row) {
   cursor_column_ = column;
   cursor_row_ = row;
 }
 
-void MemoryConsole::press(std::initializer_list<std::uint16_t> raw_codes) {
-  for (auto code : raw_codes) press(code);
+std::uint16_t ScreenCapture::wait_raw_key() {
+  throw NoKeyboard("a screen waited for a key on a screen capture; screen:\n" + dump());
 }
 
-void MemoryConsole::type(std::string_view text) {
-  for (char c : text) press(raw_code_for_char(c));
-}
+std::string ScreenCapture::row_text(int row) const { return text_at(1, row, kColumns); }
 
-void MemoryConsole::discard_typeahead() {
-  while (!keys_.empty() && keys_.front().ahead) keys_.pop_front();
-}
-
-std::uint16_t MemoryConsole::wait_raw_key() {
-  waits_.push_back(full_text());
-  if (keys_.empty()) {
-    throw KeyScriptExhausted("the program asked for a key after the test's key script ended; screen:\n" + dump());
-  }
-  const auto code = keys_.front().code;
-  keys_.pop_front();
-  return code;
-}
-
-std::string MemoryConsole::row_text(int row) const { return text_at(1, row, kColumns); }
-
-std::string MemoryConsole::text_at(int column, int row, int length) const {
+std::string ScreenCapture::text_at(int column, int row, int length) const {
   std::string text;
   for (int c = column; c < column + length && c <= kColumns; ++c) {
     text.push_back(static_cast<char>(cell(c, row).code));
@@ -60,7 +40,7 @@ std::string MemoryConsole::text_at(int column, int row, int length) const {
   return text;
 }
 
-std::string MemoryConsole::full_text() const {
+std::string ScreenCapture::full_text() const {
   std::string text(static_cast<std::size_t>(kRows * (kColumns + 1)), '\n');
   std::size_t at = 0;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
@@ -70,7 +50,7 @@ std::string MemoryConsole::full_text() const {
   return text;
 }
 
-std::string MemoryConsole::dump() const {
+std::string ScreenCapture::dump() const {
   std::string text = full_text();
   for (auto& ch : text) {
     switch (static_cast<unsigned char>(ch)) {
@@ -84,7 +64,7 @@ std::string MemoryConsole::dump() const {
   return text;
 }
 
-std::string MemoryConsole::dump_attributes() const {
+std::string ScreenCapture::dump_attributes() const {
   std::string text;
   char hex[4];
   for (int r = 1; r <= kRows; ++r) {
