@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdio>
 #include <optional>
-#include <span>
 
 #include "console/catalogues.h"
 #include "data/defaults.h"
@@ -13,6 +12,7 @@
 #include "model/channel_frequency.h"
 #include "model/scan_rules.h"
 #include "model/side_key_rules.h"
+#include "tool/value_words.h"
 
 namespace kv570 {
 
@@ -46,7 +46,6 @@ constexpr std::array<std::string_view, kColumnCount> kHeadings = {
 };
 
 // The words of the choice columns, by stored choice: the pages' words.
-using Words = std::span<const std::string_view>;
 constexpr std::array<std::string_view, 2> kOffOn = {"OFF", "ON"};
 constexpr std::array<std::string_view, 3> kToneLockouts = {"OFF", "INCORRECT", "CORRECT"};
 constexpr std::array<std::string_view, 2> kSquelchSelects = {"EXTERNAL", "INTERNAL"};
@@ -66,13 +65,6 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 std::string tone_text(std::uint8_t type, std::uint8_t index, std::uint8_t phase) {
   if (index == 0 || (type != kToneCtcss && type != kToneDcs)) return std::string(kNoTone);
@@ -88,19 +80,7 @@ std::string band_text(std::uint16_t frequency_range) {
   return text;
 }
 
-std::optional<int> word_index(std::string_view value, Words words) {
-  const std::string v = upper(value);
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (v == words[i]) return static_cast<int>(i);
-  }
-  return std::nullopt;
-}
 
-std::string word_list(Words words) {
-  std::string list;
-  for (std::string_view w : words) list += (list.empty() ? "" : ", ") + std::string(w);
-  return list;
-}
 
 // "450.00625": up to three digits, a point and up to five decimals.
 bool is_frequency_text(std::string_view text) {
@@ -274,23 +254,6 @@ bool same_frequency(const std::optional<std::uint32_t>& asked, std::uint32_t cou
   return asked && *asked == held_units(count, c, range);
 }
 
-std::string why(const Verdict& verdict) {
-  switch (verdict.refusal) {
-    case Refusal::kNone:
-      return {};
-    case Refusal::kMessage:
-      return std::string(message_words(verdict.message));
-    case Refusal::kNeedsTx:
-      return "needs a TX FREQUENCY";
-    case Refusal::kNeedsRx:
-      return "needs an RX FREQUENCY";
-    case Refusal::kNotOffered:
-      return "not offered here";
-    case Refusal::kScanDisabled:
-      return "not kept while SCAN TYPE is DISABLE";
-  }
-  return {};
-}
 
 class RowReader {
  public:
@@ -451,7 +414,7 @@ class RowReader {
       const int type_choice = tone.type == kToneCtcss ? 1 : tone.type == kToneDcs ? 2 : 0;
       const Verdict verdict = check_channel_setting(r, index, type, type_choice);
       if (!verdict.accepted()) {
-        fail(rx ? kRxTone : kTxTone, v[rx ? kRxTone : kTxTone], why(verdict));
+        fail(rx ? kRxTone : kTxTone, v[rx ? kRxTone : kTxTone], refusal_words(verdict));
         continue;
       }
       apply_channel_setting(r, index, type, type_choice);
@@ -474,7 +437,7 @@ class RowReader {
       if (verdict.refusal == Refusal::kNotOffered) {
         fail(column, v[column], selcall_refusal(value == kSelcallChoiceTwoTone));
       } else if (!verdict.accepted()) {
-        fail(column, v[column], why(verdict));
+        fail(column, v[column], refusal_words(verdict));
       } else {
         apply_channel_setting(r, index, setting, value);
         drop_tone_lockout_without_rx_tone(r, index);
@@ -491,7 +454,7 @@ class RowReader {
       if (!channel_receives(c)) {
         asked_of_unused = true;
       } else if (!verdict.accepted()) {
-        fail(kScanMemory, v[kScanMemory], why(verdict));
+        fail(kScanMemory, v[kScanMemory], refusal_words(verdict));
       }
     }
     apply_channel_setting(r, index, ChannelSetting::kScanMemory, memory);
@@ -508,12 +471,12 @@ class RowReader {
     if (verdict.accepted()) return;
     const std::uint16_t range = result_.initial.frequency_range;
     if (verdict.refusal != Refusal::kMessage) {
-      fail(column, value, why(verdict));
+      fail(column, value, refusal_words(verdict));
     } else if (verdict.message == msg::kLimitError) {
-      fail(column, value, why(verdict) + " (" + band_text(range) + ")");
+      fail(column, value, refusal_words(verdict) + " (" + band_text(range) + ")");
     } else {
       fail(column, value,
-           why(verdict) + " (not on the channel's rasters with step multiplier " +
+           refusal_words(verdict) + " (not on the channel's rasters with step multiplier " +
                std::to_string(result_.initial.step_code + 1) + ")");
     }
   }
@@ -547,7 +510,7 @@ void place_group_marks(ProgramData& r, const std::vector<ReadRow>& rows,
       const Verdict verdict =
           unchanged ? kAcceptedVerdict : check_channel_setting(r, i, ChannelSetting::kEmergencyChannel, 1);
       if (!verdict.accepted()) {
-        refuse(rows[i], kEmergency, "ON", why(verdict));
+        refuse(rows[i], kEmergency, "ON", refusal_words(verdict));
         continue;
       }
       apply_channel_setting(r, i, ChannelSetting::kEmergencyChannel, 1);
@@ -569,7 +532,7 @@ void place_group_marks(ProgramData& r, const std::vector<ReadRow>& rows,
           continue;
         }
         if (!unchanged && rows[i].held_priority != state && r.scan.scan_type == SCAN_DISABLE) {
-          refuse(rows[i], kPriority, word, why({Refusal::kScanDisabled, 0}));
+          refuse(rows[i], kPriority, word, refusal_words({Refusal::kScanDisabled, 0}));
           continue;
         }
         first = static_cast<int>(i);

@@ -22,6 +22,7 @@
 #include "model/side_key_rules.h"
 #include "pages/page_engine.h"
 #include "tool/program_sheet.h"
+#include "tool/value_words.h"
 
 namespace kv570 {
 
@@ -61,7 +62,6 @@ constexpr std::array<std::string_view, 8> kHeaderLabels = {"NAME",      "ADDRESS
                                                            "COMMENT 1", "COMMENT 2", "COMMENT 3", "COMMENT 4"};
 
 // The words of the choices as the screens show them, by choice.
-using Words = std::span<const std::string_view>;
 constexpr std::array<std::string_view, 2> kOffOn = {"OFF", "ON"};
 constexpr std::array<std::string_view, 3> kToneTypes = {"NO TONE", "CTCSS", "DCS"};
 constexpr std::array<std::string_view, 2> kPhases = {"NORMAL", "INVERT"};
@@ -140,29 +140,8 @@ std::string single_blanks(std::string_view text) {
   return out;
 }
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
-std::optional<int> word_index(std::string_view value, Words words) {
-  const std::string v = upper(value);
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (v == words[i]) return static_cast<int>(i);
-  }
-  return std::nullopt;
-}
 
-std::string word_list(Words words) {
-  std::string list;
-  for (std::string_view w : words) {
-    if (list.find(std::string(w)) == std::string::npos) list += (list.empty() ? "" : ", ") + std::string(w);
-  }
-  return list;
-}
 
 std::optional<int> whole_number(std::string_view text) {
   if (text.empty() || text.size() > 3) return std::nullopt;
@@ -185,23 +164,6 @@ bool is_frequency_text(std::string_view text) {
   return !whole.empty() && whole.size() <= 3 && fraction.size() <= 5 && digits(whole) && digits(fraction);
 }
 
-std::string reason_of(const Verdict& verdict) {
-  switch (verdict.refusal) {
-    case Refusal::kNone:
-      return {};
-    case Refusal::kMessage:
-      return std::string(message_words(verdict.message));
-    case Refusal::kNeedsTx:
-      return "needs a TX FREQUENCY";
-    case Refusal::kNeedsRx:
-      return "needs an RX FREQUENCY";
-    case Refusal::kNotOffered:
-      return "not offered here";
-    case Refusal::kScanDisabled:
-      return "not kept while SCAN TYPE is DISABLE";
-  }
-  return {};
-}
 
 struct SheetLine {
   std::string section;
@@ -387,7 +349,7 @@ class SheetApplier {
     const auto grid = whole_number(value);
     if (!grid || *grid > 1) return "not 0 (5 kHz) or 1 (6.25 kHz)";
     const Verdict verdict = check_frequency_grid(data_, index, static_cast<std::uint16_t>(*grid));
-    if (!verdict.accepted()) return reason_of(verdict) + " (the channel's frequencies are not all on that raster)";
+    if (!verdict.accepted()) return refusal_words(verdict) + " (the channel's frequencies are not all on that raster)";
     apply_frequency_grid(data_, index, static_cast<std::uint16_t>(*grid));
     return {};
   }
@@ -521,12 +483,12 @@ class SheetApplier {
       if (!is_frequency_text(value)) return "not a frequency in MHz like 450.00625";
       const std::uint32_t units = entered_frequency_units(value.c_str());
       const Verdict verdict = check_rx_frequency(data_, index, units);
-      if (!verdict.accepted()) return reason_of(verdict);
+      if (!verdict.accepted()) return refusal_words(verdict);
       apply_rx_frequency(data_, index, units);
       return {};
     }
     // Everything below is reached on the page only once the channel has RX.
-    if (!channel_receives(c)) return reason_of({Refusal::kNeedsRx, 0});
+    if (!channel_receives(c)) return refusal_words({Refusal::kNeedsRx, 0});
     if (line.label == "TX FREQUENCY (MHz)") {
       if (upper(value) == "OFF") {
         switch_transmit_off(data_, index);
@@ -535,7 +497,7 @@ class SheetApplier {
       if (!is_frequency_text(value)) return "not a frequency in MHz like 450.00625, nor OFF";
       const std::uint32_t units = entered_frequency_units(value.c_str());
       const Verdict verdict = check_tx_frequency(data_, index, units);
-      if (!verdict.accepted()) return reason_of(verdict);
+      if (!verdict.accepted()) return refusal_words(verdict);
       apply_tx_frequency(data_, index, units);
       return {};
     }
@@ -555,7 +517,7 @@ class SheetApplier {
       }
       if (*chosen == channel_setting(data_, index, choice.setting)) return {};
       const Verdict verdict = check_channel_setting(data_, index, choice.setting, *chosen);
-      if (!verdict.accepted()) return reason_of(verdict);
+      if (!verdict.accepted()) return refusal_words(verdict);
       apply_channel_setting(data_, index, choice.setting, *chosen);
       return {};
     }
@@ -594,7 +556,7 @@ class SheetApplier {
         std::string_view(line.label).substr(blank + 1) != "CHANNEL") {
       return "no such setting of the scan page";
     }
-    if (data_.scan.scan_type == SCAN_DISABLE) return reason_of({Refusal::kScanDisabled, 0});
+    if (data_.scan.scan_type == SCAN_DISABLE) return refusal_words({Refusal::kScanDisabled, 0});
     const std::size_t index = static_cast<std::size_t>(*number - 1);
     if (!channel_receives(data_.group.channels[index])) return "channel " + std::to_string(*number) + " is not in use";
     const std::string_view value = line.value;
@@ -607,7 +569,7 @@ class SheetApplier {
       priority = word_index(value.substr(space + 1), kPriorities);
       if (!priority) return "not the scan memory OFF or ON, then the priority OFF, PRI1 or PRI2";
       const Verdict verdict = check_channel_setting(data_, index, ChannelSetting::kPriority, *priority);
-      if (!verdict.accepted()) return reason_of(verdict);
+      if (!verdict.accepted()) return refusal_words(verdict);
     }
     apply_channel_setting(data_, index, ChannelSetting::kScanMemory, *memory);
     if (priority) apply_channel_setting(data_, index, ChannelSetting::kPriority, *priority);
@@ -691,13 +653,13 @@ class SheetApplier {
     SideKeySlots slots = load_side_key_slots(data_.side_keys);
     const auto code = static_cast<std::uint8_t>(*chosen);
     if (code == slots[slot]) return {};
-    if (const Verdict locked = locked_slot_refusal(slots, slot); !locked.accepted()) return reason_of(locked);
+    if (const Verdict locked = locked_slot_refusal(slots, slot); !locked.accepted()) return refusal_words(locked);
     // A function another press holds is told as the page tells it; one the
     // press does not offer at all is not among its choices.
     const Verdict refusal = side_key_refusal(data_, slots, slot, code);
-    if (refusal == refused_by(msg::kDoubleAssignment)) return reason_of(refusal);
-    if (!side_key_offered(slots, slot, code)) return reason_of({Refusal::kNotOffered, 0});
-    if (!refusal.accepted()) return reason_of(refusal);
+    if (refusal == refused_by(msg::kDoubleAssignment)) return refusal_words(refusal);
+    if (!side_key_offered(slots, slot, code)) return refusal_words({Refusal::kNotOffered, 0});
+    if (!refusal.accepted()) return refusal_words(refusal);
     assign_side_key_function(slots, slot, code);
     store_side_key_slots(slots, data_.side_keys);
     return {};
