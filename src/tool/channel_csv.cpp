@@ -65,7 +65,6 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-
 std::string tone_text(std::uint8_t type, std::uint8_t index, std::uint8_t phase) {
   if (index == 0 || (type != kToneCtcss && type != kToneDcs)) return std::string(kNoTone);
   const std::string label(trimmed(tone_label(type, index, ToneForm::Short)));
@@ -78,19 +77,6 @@ std::string band_text(std::uint16_t frequency_range) {
   char text[48];
   std::snprintf(text, sizeof text, "%3.2lf to %3.2lf MHz", band.lowest / kUnitsPerMhz, band.highest / kUnitsPerMhz);
   return text;
-}
-
-
-
-// "450.00625": up to three digits, a point and up to five decimals.
-bool is_frequency_text(std::string_view text) {
-  const auto point = text.find('.');
-  const std::string_view whole = text.substr(0, point);
-  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  const auto digits = [](std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  return !whole.empty() && whole.size() <= 3 && fraction.size() <= 5 && digits(whole) && digits(fraction);
 }
 
 struct Tone {
@@ -253,7 +239,6 @@ bool same_frequency(const std::optional<std::uint32_t>& asked, std::uint32_t cou
   if (!is_frequency_set(count)) return !asked;
   return asked && *asked == held_units(count, c, range);
 }
-
 
 class RowReader {
  public:

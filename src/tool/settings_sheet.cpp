@@ -140,9 +140,6 @@ std::string single_blanks(std::string_view text) {
   return out;
 }
 
-
-
-
 std::optional<int> whole_number(std::string_view text) {
   if (text.empty() || text.size() > 3) return std::nullopt;
   int n = 0;
@@ -152,18 +149,6 @@ std::optional<int> whole_number(std::string_view text) {
   }
   return n;
 }
-
-// "450.00625": up to three digits, a point and up to five decimals.
-bool is_frequency_text(std::string_view text) {
-  const auto point = text.find('.');
-  const std::string_view whole = text.substr(0, point);
-  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  const auto digits = [](std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  return !whole.empty() && whole.size() <= 3 && fraction.size() <= 5 && digits(whole) && digits(fraction);
-}
-
 
 struct SheetLine {
   std::string section;
