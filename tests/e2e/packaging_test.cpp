@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "e2e/tmux_driver.h"
+#include "support/scratch_folder.h"
 
 namespace kv570::e2e {
 namespace {
+
+using kv570::testing::ScratchFolder;
 
 std::string source_path(std::string_view relative) { return std::string(KV570_SOURCE_DIR) + "/" + std::string(relative); }
 
@@ -30,25 +33,6 @@ std::vector<std::string> lines_of(const std::string& text) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
-
-// A folder of the test's own, removed with everything in it.
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = ::testing::TempDir() + "kv570-package-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 TEST(Versions, TheToolAndTheSimulatorSayTheProjectVersionAndTheFullScreenProgramHasNone) {
   struct Case {
@@ -212,7 +196,7 @@ std::vector<std::string> completions(const std::string& folder, const std::vecto
 }
 
 TEST(BashCompletion, OffersTheToolsCommandsOptionsAndValues) {
-  Scratch folder;
+  ScratchFolder folder{"kv570-package"};
   ASSERT_FALSE(folder.path().empty());
   std::ofstream(folder.path() + "/FLEET.ROM") << "x";
   std::ofstream(folder.path() + "/table.csv") << "x";
@@ -252,7 +236,7 @@ std::string gunzipped(const std::string& path) {
 }
 
 TEST(Install, LaysOutProgramsManualsCompletionAndTheDebianDocumentation) {
-  Scratch prefix;
+  ScratchFolder prefix{"kv570-package"};
   ASSERT_FALSE(prefix.path().empty());
   const ProgramRun install = run_to_completion({"cmake", "--install", KV570_BINARY_DIR, "--prefix", prefix.path()});
   ASSERT_EQ(install.exit_status, 0) << install.standard_output << install.standard_error;

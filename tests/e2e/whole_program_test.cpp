@@ -28,34 +28,16 @@
 #include "support/program_fixture.h"
 #include "support/radio_sim_process.h"
 #include "support/rom_files.h"
+#include "support/scratch_folder.h"
 
 namespace kv570::e2e {
 namespace {
 
 using kv570::testing::RadioSimProcess;
+using kv570::testing::ScratchFolder;
 
 constexpr auto kTransferLimit = 120s;  // a whole read or write, also under the sanitizers
 constexpr std::size_t kInitialAreaEnd = 64;  // blocks 0 to 3
-
-// A folder of its own for the radio's files, removed with everything in it.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kv570-day-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
-  bool made() const { return !path_.empty(); }
-
- private:
-  std::string path_;
-};
 
 std::string file_contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -166,7 +148,7 @@ void open_initial_setup(TmuxTerminal& terminal) {
 // The simulator program holding a radio's memory (saved again when it ends)
 // and the program connected to it, started on its main menu.
 struct ProgramOnRadio {
-  ScratchFolder folder;
+  ScratchFolder folder{"kv570-day"};
   std::unique_ptr<RadioSimProcess> sim;
   std::unique_ptr<TmuxTerminal> terminal;
 

@@ -25,11 +25,13 @@
 #include "support/program_fixture.h"
 #include "support/radio_sim_process.h"
 #include "support/rom_files.h"
+#include "support/scratch_folder.h"
 
 namespace kv570::e2e {
 namespace {
 
 using kv570::testing::RadioSimProcess;
+using kv570::testing::ScratchFolder;
 
 constexpr auto kTransferLimit = 120s;
 
@@ -81,26 +83,6 @@ EepromImage rom_image(const std::string& path) {
   if (read_rom_file(file_contents(path), date, info, image) != ROM_READ_OK) image.bytes.fill(0x00);
   return image;
 }
-
-// A folder of its own, removed with everything in it.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kv570-wine-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // A customer's radio with two channels in use.
 ProgramData customer_program() {
@@ -203,7 +185,7 @@ void transfer(TmuxTerminal& terminal, double& seconds) {
 // READ RADIO, a channel's receive frequency typed, SAVE as FLEET001, LOAD
 // it, PROGRAM RADIO, F1 and back, quit: with the simulator at line speed.
 void technicians_day(bool windows, DayResult& result) {
-  ScratchFolder folder;
+  ScratchFolder folder{"kv570-wine"};
   ASSERT_FALSE(folder.path().empty());
   RadioSimProcess sim(binary_path("kv570-radio-sim"),
                       {"--line-speed", "--rom", save_rom(folder, "RADIO.ROM", customer_program().image), "--save",
@@ -350,7 +332,7 @@ class WindowsTool : public ::testing::Test {
     return lines;
   }
 
-  ScratchFolder folder_;
+  ScratchFolder folder_{"kv570-wine"};
   std::filesystem::path saved_;
 };
 
