@@ -51,6 +51,18 @@ void set_modem_line(int fd, unsigned long request, int line) {
   (void)::ioctl(fd, request, &bits);
 }
 
+// The reasons of open failures a technician meets, in our words; others in
+// the system's.
+struct OpenFailureReason {
+  int error_number;
+  std::string_view text;
+};
+constexpr OpenFailureReason kOpenFailureReasons[] = {
+    {EBUSY, "in use by another program"}, {EWOULDBLOCK, "in use by another program"},
+    {ENOENT, "no such device"},           {ENOTTY, "not a serial port"},
+    {EROFS, "read-only file system"},
+};
+
 }  // namespace
 
 std::string com_port_device(int selected_port) {
@@ -64,26 +76,21 @@ std::string describe_open_failure(std::string_view device, int error_number, con
   std::string text = "Cannot open ";
   text += device;
   text += ": ";
-  switch (error_number) {
-    case EACCES:
-    case EPERM:
-      text += "no permission";
-      if (access.group_may && !access.group.empty()) {
-        text += "; membership of group " + access.group + " gives it";
-      } else if (access.owner_may && !access.owner.empty()) {
-        text += "; only its owner " + access.owner + " may open it";
-      } else if (!access.owner.empty()) {
-        text += "; nobody may open it without root";
-      }
-      break;
-    case EBUSY:
-    case EWOULDBLOCK: text += "in use by another program"; break;
-    case ENOENT: text += "no such device"; break;
-    case ENOTTY: text += "not a serial port"; break;
-    case EROFS: text += "read-only file system"; break;
-    default: text += error_reason(error_number); break;
+  if (error_number == EACCES || error_number == EPERM) {
+    text += "no permission";
+    if (access.group_may && !access.group.empty()) {
+      text += "; membership of group " + access.group + " gives it";
+    } else if (access.owner_may && !access.owner.empty()) {
+      text += "; only its owner " + access.owner + " may open it";
+    } else if (!access.owner.empty()) {
+      text += "; nobody may open it without root";
+    }
+    return text;
   }
-  return text;
+  for (const OpenFailureReason& reason : kOpenFailureReasons) {
+    if (reason.error_number == error_number) return text += reason.text;
+  }
+  return text += error_reason(error_number);
 }
 
 bool TermiosPort::open(std::string& failure) {
