@@ -12,6 +12,7 @@ enum class Refusal : std::uint8_t {
   kNeedsRx,       // the channel is unused (no RX frequency)
   kNotOffered,    // not among the choices the page offers here
   kScanDisabled,  // the image keeps it only while scan is enabled
+  kDeclined,      // the screen asked first and was answered no
 };
 
 struct Verdict {
@@ -22,6 +23,7 @@ struct Verdict {
 };
 
 inline constexpr Verdict kAcceptedVerdict{};
+inline constexpr Verdict kDeclinedVerdict{Refusal::kDeclined, 0};
 constexpr Verdict refused_by(int message) { return {Refusal::kMessage, message}; }
 
 }  // namespace kv570

@@ -219,11 +219,7 @@ class ChannelPage : public TablePage {
       };
       item.get = [this, setting] { return channel_setting(data_, channel_, setting); };
       item.set = [this, setting](int v) { apply_channel_setting(data_, channel_, setting, v); };
-      item.field.accept = [this, setting](int v) {
-        const Verdict verdict = check_channel_setting(data_, channel_, setting, v);
-        if (verdict.accepted()) return kAccepted;
-        return verdict.refusal == Refusal::kMessage ? verdict.message : kChooseAgain;
-      };
+      item.field.accept = [this, setting](int v) { return check_channel_setting(data_, channel_, setting, v); };
       return item;
     };
     const ChoiceList tone_types = list_choices({"NO TONE", "CTCSS  ", "DCS    "});
@@ -266,7 +262,7 @@ class ChannelPage : public TablePage {
     // A group that mixes PAGER and EMERGENCY menus loses its emergency channel, with a warning.
     find_item(items_, kSelcallMenu).field.accept = [this](int v) {
       if (selcall_menu_drops_emergency(data_, v)) show_message(screen_, msg::kDeletedEmergencyChannel);
-      return kAccepted;
+      return kAcceptedVerdict;
     };
 
     PageItem& modify = find_item(items_, kModifyDelete);

@@ -35,17 +35,17 @@ std::optional<int> run_choice_editor(Screen& screen, const ChoiceField& field, i
     if (k == key::kLeft || k == key::kRight) {
       working = step_choice(field.choices, working, k == key::kRight);
     } else if (k == key::kEnter) {
-      const int verdict = field.accept ? field.accept(working) : kAccepted;
-      if (verdict == kAccepted) {
+      const Verdict verdict = field.accept ? field.accept(working) : kAcceptedVerdict;
+      if (verdict.accepted()) {
         screen.select(Screen::Role::Normal);
         if (field.shows_value) draw_choice_value(screen, field.choices, working, field.value_column, field.value_row);
         show_prompt(screen, kPromptBlank);
         return working;
       }
-      if (verdict == kChooseAgain) {
-        show_prompt(screen, field.prompt);
+      if (verdict.refusal == Refusal::kMessage) {
+        show_message(screen, verdict.message);
       } else {
-        show_message(screen, verdict);
+        show_prompt(screen, field.prompt);
       }
       screen.select(Screen::Role::Highlight);
     } else if (k == key::kEsc) {

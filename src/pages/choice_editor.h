@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "model/verdict.h"
 
 namespace kv570 {
 
@@ -28,19 +29,15 @@ struct ChoiceList {
   std::function<int(int)> step_right;
 };
 
-// The outcome of an acceptance rule on Enter.
-inline constexpr int kAccepted = 0;
-// Refused without a message (the rule has asked something itself): the
-// prompt is shown again and choosing goes on.
-inline constexpr int kChooseAgain = -1;
-
 struct ChoiceField {
   int prompt = 0;
   ChoiceList choices;
   int value_column = 0;
   int value_row = 0;
-  // kAccepted, kChooseAgain, or the number of the message that refuses the value.
-  std::function<int(int)> accept;
+  // The rule on Enter. A refusal with a message shows it; any other refusal
+  // (the rule has asked something itself, or the value needs what the item
+  // lacks) shows the prompt again, and choosing goes on.
+  std::function<Verdict(int)> accept;
   // False when the page itself shows what the stored choice means (the editor
   // then leaves the value position alone).
   bool shows_value = true;

@@ -117,11 +117,8 @@ class CommonPage : public TablePage {
     scrambler.set = [this](int v) { apply_voice_scrambler(data_, static_cast<std::uint16_t>(v)); };
     find_item(items_, kBatterySaveEnable).set = [this](int v) { apply_battery_save(data_, static_cast<std::uint8_t>(v)); };
 
-    const auto message_of = [](const Verdict& verdict) { return verdict.accepted() ? kAccepted : verdict.message; };
-    find_item(items_, kScanSpeed).field.accept = [this, message_of](int speed) { return message_of(check_scan_speed(data_, speed)); };
-    find_item(items_, kOffTime).field.accept = [this, message_of](int off_time) {
-      return message_of(check_off_time(data_, off_time));
-    };
+    find_item(items_, kScanSpeed).field.accept = [this](int speed) { return check_scan_speed(data_, speed); };
+    find_item(items_, kOffTime).field.accept = [this](int off_time) { return check_off_time(data_, off_time); };
 
     const auto battery_save_off = [this] { return data_.common.battery_save_enable == 0; };
     moves_ = {

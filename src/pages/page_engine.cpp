@@ -161,9 +161,8 @@ TextEntryResult TablePage::enter_text(std::string_view label, std::string_view t
   }
   if (!chosen) return {TextEntry::kNotAChoice};
   if (item->field.accept) {
-    const int verdict = item->field.accept(*chosen);
-    if (verdict == kChooseAgain) return {TextEntry::kRefused, 0};
-    if (verdict != kAccepted) return {TextEntry::kRefused, verdict};
+    const Verdict verdict = item->field.accept(*chosen);
+    if (!verdict.accepted()) return {TextEntry::kRefused, verdict.refusal == Refusal::kMessage ? verdict.message : 0};
   }
   item->set(*chosen);
   after_store(item->number, old_value, *chosen);

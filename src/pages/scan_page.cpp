@@ -174,9 +174,9 @@ class ScanPage : public Page {
     ChoiceField field{kPromptScanType, scan_type_choices(), 18, 5, {}};
     // Disabling scan takes SCAN away from a side key, so it is asked first.
     field.accept = [this](int type) {
-      if (!scan_type_takes_scan_key(data_, static_cast<std::uint8_t>(type))) return kAccepted;
+      if (!scan_type_takes_scan_key(data_, static_cast<std::uint8_t>(type))) return kAcceptedVerdict;
       show_prompt(screen_, kPromptBlank);
-      return confirm_until_answered(screen_) == CONFIRM_YES ? kAccepted : kChooseAgain;
+      return confirm_until_answered(screen_) == CONFIRM_YES ? kAcceptedVerdict : kDeclinedVerdict;
     };
     const auto chosen = run_choice_editor(screen_, field, old_type);
     if (!chosen || *chosen == old_type) return;
@@ -195,9 +195,7 @@ class ScanPage : public Page {
     const ChannelPlace place = place_of(channel);
     ChoiceField field{kPromptPriorityChannel, priority_choices(), place.priority_column, place.row, {}};
     field.accept = [this, channel](int state) {
-      const Verdict verdict =
-          change_priority(data_.group, static_cast<std::size_t>(channel - 1), static_cast<PriorityState>(state));
-      return verdict.accepted() ? kAccepted : verdict.message;
+      return change_priority(data_.group, static_cast<std::size_t>(channel - 1), static_cast<PriorityState>(state));
     };
     if (!run_choice_editor(screen_, field, priority_state(channel_data(channel)))) return;
     // The other priority channel may have moved too.

@@ -166,7 +166,9 @@ class SelcallPage : public TablePage {
     PageItem& number = find_item(items_, kSelcallNumber);
     number.get = [this] { return shown_; };
     number.field.shows_value = false;
-    number.field.accept = [this](int chosen) { return chosen == 0 && shown_ == 0 ? msg::kDeleteError : kAccepted; };
+    number.field.accept = [this](int chosen) {
+      return chosen == 0 && shown_ == 0 ? refused_by(msg::kDeleteError) : kAcceptedVerdict;
+    };
 
     PageItem& standard = find_item(items_, kSelcallToneStandard);
     standard.get = [this] { return offered_tone_standard(menu().selcall_tone_standard); };
@@ -177,15 +179,10 @@ class SelcallPage : public TablePage {
     lead_tone.get = [this] { return menu().lead_tone_number == 255 ? 0 : menu().lead_tone_number + 1; };
     lead_tone.set = [this](int v) { apply_lead_tone_number(menu(), static_cast<std::uint8_t>(v == 0 ? 255 : v - 1)); };
 
-    const auto message_of = [](const Verdict& verdict) { return verdict.accepted() ? kAccepted : verdict.message; };
-    find_item(items_, kAniFormat).field.accept = [this, message_of](int v) { return message_of(check_ani_setting(menu(), v)); };
-    find_item(items_, kAniAfterTxCall).field.accept = [this, message_of](int v) { return message_of(check_ani_setting(menu(), v)); };
-    find_item(items_, kAutocallRepeatEnable).field.accept = [this, message_of](int v) {
-      return message_of(check_autocall_repeat(menu(), v));
-    };
-    find_item(items_, kPostLeadToneGap).field.accept = [this, message_of](int v) {
-      return message_of(check_post_lead_tone_gap(menu(), v));
-    };
+    find_item(items_, kAniFormat).field.accept = [this](int v) { return check_ani_setting(menu(), v); };
+    find_item(items_, kAniAfterTxCall).field.accept = [this](int v) { return check_ani_setting(menu(), v); };
+    find_item(items_, kAutocallRepeatEnable).field.accept = [this](int v) { return check_autocall_repeat(menu(), v); };
+    find_item(items_, kPostLeadToneGap).field.accept = [this](int v) { return check_post_lead_tone_gap(menu(), v); };
     find_item(items_, kAutocallEnable).set = [this](int v) { apply_autocall_enable(menu(), static_cast<std::uint8_t>(v)); };
 
     // Only item 1 can be reached while no menu is shown.

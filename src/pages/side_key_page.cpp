@@ -110,9 +110,8 @@ class SideKeyPage : public TablePage {
       return step_side_key_function(slots_, slot, static_cast<std::uint8_t>(v), true);
     };
     field.accept = [this, slot, code](int chosen) {
-      if (chosen == code) return kAccepted;
-      const Verdict verdict = side_key_refusal(data_, slots_, slot, static_cast<std::uint8_t>(chosen));
-      return verdict.accepted() ? kAccepted : verdict.message;
+      if (chosen == code) return kAcceptedVerdict;
+      return side_key_refusal(data_, slots_, slot, static_cast<std::uint8_t>(chosen));
     };
     const auto chosen = run_choice_editor(screen_, field, code);
     if (chosen && *chosen != code) {

@@ -175,10 +175,10 @@ class TwoTonePage : public TablePage {
     };
     find_item(items_, kGroupTone).set = [this](int v) { apply_group_tone(data_, static_cast<std::uint8_t>(v)); };
     find_item(items_, kEnable).field.accept = [this](int choice) {
-      if (choice != 0 || !enabled()) return kAccepted;
+      if (choice != 0 || !enabled()) return kAcceptedVerdict;
       // Disabling takes two tone away from the channels: ask first.
       show_prompt(screen_, kPromptBlank);
-      return confirm_until_answered(screen_) == CONFIRM_YES ? kAccepted : kChooseAgain;
+      return confirm_until_answered(screen_) == CONFIRM_YES ? kAcceptedVerdict : kDeclinedVerdict;
     };
   }
 

@@ -54,6 +54,8 @@ std::string refusal_words(const Verdict& verdict) {
       return "not offered here";
     case Refusal::kScanDisabled:
       return "not kept while SCAN TYPE is DISABLE";
+    case Refusal::kDeclined:
+      return "the page's question was answered no";
   }
   return {};
 }
