@@ -229,6 +229,8 @@ void apply_tone_standard(ProgramData& data, int menu_index, int offered) {
 
 bool is_listed_tone_frequency(int index) { return index >= 0 && index <= kLastFrequency; }
 
+bool is_offered_user_tone(int index) { return is_listed_tone_frequency(index) && index != kSkippedFrequency; }
+
 int tone_frequency_hz(int index) { return kSelcallToneFrequencies[static_cast<std::size_t>(index)]; }
 
 int step_user_tone_frequency(int index, bool right) {
@@ -245,6 +247,20 @@ Verdict check_user_tone(const SelcallData& selcall, std::size_t digit, int index
   const auto before = table.begin() + static_cast<std::ptrdiff_t>(digit);
   const bool taken = std::find(table.begin(), before, index) != before;
   return taken || !is_listed_tone_frequency(index) ? refused_by(msg::kSetUserFrequency) : kAcceptedVerdict;
+}
+
+bool user_tone_table_complete(const SelcallData& selcall) {
+  for (std::size_t digit = 0; digit < selcall.user_tone_frequency.size(); ++digit) {
+    const int index = selcall.user_tone_frequency[digit];
+    if (!is_offered_user_tone(index) || !check_user_tone(selcall, digit, index).accepted()) return false;
+  }
+  return true;
+}
+
+bool uses_user_tones(const ProgramData& data) {
+  const auto menus = std::min<std::size_t>(data.selcall.selcall_menu_count, kSelcallMenuMax);
+  return std::any_of(data.selcall_menus.begin(), data.selcall_menus.begin() + static_cast<std::ptrdiff_t>(menus),
+                     [](const SelcallMenu& m) { return m.selcall_tone_standard == kUserToneStandard; });
 }
 
 }  // namespace kv570

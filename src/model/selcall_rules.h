@@ -96,10 +96,17 @@ void apply_tone_standard(ProgramData& data, int menu_index, int offered);
 // The USER tone table: 15 digits, each an index into the listed selcall tone
 // frequencies (1600 Hz is never offered), no two digits alike.
 bool is_listed_tone_frequency(int index);
+bool is_offered_user_tone(int index);
 int tone_frequency_hz(int index);
 // Left / Right through the offered frequencies, round at both ends.
 int step_user_tone_frequency(int index, bool right);
 // Whether digit `digit` may take frequency `index`, the digits before it as set.
 Verdict check_user_tone(const SelcallData& selcall, std::size_t digit, int index);
+// Whether the entry of the table could have given it: every digit an offered
+// frequency, no two alike.
+bool user_tone_table_complete(const SelcallData& selcall);
+// Whether a selcall menu of the program uses the USER standard, so that the
+// image keeps the table.
+bool uses_user_tones(const ProgramData& data);
 
 }  // namespace kv570

@@ -9,6 +9,7 @@
 #include "console/screen_capture.h"
 #include "console/screen.h"
 #include "files/load_screen.h"
+#include "model/selcall_rules.h"
 #include "pages/page_engine.h"
 #include "setup/initial_setup.h"
 #include "tool/program_json.h"
@@ -251,10 +252,7 @@ SheetSection record_fields_section(const ProgramData& data) {
       pointers.push_back("/selcall_menus/" + std::to_string(m) + "/" + field);
     }
   }
-  if (std::any_of(data.selcall_menus.begin(), data.selcall_menus.begin() + menus,
-                  [](const SelcallMenu& m) { return m.selcall_tone_standard == 7; })) {
-    pointers.emplace_back("/selcall/user_tone_frequency");
-  }
+  if (uses_user_tones(data)) pointers.emplace_back("/selcall/user_tone_frequency");
   for (std::size_t i = 0; i < kTagPoolSize; ++i) {
     if (data.selcall.tag_pool[i].menu_number != 0) pointers.push_back("/selcall/tag_pool/" + std::to_string(i));
   }

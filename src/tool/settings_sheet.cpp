@@ -40,6 +40,7 @@ constexpr std::string_view kMenuSuffix = " (3/7)";
 constexpr std::string_view kMenuNumberLabel = "SELCALL NUMBER(1-7,D)";
 constexpr std::string_view kToneStandardLabel = "SELCALL TONE STANDARD";
 constexpr std::string_view kUserStandard = "USER";
+constexpr std::string_view kUserTonesLabel = "selcall.user_tone_frequency";
 constexpr int kSelcallPage = 3;
 constexpr std::string_view kDeleteLabel = "MODIFY/DELETE SELECT";
 constexpr std::string_view kArrow = " -> ";
@@ -245,6 +246,15 @@ class SheetApplier {
 
   void finish() {
     if (previous_section_ == kScanSection) leave_scan_page();
+    // The page's entry of the USER tones is not left before every digit has
+    // its own frequency.
+    if (uses_user_tones(data_) && !user_tone_table_complete(data_.selcall)) {
+      for (const auto& [number, line] : waiting_user_tones_) {
+        refuse(number, line,
+               "the USER tone table needs 15 different frequencies: a line " + std::string(kRecordFieldsSection) +
+                   ": " + std::string(kUserTonesLabel) + ": [...] gives them");
+      }
+    }
   }
 
  private:
@@ -270,7 +280,7 @@ class SheetApplier {
       refusal = set_channel(static_cast<std::size_t>(*channel - 1), line);
     } else if (const auto menu = number_of_section(line.section, kMenuPrefix, kMenuSuffix,
                                                    static_cast<int>(kSelcallMenuMax))) {
-      refusal = set_selcall_menu(*menu, line);
+      refusal = set_selcall_menu(number, *menu, line);
     } else if (line.section == kScanSection) {
       refusal = set_scan(line);
       // PRI2 before the PRI1 channel's line waits for the end of the section.
@@ -284,6 +294,8 @@ class SheetApplier {
                                                [&](const TablePageSection& s) { return s.title == line.section; });
                table != kTablePageSections.end()) {
       refusal = set_on_page(table->page, line);
+    } else if (line.section == kRecordFieldsSection && line.label == kUserTonesLabel) {
+      refusal = set_user_tones(line.value);
     } else if (const auto grid_channel = grid_field_channel(line)) {
       refusal = set_frequency_grid(*grid_channel, line.value);
     } else if (current(line.section, line.label) != nullptr) {
@@ -336,6 +348,34 @@ class SheetApplier {
     const Verdict verdict = check_frequency_grid(data_, index, static_cast<std::uint16_t>(*grid));
     if (!verdict.accepted()) return refusal_words(verdict) + " (the channel's frequencies are not all on that raster)";
     apply_frequency_grid(data_, index, static_cast<std::uint16_t>(*grid));
+    return {};
+  }
+
+  // The USER tone table as the record fields list it: "[i0,i1,...,i14]", each
+  // an index into the selcall tone frequency list, set digit by digit as the
+  // page's entry sets them.
+  std::string set_user_tones(std::string_view value) {
+    if (!uses_user_tones(data_)) return "kept only while a selcall menu uses the USER tone standard";
+    const std::string not_a_table = "not 15 indices of the selcall tone frequency list, as [0,1,...]";
+    if (!value.starts_with('[') || !value.ends_with(']')) return not_a_table;
+    value = value.substr(1, value.size() - 2);
+    SelcallData selcall = data_.selcall;
+    for (std::size_t digit = 0; digit < selcall.user_tone_frequency.size(); ++digit) {
+      const auto comma = value.find(',');
+      if ((comma == std::string_view::npos) != (digit + 1 == selcall.user_tone_frequency.size())) return not_a_table;
+      const auto index = whole_number(trimmed(value.substr(0, comma)));
+      if (!index || !is_listed_tone_frequency(*index)) return not_a_table;
+      const std::string digit_name = "digit " + std::string(1, "0123456789ABCDE"[digit]);
+      if (!is_offered_user_tone(*index)) {
+        return digit_name + ": " + std::to_string(tone_frequency_hz(*index)) + " Hz is not offered";
+      }
+      if (const Verdict verdict = check_user_tone(selcall, digit, *index); !verdict.accepted()) {
+        return digit_name + ": " + refusal_words(verdict);
+      }
+      selcall.user_tone_frequency[digit] = static_cast<std::uint8_t>(*index);
+      value.remove_prefix(comma == std::string_view::npos ? value.size() : comma + 1);
+    }
+    data_.selcall = selcall;
     return {};
   }
 
@@ -563,7 +603,7 @@ class SheetApplier {
 
   // A line for the menu after the last adds it, where SELCALL NUMBER could;
   // "D" deletes the menu, as SELCALL NUMBER D does once confirmed.
-  std::string set_selcall_menu(int number, const SheetLine& line) {
+  std::string set_selcall_menu(int line_number, int number, const SheetLine& line) {
     settle_counter_flags(data_);
     const int count = data_.selcall.selcall_menu_count;
     if (number > count) {
@@ -583,9 +623,12 @@ class SheetApplier {
       }
       return whole_number(line.value) == number ? std::string() : "is the number of the section, or D to delete it";
     }
-    // Choosing USER opens the page's entry of the 15 tone frequencies.
+    // Choosing USER opens the page's entry of the 15 tone frequencies; the
+    // sheet's table line gives them, checked once the sheet is through.
     if (line.label == kToneStandardLabel && upper(line.value) == kUserStandard) {
-      return "the USER tone table is entered on the page";
+      apply_tone_standard(data_, number - 1, offered_tone_standard(kUserToneStandard));
+      waiting_user_tones_.emplace_back(line_number, line);
+      return {};
     }
     return set_on_page(kSelcallPage, line, number);
   }
@@ -654,6 +697,7 @@ class SheetApplier {
   ProgramData& data_;
   std::vector<SheetLineError>& errors_;
   std::vector<std::pair<int, SheetLine>> waiting_priorities_;
+  std::vector<std::pair<int, SheetLine>> waiting_user_tones_;
   std::map<std::string, std::optional<SheetSection>> sections_;
   std::string previous_section_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -112,7 +113,14 @@ TEST(SettingsSheet, LinesAreRefusedAsThePagesRefuseThemAndAllAreTold) {
       {"SELCALL MENU 1 (3/7): ANI FORMAT: LEADING", "INPUT ERROR"},
       {"SELCALL MENU 1 (3/7): TX ID NUMBER: S F12", "INPUT ERROR"},
       {"SELCALL MENU 2 (3/7): AUTOCALL REPEAT ENABLE: ON", "AUTOCALL NOT ENABLE"},
-      {"SELCALL MENU 2 (3/7): SELCALL TONE STANDARD: USER", "the USER tone table is entered on the page"},
+      {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2,3,4,5,6,7,8,9,10,11,12,13,14]",
+       "kept only while a selcall menu uses the USER tone standard"},
+      {"SELCALL MENU 2 (3/7): SELCALL TONE STANDARD: USER", "the USER tone table needs 15 different frequencies"},
+      {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2,3,4,5,6,7,8,9,10,11,12,13,1]",
+       "digit E: SET USER FREQUENCY"},
+      {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2,3,4,5,6,7,8,9,10,11,12,13,28]",
+       "digit E: 1600 Hz is not offered"},
+      {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2]", "not 15 indices"},
       {"SELCALL MENU 4 (3/7): ANI FORMAT: OFF", "a line for menu 3 adds the next"},
       {"INITIAL SETUP: LOT NUMBER: 100", "not a value the page offers here"},
       {"INITIAL SETUP: SERIAL NUMBER: 12345", "not six digits"},
@@ -286,7 +294,16 @@ ProgramData generated_program(std::mt19937& random) {
     if (pick(2) == 0) store_menu_code(menu, MenuCode::kAniCode, std::to_string(10 + pick(90)), kFormD);
     menu.emergency_pager_select = 0;
     ++data.selcall.selcall_menu_count;
+    const auto standards = static_cast<int>(tone_standards().size());
+    apply_tone_standard(data, m, pick(standards));
   }
+  // The USER entry gives each digit a frequency of its own.
+  std::vector<std::uint8_t> offered;
+  for (int index = 0; is_listed_tone_frequency(index); ++index) {
+    if (is_offered_user_tone(index)) offered.push_back(static_cast<std::uint8_t>(index));
+  }
+  std::shuffle(offered.begin(), offered.end(), random);
+  std::copy_n(offered.begin(), data.selcall.user_tone_frequency.size(), data.selcall.user_tone_frequency.begin());
   data.common.busy_led = static_cast<std::uint8_t>(pick(2));
   data.common.group_tone = static_cast<std::uint8_t>(pick(14));
   if (pick(2) == 0) {
