@@ -246,8 +246,6 @@ class RowReader {
       : result_(result), line_(line), errors_(errors) {}
 
   // Reads the row of channel `index` into `result`, over what the channel
-  // holds there; nullopt when a value could not be read at all.
-  // Reads the row of channel `index` into `result`, over what the channel
   // holds there. A row whose values cannot be read keeps the channel's marks,
   // so that its errors are not told again by other rows.
   ReadRow read(const std::vector<std::string>& v, std::size_t index) {
