@@ -1,7 +1,7 @@
 #include "codec/digit_codes.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <string_view>
 
 namespace kv570 {
@@ -109,8 +109,13 @@ void apply_suffix_rule(std::span<char> chars, bool s_suffix, char mark) {
 char digit_char(unsigned nibble) { return kDigitChars[nibble & 0x0Fu]; }
 
 std::uint8_t pack_decimal_number(int number) {
+  // "%02d" without the cost of a formatted print (the encoder packs every tag).
   char text[16];
-  std::snprintf(text, sizeof text, "%02d", number);
+  const auto printed = std::to_chars(text, text + sizeof text, number);
+  if (printed.ptr - text == 1) {
+    text[1] = text[0];
+    text[0] = '0';
+  }
   return static_cast<std::uint8_t>(plain_nibble(static_cast<unsigned char>(text[0])) << 4 |
                                    plain_nibble(static_cast<unsigned char>(text[1])));
 }
