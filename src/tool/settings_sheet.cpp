@@ -8,6 +8,7 @@
 #include <span>
 
 #include "codec/codec.h"
+#include "codec/digit_codes.h"
 #include "console/catalogues.h"
 #include "console/key_codes.h"
 #include "console/screen_capture.h"
@@ -365,7 +366,7 @@ class SheetApplier {
       if ((comma == std::string_view::npos) != (digit + 1 == selcall.user_tone_frequency.size())) return not_a_table;
       const auto index = whole_number(trimmed(value.substr(0, comma)));
       if (!index || !is_listed_tone_frequency(*index)) return not_a_table;
-      const std::string digit_name = "digit " + std::string(1, "0123456789ABCDE"[digit]);
+      const std::string digit_name = "digit " + std::string(1, digit_char(static_cast<unsigned>(digit)));
       if (!is_offered_user_tone(*index)) {
         return digit_name + ": " + std::to_string(tone_frequency_hz(*index)) + " Hz is not offered";
       }

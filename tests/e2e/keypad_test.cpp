@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "e2e/terminal_steps.h"
 #include "e2e/tmux_driver.h"
 
 namespace kv570::e2e {
@@ -22,13 +23,6 @@ void start(TmuxTerminal& terminal) {
   ASSERT_EQ(terminal.error(), "");
   ASSERT_TRUE(terminal.wait_for_text("MAIN MENU")) << terminal.capture().text();
   ASSERT_TRUE(terminal.wait_until_still());
-}
-
-// Presses the keys in turn (tmux key names), each of which must change the screen.
-void keys(TmuxTerminal& terminal, std::initializer_list<std::string_view> names) {
-  for (std::string_view name : names) {
-    ASSERT_TRUE(terminal.press_and_see(name)) << "no effect of " << name << "\n" << terminal.capture().text();
-  }
 }
 
 std::string entry_line(TmuxTerminal& terminal, int length) {

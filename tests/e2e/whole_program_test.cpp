@@ -23,6 +23,7 @@
 #include "codec/image_layout.h"
 #include "data/date_source.h"
 #include "data/defaults.h"
+#include "e2e/terminal_steps.h"
 #include "e2e/tmux_driver.h"
 #include "files/rom_format.h"
 #include "support/program_fixture.h"
@@ -89,21 +90,6 @@ EepromImage customer_radio() {
 
 TerminalOptions on_port(const std::string& device) {
   return {.environment = {"LC_ALL=C.UTF-8", "KV570_COM1=" + device}};
-}
-
-// Presses the keys in turn (tmux key names), each of which must change the screen.
-void keys(TmuxTerminal& terminal, std::initializer_list<std::string_view> names) {
-  for (std::string_view name : names) {
-    ASSERT_TRUE(terminal.press_and_see(name)) << "no effect of " << name << "\n" << terminal.capture().text();
-  }
-}
-
-void type(TmuxTerminal& terminal, std::string_view text) {
-  ASSERT_TRUE(terminal.type_and_see(text)) << "typing " << text << "\n" << terminal.capture().text();
-}
-
-void wait_for(TmuxTerminal& terminal, std::string_view text, std::chrono::milliseconds limit = 20s) {
-  ASSERT_TRUE(terminal.wait_for_text(text, limit)) << "waiting for " << text << "\n" << terminal.capture().text();
 }
 
 void expect_text(const TerminalCapture& screen, int column, int row, std::string_view text) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "codec/codec.h"
+#include "e2e/terminal_steps.h"
 #include "e2e/tmux_driver.h"
 #include "files/rom_format.h"
 #include "support/program_fixture.h"
@@ -101,20 +102,6 @@ std::string save_rom(const ScratchFolder& folder, std::string_view name, const E
   const std::string path = folder.file(name);
   std::ofstream(path, std::ios::binary) << write_rom_file({2024, 5, 6}, kv570::testing::filled_info(), image);
   return path;
-}
-
-void keys(TmuxTerminal& terminal, std::initializer_list<std::string_view> names) {
-  for (std::string_view name : names) {
-    ASSERT_TRUE(terminal.press_and_see(name)) << "no effect of " << name << "\n" << terminal.capture().text();
-  }
-}
-
-void type(TmuxTerminal& terminal, std::string_view text) {
-  ASSERT_TRUE(terminal.type_and_see(text)) << "typing " << text << "\n" << terminal.capture().text();
-}
-
-void wait_for(TmuxTerminal& terminal, std::string_view text, std::chrono::milliseconds limit = 20s) {
-  ASSERT_TRUE(terminal.wait_for_text(text, limit)) << "waiting for " << text << "\n" << terminal.capture().text();
 }
 
 void start(TmuxTerminal& terminal) {
