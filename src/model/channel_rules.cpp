@@ -217,17 +217,9 @@ bool channel_choice_offered(const ProgramData& data, std::size_t index, ChannelS
   return false;
 }
 
-Verdict check_channel_setting(const ProgramData& data, std::size_t index, ChannelSetting setting, int value) {
+Verdict channel_setting_rule(const ProgramData& data, std::size_t index, ChannelSetting setting, int value) {
   const ChannelData& c = data.group.channels[index];
-  if (value != 0 && needs_transmitter(setting) && !channel_transmits(c)) return {Refusal::kNeedsTx, 0};
   switch (setting) {
-    case ChannelSetting::kRxToneCode:
-    case ChannelSetting::kTxToneCode: {
-      const std::uint8_t type = setting == ChannelSetting::kRxToneCode ? c.rx_tone_type : c.tx_tone_type;
-      const int last = type == kToneCtcss || type == kToneDcs ? tone_entry_count(type) : 0;
-      if (value < (last == 0 ? 0 : 1) || value > last) return {Refusal::kNotOffered, 0};
-      return kAcceptedVerdict;
-    }
     case ChannelSetting::kTxInhibitTimer:
       if (value == 1 && c.tx_timer_enable == 0) return refused_by(msg::kTxTimerNotEnable);
       return kAcceptedVerdict;
@@ -239,22 +231,39 @@ Verdict check_channel_setting(const ProgramData& data, std::size_t index, Channe
         return refused_by(msg::kSetBurstToneFrequency);
       }
       return kAcceptedVerdict;
-    case ChannelSetting::kSelcallMenu:
-      return channel_choice_offered(data, index, setting, value) ? kAcceptedVerdict : Verdict{Refusal::kNotOffered, 0};
-    case ChannelSetting::kEmergencyChannel: {
+    case ChannelSetting::kEmergencyChannel:
       return value == 1 ? emergency_refusal(data, index) : kAcceptedVerdict;
-    }
-    case ChannelSetting::kScanMemory:
-      if (value != 0 && data.scan.scan_type == SCAN_DISABLE) return {Refusal::kScanDisabled, 0};
-      return kAcceptedVerdict;
     case ChannelSetting::kPriority: {
-      if (value != 0 && data.scan.scan_type == SCAN_DISABLE) return {Refusal::kScanDisabled, 0};
       ChannelGroup trial = data.group;
       return change_priority(trial, index, static_cast<PriorityState>(value));
     }
     default:
       return kAcceptedVerdict;
   }
+}
+
+Verdict check_channel_setting(const ProgramData& data, std::size_t index, ChannelSetting setting, int value) {
+  const ChannelData& c = data.group.channels[index];
+  if (value != 0 && needs_transmitter(setting) && !channel_transmits(c)) return {Refusal::kNeedsTx, 0};
+  switch (setting) {
+    case ChannelSetting::kRxToneCode:
+    case ChannelSetting::kTxToneCode: {
+      const std::uint8_t type = setting == ChannelSetting::kRxToneCode ? c.rx_tone_type : c.tx_tone_type;
+      const int last = type == kToneCtcss || type == kToneDcs ? tone_entry_count(type) : 0;
+      if (value < (last == 0 ? 0 : 1) || value > last) return {Refusal::kNotOffered, 0};
+      break;
+    }
+    case ChannelSetting::kSelcallMenu:
+      if (!channel_choice_offered(data, index, setting, value)) return {Refusal::kNotOffered, 0};
+      break;
+    case ChannelSetting::kScanMemory:
+    case ChannelSetting::kPriority:
+      if (value != 0 && data.scan.scan_type == SCAN_DISABLE) return {Refusal::kScanDisabled, 0};
+      break;
+    default:
+      break;
+  }
+  return channel_setting_rule(data, index, setting, value);
 }
 
 bool selcall_menu_drops_emergency(const ProgramData& data, int value) {

@@ -56,6 +56,12 @@ int step_channel_setting(const ProgramData& data, std::size_t index, ChannelSett
 // Whether the page reaches `value` with Left and Right from what the channel holds.
 bool channel_choice_offered(const ProgramData& data, std::size_t index, ChannelSetting setting, int value);
 int channel_setting(const ProgramData& data, std::size_t index, ChannelSetting setting);
+// The rule of the setting itself, as Enter on the page applies it: it refuses
+// only with a message. A value the channel holds that the page's keys would
+// not reach (a radio or another program can store one) passes it.
+Verdict channel_setting_rule(const ProgramData& data, std::size_t index, ChannelSetting setting, int value);
+// Whether a value may be set from outside the page: one the page offers on
+// this channel, and that its rule accepts.
 Verdict check_channel_setting(const ProgramData& data, std::size_t index, ChannelSetting setting, int value);
 // Stores an accepted value with every change it brings about.
 void apply_channel_setting(ProgramData& data, std::size_t index, ChannelSetting setting, int value);

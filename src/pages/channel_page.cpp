@@ -209,7 +209,9 @@ class ChannelPage : public TablePage {
       return PageItem{number, label, kRightLabel, row, {prompt, std::move(choices), kRightValue, row, {}}, {}, {}};
     };
     // A setting of the channel shown, kept by the channel rules, which also
-    // say where Left and Right go; a refusal of the rules is the item's message.
+    // say where Left and Right go. Enter applies the setting's own rule: what
+    // the keys offer is already what Left and Right reach, and a loaded value
+    // they do not reach is kept as it is.
     auto bind = [this](PageItem item, ChannelSetting setting) {
       item.field.choices.step_left = [this, setting](int v) {
         return step_channel_setting(data_, channel_, setting, v, false);
@@ -219,7 +221,7 @@ class ChannelPage : public TablePage {
       };
       item.get = [this, setting] { return channel_setting(data_, channel_, setting); };
       item.set = [this, setting](int v) { apply_channel_setting(data_, channel_, setting, v); };
-      item.field.accept = [this, setting](int v) { return check_channel_setting(data_, channel_, setting, v); };
+      item.field.accept = [this, setting](int v) { return channel_setting_rule(data_, channel_, setting, v); };
       return item;
     };
     const ChoiceList tone_types = list_choices({"NO TONE", "CTCSS  ", "DCS    "});

@@ -44,8 +44,13 @@ std::optional<int> run_choice_editor(Screen& screen, const ChoiceField& field, i
       }
       if (verdict.refusal == Refusal::kMessage) {
         show_message(screen, verdict.message);
-      } else {
+      } else if (verdict.refusal == Refusal::kDeclined) {
         show_prompt(screen, field.prompt);
+      } else {
+        // A refusal the user is not told of would leave Enter without effect
+        // and only Esc as a way out: the editor ends, the field unchanged.
+        show_prompt(screen, kPromptBlank);
+        return std::nullopt;
       }
       screen.select(Screen::Role::Highlight);
     } else if (k == key::kEsc) {

@@ -34,9 +34,9 @@ struct ChoiceField {
   ChoiceList choices;
   int value_column = 0;
   int value_row = 0;
-  // The rule on Enter. A refusal with a message shows it; any other refusal
-  // (the rule has asked something itself, or the value needs what the item
-  // lacks) shows the prompt again, and choosing goes on.
+  // The rule on Enter. A refusal with a message shows it, and a question the
+  // rule asked and was answered no shows the prompt again; choosing goes on.
+  // Any other refusal ends the editor as Esc does.
   std::function<Verdict(int)> accept;
   // False when the page itself shows what the stored choice means (the editor
   // then leaves the value position alone).
@@ -48,8 +48,9 @@ std::string list_text(std::initializer_list<const char*> texts, int value);
 
 // Runs the choice-field editor on the entry line, starting from `value`.
 // Enter (with the rule met) writes the text at the field's place (unless the
-// page shows the value itself) and returns the chosen value; Esc returns
-// nullopt. Either way the prompt area is blanked.
+// page shows the value itself) and returns the chosen value; Esc, or a
+// refusal without a message, returns nullopt. Either way the prompt area is
+// blanked.
 std::optional<int> run_choice_editor(Screen& screen, const ChoiceField& field, int value);
 
 // The value as the page shows it at (column, row), blanking value_width first.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codec/codec.h"
+#include "files/rom_format.h"
 #include "support/program_fixture.h"
 
 namespace kv570 {
@@ -365,6 +366,118 @@ TEST(ChannelPage, TransmitChoicesNeedTx) {
     run(f);
     EXPECT_EQ(f.text(10, 24, static_cast<int>(std::strlen(c.shown))), c.shown);
   }
+}
+
+// A radio or another program's file can hold settings the page's keys never
+// reach: transmit settings on a channel without TX, a tone index beyond the
+// table. Enter applies the item's rule and, where no message refuses, closes
+// the editor with the value kept.
+TEST(ChannelPage, LoadedValuesTheKeysDoNotReachAreKeptOnEnter) {
+  struct Case {
+    const char* what;
+    std::function<void(ProgramData&, ChannelData&)> hold;
+    std::vector<std::uint16_t> to_item;  // from CHANNEL NUMBER
+    int value_column;
+    int value_row;
+    const char* shown;
+    std::function<int(const ChannelData&)> setting;
+    int held;
+  };
+  const auto down_to = [](int item) {
+    std::vector<std::uint16_t> keys = {raw::kRight};
+    for (int i = 10; i < item; ++i) keys.push_back(raw::kDown);
+    return keys;
+  };
+  const Case cases[] = {
+      {"TX TIMER ON", [](ProgramData&, ChannelData& c) { c.tx_timer_enable = 1; }, down_to(10), 72, 5, "ON ",
+       [](const ChannelData& c) { return c.tx_timer_enable; }, 1},
+      {"TX INHIBIT TIMER ON",
+       [](ProgramData&, ChannelData& c) {
+         c.tx_timer_enable = 1;
+         c.tx_inhibit_timer_enable = 1;
+       },
+       down_to(11), 72, 6, "ON ", [](const ChannelData& c) { return c.tx_inhibit_timer_enable; }, 1},
+      {"BUSY LOCKOUT ON", [](ProgramData&, ChannelData& c) { c.busy_lockout_enable = 1; }, down_to(12), 72, 7, "ON ",
+       [](const ChannelData& c) { return c.busy_lockout_enable; }, 1},
+      {"TONE LOCKOUT CORRECT",
+       [](ProgramData&, ChannelData& c) {
+         c.rx_tone_type = kToneCtcss;
+         c.rx_tone_code = 12;
+         c.tone_lockout = 1;
+         c.tone_lockout_type = 1;
+       },
+       down_to(13), 72, 8, "CORRECT  ", [](const ChannelData& c) { return c.tone_lockout + c.tone_lockout_type; }, 2},
+      {"LOW POWER ON", [](ProgramData&, ChannelData& c) { c.low_power = 1; }, down_to(14), 72, 9, "ON ",
+       [](const ChannelData& c) { return c.low_power; }, 1},
+      {"BURST TONE ON", [](ProgramData&, ChannelData& c) { c.burst_tone_enable = 1; }, down_to(16), 72, 11, "ON ",
+       [](const ChannelData& c) { return c.burst_tone_enable; }, 1},
+      {"EMERGENCY ON",
+       [](ProgramData& d, ChannelData& c) {
+         define_menu(d, 1, true);
+         assign_menu(c, 1);
+         c.emergency_channel = 1;
+         d.group.emergency_channel_number = 1;
+       },
+       down_to(18), 72, 14, "ON ", [](const ChannelData& c) { return c.emergency_channel; }, 1},
+      {"TX tone CTCSS",
+       [](ProgramData&, ChannelData& c) {
+         c.tx_tone_type = kToneCtcss;
+         c.tx_tone_code = 5;
+       },
+       {raw::kDown, raw::kDown, raw::kDown, raw::kDown}, 29, 16, "CTCSS  ",
+       [](const ChannelData& c) { return c.tx_tone_type; }, kToneCtcss},
+      {"RX CTCSS index 60 with TX set",
+       [](ProgramData&, ChannelData& c) {
+         c.tx_frequency = 32000;
+         c.rx_tone_type = kToneCtcss;
+         c.rx_tone_code = 60;
+       },
+       {raw::kDown, raw::kDown, raw::kDown, raw::kDown}, 29, 12, " 60",
+       [](const ChannelData& c) { return c.rx_tone_code; }, 60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The program as a .ROM file holds it, loaded as LOAD PROGRAM FROM DISK loads it.
+    ProgramData held = testing::new_program();
+    ChannelData& channel = use_channel(held, 0);
+    channel.tx_frequency = kFrequencyNotSet;
+    c.hold(held, channel);
+    encode_image(held, held.image);
+    PageFixture f;
+    RomText date{};
+    ASSERT_EQ(read_rom_file(write_rom_file({2024, 5, 6}, held.file_info, held.image), date, f.data.file_info,
+                            f.data.image),
+              ROM_READ_OK);
+    decode_image(f.data.image, f.data);
+    ASSERT_EQ(c.setting(f.data.group.channels[0]), c.held);
+    const ProgramData loaded = f.data;
+
+    for (const std::uint16_t k : c.to_item) f.console.press(k);
+    f.console.press({raw::kEnter, raw::kEnter, raw::kEsc});
+    // The editor closes on Enter: the Esc after it leaves the page.
+    EXPECT_EQ(run(f), PAGE_EXIT);
+    EXPECT_FALSE(f.was_shown("!!"));
+    EXPECT_TRUE(f.data.group.channels[0] == loaded.group.channels[0]);
+    EXPECT_EQ(f.data.group.emergency_channel_number, loaded.group.emergency_channel_number);
+    const std::size_t after_enter = c.to_item.size() + 2;
+    EXPECT_EQ(f.text_at_wait(after_enter, 1, 24, 80), std::string(80, ' '));
+    EXPECT_EQ(f.text_at_wait(after_enter, c.value_column, c.value_row, static_cast<int>(std::strlen(c.shown))),
+              c.shown);
+  }
+}
+
+// A held value still meets its item's rule: TONE LOCKOUT CORRECT without a
+// receive tone is refused with the rule's message, also without TX.
+TEST(ChannelPage, LoadedValueStillMeetsTheItemsRule) {
+  PageFixture f;
+  ChannelData& c = use_channel(f.data, 0);
+  c.tx_frequency = kFrequencyNotSet;
+  c.tone_lockout = 1;
+  c.tone_lockout_type = 1;
+  to_right_item(f, 13);
+  f.console.press({raw::kEnter, raw::kEnter, raw::kEnter, raw::kEsc, raw::kEsc});
+  EXPECT_EQ(run(f), PAGE_EXIT);
+  EXPECT_TRUE(f.was_shown("SET CTCSS TONE OR DCS CODE !! Press any key to continue ..."));
 }
 
 TEST(ChannelPage, RefusalsShowTheirMessageAndKeepTheRecord) {
