@@ -637,4 +637,9 @@ bool import_channels_csv(ProgramData& data, std::string_view csv, std::vector<Cs
   return true;
 }
 
+std::size_t channel_table_length(std::string_view csv) {
+  const std::size_t last = csv.find_last_not_of(", \t\r\n");
+  return last == std::string_view::npos ? 0 : last + 1;
+}
+
 }  // namespace kv570

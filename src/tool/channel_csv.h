@@ -33,4 +33,9 @@ struct CsvError {
 bool import_channels_csv(ProgramData& data, std::string_view csv, std::vector<CsvError>& errors,
                          std::vector<std::string>& notes);
 
+// The length of a channel table without the rows of empty cells below it,
+// which a spreadsheet may save by the thousand and which do not count
+// toward the size a table may have.
+std::size_t channel_table_length(std::string_view csv);
+
 }  // namespace kv570

@@ -23,6 +23,9 @@ namespace kv570 {
 namespace {
 
 constexpr std::size_t kChannelTableMaxSize = 64 * 1024;
+// With the rows of empty cells a spreadsheet saves below the table (a million
+// rows of them fit); only the table itself counts toward the size above.
+constexpr std::size_t kChannelTableFileMaxSize = 32 * 1024 * 1024;
 constexpr std::size_t kSettingsSheetMaxSize = 1024 * 1024;
 constexpr int kBackupAttempts = 99;
 
@@ -539,8 +542,12 @@ int run_channels_import(ToolContext& context, const std::string& rom_path, const
   if (const int loaded = load(context, rom_path, program); loaded != TOOL_DONE) return loaded;
   std::string csv;
   std::string failure;
-  if (!read_small_file(csv_path, kChannelTableMaxSize, csv, failure)) {
+  if (!read_small_file(csv_path, kChannelTableFileMaxSize, csv, failure)) {
     report(context, failure);
+    return TOOL_RADIO_OR_FILE_FAILED;
+  }
+  if (channel_table_length(csv) > kChannelTableMaxSize) {
+    report(context, csv_path + ": longer than a file of this kind can be");
     return TOOL_RADIO_OR_FILE_FAILED;
   }
   std::vector<CsvError> errors;

@@ -199,6 +199,42 @@ TEST(ChannelTable, RefusedImportLeavesTheFileByteForByte) {
   EXPECT_TRUE(changed.data.selcall_menus == original.selcall_menus);
 }
 
+// A spreadsheet may save thousands of rows of empty cells below the table:
+// they are read and do not count toward the size a table may have; cells
+// with content beyond it do.
+TEST(ChannelTable, EmptyRowsBelowTheTableDoNotCountTowardItsSize) {
+  const std::string empty_rows = [] {
+    std::string rows;
+    for (int i = 0; i < 5000; ++i) rows += ",,,,,,,,,,,,,,,\r\n";  // 85,000 bytes
+    return rows;
+  }();
+  struct Case {
+    const char* what;
+    std::string below_the_table;
+    int status;
+  };
+  const Case cases[] = {
+      {"5,000 empty rows", empty_rows, TOOL_DONE},
+      {"blanks in the empty rows", std::string(70000, ' ') + ",\t,\n" + empty_rows, TOOL_DONE},
+      {"a cell with content after them", empty_rows + "x\r\n", TOOL_RADIO_OR_FILE_FAILED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ToolFixture f;
+    const ProgramData original = dealer_program();
+    const std::string rom = f.save("FLEET.ROM", original);
+    std::ofstream(f.path("CHANNELS.csv"), std::ios::binary)
+        << with_value(export_channels_csv(original), 1, 1, "450.02500") + c.below_the_table;
+    EXPECT_EQ(run_channels_import(f.context, rom, f.path("CHANNELS.csv")), c.status);
+    if (c.status == TOOL_DONE) {
+      EXPECT_EQ(f.errors(), "");
+    } else {
+      EXPECT_NE(f.errors().find("CHANNELS.csv: longer than a file of this kind can be"), std::string::npos)
+          << f.errors();
+    }
+  }
+}
+
 // The table as a spreadsheet writes it back: byte-order mark, line ends of
 // either kind, quoted and padded values, numbers without trailing zeros and
 // rows of empty cells below the table.

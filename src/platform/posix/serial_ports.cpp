@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <system_error>
+#include <tuple>
 
 namespace kv570 {
 
@@ -21,12 +23,15 @@ std::string first_line(const fs::path& path) {
 
 bool starts_with(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
-// Device number order: ttyS2 before ttyS10.
+// Device number order: ttyS2 before ttyS10. The numbers are compared as
+// digit strings (fewer significant digits first), so a number of any length
+// orders without being converted.
 bool device_order(const SerialPortEntry& a, const SerialPortEntry& b) {
-  const auto split = [](const std::string& device) {
-    const auto digits = device.find_last_not_of("0123456789") + 1;
-    return std::make_pair(device.substr(0, digits),
-                          digits < device.size() ? std::stoul(device.substr(digits)) : 0UL);
+  const auto split = [](const std::string_view device) {
+    const std::size_t digits = device.find_last_not_of("0123456789") + 1;
+    std::string_view number = device.substr(digits);
+    number.remove_prefix(std::min(number.find_first_not_of('0'), number.size()));
+    return std::make_tuple(device.substr(0, digits), number.size(), number, device);
   };
   return split(a.device) < split(b.device);
 }

@@ -102,8 +102,7 @@ bool TermiosPort::open(std::string& failure) {
     failure = describe_open_failure(device_, error_number, error_number == EACCES || error_number == EPERM
                                                                ? access_of(device_)
                                                                : DeviceAccess());
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    close();
     return false;
   };
   fd_ = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -112,10 +111,14 @@ bool TermiosPort::open(std::string& failure) {
   // Another program of ours holding the line shows as busy; TIOCEXCL keeps
   // out other programs for as long as the operation runs.
   if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return fail(errno == EWOULDBLOCK ? EBUSY : errno);
-  (void)::ioctl(fd_, TIOCEXCL);
+  // An exclusive mode the device already had is left to whoever set it.
+  int already_exclusive = 0;
+  (void)::ioctl(fd_, TIOCGEXCL, &already_exclusive);
+  exclusive_ = already_exclusive == 0 && ::ioctl(fd_, TIOCEXCL) == 0;
 
-  termios settings{};
-  if (::tcgetattr(fd_, &settings) != 0) return fail(errno);
+  if (::tcgetattr(fd_, &found_settings_) != 0) return fail(errno);
+  settings_saved_ = true;
+  termios settings = found_settings_;
   ::cfmakeraw(&settings);
   settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
   settings.c_cflag |= CS8 | CLOCAL | CREAD;
@@ -211,9 +214,16 @@ bool TermiosPort::receive(std::uint8_t& character, Micros deadline) {
 
 void TermiosPort::close() {
   if (fd_ < 0) return;
-  (void)::ioctl(fd_, TIOCNXCL);
+  // A hung-up line refuses the settings; it is closed all the same.
+  if (settings_saved_) {
+    while (::tcsetattr(fd_, TCSANOW, &found_settings_) != 0 && errno == EINTR) {
+    }
+  }
+  if (exclusive_) (void)::ioctl(fd_, TIOCNXCL);
   ::close(fd_);
   fd_ = -1;
+  settings_saved_ = false;
+  exclusive_ = false;
   buffered_ = next_ = 0;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <termios.h>
+
 #include "link/clock.h"
 #include "link/port.h"
 
@@ -24,7 +26,9 @@ struct DeviceAccess {
 // otherwise who may open the device.
 std::string describe_open_failure(std::string_view device, int error_number, const DeviceAccess& access);
 
-// A serial device (or pseudo-terminal) through termios.
+// A serial device (or pseudo-terminal) through termios. The device's own
+// line settings are saved at open and put back at close, so a terminal named
+// as the port is left as it was found.
 class TermiosPort : public Port {
  public:
   TermiosPort(std::string device, Clock& clock) : device_(std::move(device)), clock_(clock) {}
@@ -48,6 +52,9 @@ class TermiosPort : public Port {
   std::string device_;
   Clock& clock_;
   int fd_ = -1;
+  termios found_settings_{};
+  bool settings_saved_ = false;
+  bool exclusive_ = false;
   std::array<std::uint8_t, 256> buffer_{};
   std::size_t buffered_ = 0;
   std::size_t next_ = 0;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/windows/windows_text.h"
@@ -55,6 +57,17 @@ std::string describe_com_failure(std::string_view port, unsigned long error) {
   return text;
 }
 
+// The line settings and time limits the port had when it was opened.
+struct WindowsComPort::FoundSettings {
+  DCB line{};
+  COMMTIMEOUTS limits{};
+  bool limits_saved = false;
+};
+
+WindowsComPort::WindowsComPort(std::string port, Clock& clock) : port_(std::move(port)), clock_(clock) {}
+
+WindowsComPort::~WindowsComPort() { close(); }
+
 bool WindowsComPort::open(std::string& failure) {
   if (handle_ != nullptr) {
     discard_input();
@@ -75,6 +88,9 @@ bool WindowsComPort::open(std::string& failure) {
   DCB line{};
   line.DCBlength = sizeof line;
   if (::GetFileType(handle) != FILE_TYPE_CHAR || ::GetCommState(handle, &line) == 0) return fail(ERROR_NOT_SUPPORTED);
+  found_ = std::make_unique<FoundSettings>();
+  found_->line = line;
+  found_->limits_saved = ::GetCommTimeouts(handle, &found_->limits) != 0;
   line.BaudRate = CBR_9600;
   line.ByteSize = 8;
   line.Parity = NOPARITY;
@@ -174,6 +190,11 @@ bool WindowsComPort::receive(std::uint8_t& character, Micros deadline) {
 
 void WindowsComPort::close() {
   if (handle_ == nullptr) return;
+  if (found_) {
+    (void)::SetCommState(handle_of(handle_), &found_->line);
+    if (found_->limits_saved) (void)::SetCommTimeouts(handle_of(handle_), &found_->limits);
+    found_.reset();
+  }
   ::CloseHandle(handle_of(handle_));
   handle_ = nullptr;
   buffered_ = next_ = 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,11 +20,12 @@ std::string com_device_path(std::string_view port);
 // user named it and the reason in words.
 std::string describe_com_failure(std::string_view port, unsigned long error);
 
-// A COM port through the Windows communications API.
+// A COM port through the Windows communications API. The port's own line
+// settings and time limits are saved at open and put back at close.
 class WindowsComPort : public Port {
  public:
-  WindowsComPort(std::string port, Clock& clock) : port_(std::move(port)), clock_(clock) {}
-  ~WindowsComPort() override { close(); }
+  WindowsComPort(std::string port, Clock& clock);
+  ~WindowsComPort() override;
   WindowsComPort(const WindowsComPort&) = delete;
   WindowsComPort& operator=(const WindowsComPort&) = delete;
 
@@ -39,9 +41,12 @@ class WindowsComPort : public Port {
   bool limit_to(Micros deadline);
   bool wait_until_sent(Micros deadline);
 
+  struct FoundSettings;
+
   std::string port_;
   Clock& clock_;
   void* handle_ = nullptr;
+  std::unique_ptr<FoundSettings> found_;
   unsigned long limit_ms_ = 0;
   bool limit_set_ = false;
   std::array<std::uint8_t, 256> buffer_{};

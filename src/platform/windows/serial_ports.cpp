@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "platform/windows/windows_text.h"
 
@@ -10,11 +12,15 @@ namespace kv570 {
 
 namespace {
 
-// "COM" and a number: the names the system gives serial ports.
-unsigned long com_number(const std::string& name) {
-  if (name.size() < 4 || name.compare(0, 3, "COM") != 0) return 0;
-  if (name.find_first_not_of("0123456789", 3) != std::string::npos) return 0;
-  return std::stoul(name.substr(3));
+// "COM" and a number: the names the system gives serial ports. The number's
+// digits without leading zeros, empty for another name (or COM0); compared
+// as digit strings, a number of any length orders without being converted.
+std::string_view com_digits(const std::string& name) {
+  if (name.size() < 4 || name.compare(0, 3, "COM") != 0) return {};
+  if (name.find_first_not_of("0123456789", 3) != std::string::npos) return {};
+  std::string_view digits(name);
+  digits.remove_prefix(std::min(name.find_first_not_of('0', 3), name.size()));
+  return digits;
 }
 
 // The NUL-separated names of a device list, the whole list when `name` is null.
@@ -47,14 +53,16 @@ std::vector<SerialPortEntry> list_serial_ports([[maybe_unused]] const std::strin
   std::vector<SerialPortEntry> ports;
   for (const std::wstring& wide_name : dos_devices(nullptr)) {
     const std::string name = utf8_from_wide(wide_name);
-    if (com_number(name) == 0) continue;
+    if (com_digits(name).empty()) continue;
     const std::vector<std::wstring> targets = dos_devices(wide_name.c_str());
     const std::string target = targets.empty() ? std::string() : utf8_from_wide(targets.front());
     const bool built_in = target.rfind("\\Device\\Serial", 0) == 0;
     ports.push_back({name, built_in ? "built-in serial port" : target.empty() ? "serial port" : "serial port " + target});
   }
   std::sort(ports.begin(), ports.end(), [](const SerialPortEntry& a, const SerialPortEntry& b) {
-    return com_number(a.device) < com_number(b.device);
+    const std::string_view x = com_digits(a.device);
+    const std::string_view y = com_digits(b.device);
+    return std::make_pair(x.size(), x) < std::make_pair(y.size(), y);
   });
   return ports;
 }

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "tool/tool_fixture.h"
 
@@ -48,6 +50,20 @@ TEST(SerialPortsTest, ListsThePortsPresentWithWhatTheyAre) {
             "/dev/ttyUSB0  usb-FTDI_FT232R_USB_UART_A10K-if00-port0\n"
             "COM1 (--port 1) selects /dev/ttyS0\n"
             "COM2 (--port 2) selects /dev/ttyUSB0, named by KV570_COM2\n");
+}
+
+// A device number of any length (a driver or a hostile /sys may give one
+// beyond 64 bits) orders by its value and never stops the listing.
+TEST(SerialPortsTest, DeviceNumbersOfAnyLengthOrderByValue) {
+  testing::ToolFixture f;
+  const fs::path root = f.folder;
+  for (const char* name : {"ttyUSB99999999999999999999", "ttyUSB10", "ttyUSB18446744073709551616", "ttyUSB2"}) {
+    fs::create_directories(root / "sys/class/tty" / name);
+  }
+  std::vector<std::string> devices;
+  for (const SerialPortEntry& port : list_serial_ports(f.folder)) devices.push_back(port.device);
+  EXPECT_EQ(devices, (std::vector<std::string>{"/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/ttyUSB18446744073709551616",
+                                               "/dev/ttyUSB99999999999999999999"}));
 }
 
 TEST(SerialPortsTest, NoPortsIsSaid) {

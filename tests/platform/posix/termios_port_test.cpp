@@ -3,10 +3,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include "platform/platform.h"
@@ -86,6 +91,124 @@ TEST_F(TermiosPortOnPty, HungUpLineFailsAtOnce) {
   // The deadline is far off; a hung-up line must not wait for it.
   EXPECT_FALSE(port.receive(c, clock.now() + 3600 * kSecond));
   EXPECT_FALSE(port.send("x", clock.now() + 3600 * kSecond));
+  // The settings cannot go back onto a hung-up line; it closes all the same.
+  port.close();
+  EXPECT_FALSE(port.is_open());
+}
+
+// What a terminal program finds on the line: a cooked terminal at 2400 baud
+// with echo, line editing, signals and flow control.
+termios cooked_terminal_settings(int fd) {
+  termios settings{};
+  EXPECT_EQ(::tcgetattr(fd, &settings), 0);
+  settings.c_iflag |= ICRNL | IXON;
+  settings.c_oflag |= OPOST | ONLCR;
+  settings.c_lflag |= ECHO | ICANON | ISIG | IEXTEN;
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 5;
+  ::cfsetispeed(&settings, B2400);
+  ::cfsetospeed(&settings, B2400);
+  EXPECT_EQ(::tcsetattr(fd, TCSANOW, &settings), 0);
+  EXPECT_EQ(::tcgetattr(fd, &settings), 0);
+  return settings;
+}
+
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && ::cfgetispeed(&a) == ::cfgetispeed(&b) &&
+         ::cfgetospeed(&a) == ::cfgetospeed(&b);
+}
+
+int exclusive_mode(int fd) {
+  int exclusive = -1;
+  EXPECT_EQ(::ioctl(fd, TIOCGEXCL, &exclusive), 0);
+  return exclusive;
+}
+
+// However the port is left, the line has the settings it was found with and
+// no exclusive mode of ours.
+TEST_F(TermiosPortOnPty, LineIsLeftAsItWasFound) {
+  struct Case {
+    const char* what;
+    std::function<void(TermiosPort&, int line)> use;
+  };
+  const Case cases[] = {
+      {"opened and closed",
+       [](TermiosPort& port, int) {
+         std::string failure;
+         ASSERT_TRUE(port.open(failure)) << failure;
+         port.close();
+       }},
+      {"opened twice, closed once",
+       [](TermiosPort& port, int) {
+         std::string failure;
+         ASSERT_TRUE(port.open(failure)) << failure;
+         ASSERT_TRUE(port.open(failure)) << failure;
+         port.close();
+       }},
+      {"closed, opened again",
+       [](TermiosPort& port, int) {
+         std::string failure;
+         ASSERT_TRUE(port.open(failure)) << failure;
+         port.close();
+         ASSERT_TRUE(port.open(failure)) << failure;
+         port.close();
+       }},
+      {"left open when the port goes", [](TermiosPort& port, int) {
+         std::string failure;
+         ASSERT_TRUE(port.open(failure)) << failure;
+       }},
+      {"refused: another of ours holds the line",
+       [](TermiosPort& port, int line) {
+         ASSERT_EQ(::flock(line, LOCK_EX | LOCK_NB), 0);
+         std::string failure;
+         EXPECT_FALSE(port.open(failure));
+         ASSERT_EQ(::flock(line, LOCK_UN), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int line = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(line, 0);
+    const termios found = cooked_terminal_settings(line);
+    {
+      TermiosPort port(device, clock);
+      c.use(port, line);
+    }
+    termios left{};
+    ASSERT_EQ(::tcgetattr(line, &left), 0);
+    EXPECT_TRUE(same_settings(left, found));
+    EXPECT_EQ(exclusive_mode(line), 0);
+    ::close(line);
+  }
+}
+
+// While open the line runs raw at 9600 baud; an exclusive mode another
+// program set before stays when the port closes.
+TEST_F(TermiosPortOnPty, OpenLineIsRawAndExclusiveModeOfOthersStays) {
+  const int line = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(line, 0);
+  const termios found = cooked_terminal_settings(line);
+  TermiosPort port(device, clock);
+  std::string failure;
+  ASSERT_TRUE(port.open(failure)) << failure;
+  termios raw{};
+  ASSERT_EQ(::tcgetattr(line, &raw), 0);
+  EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
+  EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
+  EXPECT_EQ(::cfgetospeed(&raw), static_cast<speed_t>(B9600));
+  EXPECT_EQ(exclusive_mode(line), 1);
+  port.close();
+
+  ASSERT_EQ(::ioctl(line, TIOCEXCL), 0);
+  // Root opens an exclusive line, others are refused; either way it stays exclusive.
+  if (port.open(failure)) port.close();
+  EXPECT_EQ(exclusive_mode(line), 1);
+  ASSERT_EQ(::ioctl(line, TIOCNXCL), 0);
+  termios left{};
+  ASSERT_EQ(::tcgetattr(line, &left), 0);
+  EXPECT_TRUE(same_settings(left, found));
+  ::close(line);
 }
 
 TEST(OpenFailureTextTest, NamesDeviceAndReason) {
