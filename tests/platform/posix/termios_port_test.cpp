@@ -49,9 +49,16 @@ struct TermiosPortOnPty : ::testing::Test {
 };
 
 TEST_F(TermiosPortOnPty, RawLineBothWaysAndNothingLeftFromEarlier) {
+  // A line without echo, as the radio simulator's is: the port puts back the
+  // settings it found when it closes, and a new pseudo-terminal's echo would
+  // send back what the radio sends while the port is closed.
+  termios found{};
+  ASSERT_EQ(::tcgetattr(radio_side, &found), 0);
+  ::cfmakeraw(&found);
+  ASSERT_EQ(::tcsetattr(radio_side, TCSANOW, &found), 0);
   TermiosPort port(device, clock);
   std::string failure;
-  // A first open settles raw mode; what the radio sent while the port was closed is dropped at the next open.
+  // What the radio sent while the port was closed is dropped at the next open.
   ASSERT_TRUE(port.open(failure)) << failure;
   port.close();
   radio_sends("stale\r\n");
