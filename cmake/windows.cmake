@@ -22,7 +22,7 @@ list(FILTER KV570_LIBRARY_SOURCES EXCLUDE REGEX "src/(app/main\\.cpp|platform/po
 add_library(kv570core STATIC ${KV570_LIBRARY_SOURCES})
 target_include_directories(kv570core PUBLIC src)
 target_include_directories(kv570core SYSTEM PUBLIC ${KV570_HOST_HEADERS})
-target_link_libraries(kv570core PUBLIC winmm)
+target_link_libraries(kv570core PUBLIC winmm shlwapi)
 
 add_executable(kv570 src/app/main.cpp)
 target_link_libraries(kv570 PRIVATE kv570core)
@@ -62,10 +62,17 @@ if(KV570_GOOGLETEST_SOURCE_DIR)
 endif()
 
 # The zip for technicians: cpack (or cmake --workflow --preset windows)
-# makes kv570-VERSION-win64.zip with both programs, stripped, the README and
-# the licence.
+# makes kv570-VERSION-win64.zip with both programs, stripped, the
+# technician's guide README.txt and LICENSE.txt, all at its top, so that the
+# programs land in the folder it is unpacked into. Both texts with CR LF
+# line ends, for Notepad.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE KV570_LICENSE_TEXT)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+string(REPLACE "\n" "\r\n" KV570_LICENSE_TEXT "${KV570_LICENSE_TEXT}")
+file(WRITE ${CMAKE_BINARY_DIR}/LICENSE.txt "${KV570_LICENSE_TEXT}")
 install(TARGETS kv570 kv570-tool RUNTIME DESTINATION .)
-install(FILES README.md LICENSE DESTINATION .)
+install(FILES doc/windows/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME kv570)
 set(CPACK_PACKAGE_FILE_NAME kv570-${PROJECT_VERSION}-win64)

@@ -49,6 +49,9 @@ class FileSystem {
   // Puts `from` in the place of `to` in one step.
   virtual FileResult rename_over(const std::string& from, const std::string& to) = 0;
   virtual void remove(const std::string& name) = 0;
+  // Whether `a` comes before `b` where the screens list names, as the
+  // system's own file manager orders them: by byte here.
+  virtual bool listed_before(const std::string& a, const std::string& b) const { return a < b; }
 };
 
 // Makes a write past the user's file-size limit fail (as a full disk does)
@@ -66,7 +69,8 @@ std::string_view file_path_text(const Text<13>& file_path);
 bool is_plain_file_name(std::string_view name);
 
 // The readable ".ROM" files (extension in any case) whose base name the
-// screens can show (1 to 8 characters, no blank), sorted by name.
+// screens can show (1 to 8 characters, no blank), in the file system's
+// listing order.
 std::vector<std::string> list_rom_files(FileSystem& files);
 
 // The name a file really has for a file_path: the exact name, else a file

@@ -61,7 +61,8 @@ std::vector<std::string> list_rom_files(FileSystem& files) {
     const std::string_view base = base_name(name);
     return base.empty() || base.size() > kMaxBaseName || base.find(' ') != std::string_view::npos;
   });
-  std::sort(names.begin(), names.end());
+  std::sort(names.begin(), names.end(),
+            [&](const std::string& a, const std::string& b) { return files.listed_before(a, b); });
   return names;
 }
 

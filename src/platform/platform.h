@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "files/file_system.h"
 #include "link/clock.h"
 #include "link/port.h"
+#include "platform/serial_ports.h"
 
 namespace kv570 {
 
@@ -20,11 +22,25 @@ std::unique_ptr<Console> open_console(std::string& error);
 
 std::unique_ptr<FileSystem> make_file_system();
 
-// The serial device of COM1 (selected_port 0) or COM2 (1), unless KV570_COM1
-// or KV570_COM2 names another one.
+// What COM1 (selected_port 0) or COM2 (1) selects: the device KV570_COM1 or
+// KV570_COM2 names, else the port's own device. On Windows, when that port
+// is not present and the system lists exactly one serial port (a USB cable
+// on COM5 of a PC without COM1), that one, with a note saying so.
+ComPortChoice choose_com_port(int selected_port);
+// choose_com_port(selected_port).device
 std::string com_port_device(int selected_port);
 std::unique_ptr<Port> make_serial_port(const std::string& device, Clock& clock);
 
 bool is_terminal(std::FILE* stream);
+
+// Writes `text`, whose lines end in LF or CR LF, to a stream such as
+// standard output: as it is on Linux; on Windows with every line ending in
+// CR LF exactly once, whatever the stream's mode.
+void write_text(std::FILE* stream, std::string_view text);
+
+// Why the system cannot hold a file at `path` (a device name such as AUX on
+// Windows, a character it forbids), empty when it can or when only opening
+// the file can tell.
+std::string file_path_problem(const std::string& path);
 
 }  // namespace kv570

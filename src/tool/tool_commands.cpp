@@ -10,6 +10,7 @@
 #include "console/catalogues.h"
 #include "files/rom_format.h"
 #include "link/radio_operations.h"
+#include "platform/platform.h"
 #include "tool/channel_csv.h"
 #include "tool/fleet_identity.h"
 #include "tool/image_bytes.h"
@@ -512,19 +513,25 @@ int run_write(ToolContext& context, const WriteOptions& options) {
   return status;
 }
 
-int run_ports(ToolContext& context, const std::vector<SerialPortEntry>& ports, const ComSelection (&com)[2]) {
+int run_ports(ToolContext& context, const std::vector<SerialPortEntry>& ports, const ComPortChoice (&com)[2]) {
   std::size_t width = 0;
   for (const SerialPortEntry& port : ports) width = std::max(width, port.device.size());
   if (ports.empty()) std::fputs("no serial ports found\n", context.out);
   for (const SerialPortEntry& port : ports) {
-    std::fprintf(context.out, "%-*s  %s\n", static_cast<int>(width), port.device.c_str(), port.description.c_str());
+    std::string choices;
+    for (int i = 0; i < 2; ++i) {
+      if (com[i].device == port.device) choices += (choices.empty() ? "  [--port " : ", --port ") + std::to_string(i + 1);
+    }
+    if (!choices.empty()) choices += "]";
+    std::fprintf(context.out, "%-*s  %s%s\n", static_cast<int>(width), port.device.c_str(), port.description.c_str(),
+                 choices.c_str());
   }
   for (int i = 0; i < 2; ++i) {
     const bool present = std::any_of(ports.begin(), ports.end(),
                                      [&](const SerialPortEntry& port) { return port.device == com[i].device; });
-    std::fprintf(context.out, "COM%d (--port %d) selects %s%s%s\n", i + 1, i + 1, com[i].device.c_str(),
+    std::fprintf(context.out, "COM%d (--port %d) selects %s%s%s%s\n", i + 1, i + 1, com[i].device.c_str(),
                  com[i].named_by.empty() ? "" : (", named by " + com[i].named_by).c_str(),
-                 present ? "" : ", not among the ports found");
+                 present ? "" : ", not among the ports found", com[i].note.empty() ? "" : ("; " + com[i].note).c_str());
   }
   return TOOL_DONE;
 }
@@ -533,7 +540,7 @@ int run_channels_export(ToolContext& context, const std::string& path) {
   ProgramFile program;
   if (const int loaded = load(context, path, program); loaded != TOOL_DONE) return loaded;
   warn_if_foreign(context, path, program.data.image);
-  std::fputs(export_channels_csv(program.data).c_str(), context.out);
+  write_text(context.out, export_channels_csv(program.data));
   return TOOL_DONE;
 }
 

@@ -70,13 +70,9 @@ int run_export(ToolContext& context, const std::string& path);
 int run_apply(ToolContext& context, const std::string& sheet_path, const std::string& rom_path,
               const std::string& out_path);
 
-// What COM1 or COM2 selects now: the device, and what named it.
-struct ComSelection {
-  std::string device;
-  std::string named_by;  // "KV570_COM1", or empty for the default
-};
-// The serial ports present, then the device COM1 and COM2 select.
-int run_ports(ToolContext& context, const std::vector<SerialPortEntry>& ports, const ComSelection (&com)[2]);
+// The serial ports present, each marked with the choices that use it
+// ("[--port 1]"), then the device COM1 and COM2 select and why.
+int run_ports(ToolContext& context, const std::vector<SerialPortEntry>& ports, const ComPortChoice (&com)[2]);
 
 int run_channels_export(ToolContext& context, const std::string& path);
 int run_channels_import(ToolContext& context, const std::string& rom_path, const std::string& csv_path);

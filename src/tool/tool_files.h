@@ -31,7 +31,8 @@ bool replace_file(const std::string& path, std::string_view contents, std::strin
 enum FileCreation { FILE_CREATED = 0, FILE_EXISTS = 1, FILE_NOT_CREATED = 2 };
 FileCreation create_new_file(const std::string& path, std::string_view contents, std::string& failure);
 
-// Adds `text` at the end of `path`, creating it when missing.
+// Adds the lines of `text` (ending in LF) at the end of `path`, creating it
+// when missing; on Windows they end in CR LF, as text files there do.
 bool append_to_file(const std::string& path, std::string_view text, std::string& failure);
 
 // A new or emptied file for writing, such as a protocol trace: created

@@ -106,7 +106,10 @@ TEST(WriteCommand, AFleetStopsWhenNoIdentityIsLeft) {
   const std::string output = f.output();
   EXPECT_NE(output.find("id 99999999  PROGRAMMED\n"), std::string::npos) << output;
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1);
-  EXPECT_EQ(testing::file_contents(f.path("JOB.LOG")), output);
+  // The log's lines as standard output's (a text file of Windows ends them in CR LF).
+  std::string log = testing::file_contents(f.path("JOB.LOG"));
+  std::erase(log, '\r');
+  EXPECT_EQ(log, output);
   EXPECT_NE(f.errors().find("TX ID NUMBER 100000000: INPUT ERROR; no identity for radio 2"), std::string::npos)
       << f.errors();
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -363,6 +364,132 @@ TEST_F(WindowsTool, ReadWriteWithItsBackupAndShowAsTheLinuxTool) {
 
   ASSERT_EQ(sim.stop(), 0);
   EXPECT_TRUE(rom_image(folder_.file("AFTER.ROM")) == other.image);
+}
+
+// Every line of a text as Windows programs write it: ending in CR LF, with
+// no bare LF and no CR CR LF.
+void expect_each_line_in_crlf_once(const std::string& what, const std::string& text) {
+  SCOPED_TRACE(what);
+  EXPECT_FALSE(text.empty());
+  const std::size_t doubled = text.find("\r\r");
+  EXPECT_EQ(doubled, std::string::npos) << "CR CR at " << doubled << ": " << text.substr(0, 400);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+      ADD_FAILURE() << "a line without CR LF at " << i << ": " << text.substr(0, 400);
+      break;
+    }
+  }
+  EXPECT_TRUE(text.ends_with('\n')) << text.substr(0, 400);
+}
+
+TEST_F(WindowsTool, EveryTextItWritesEndsItsLinesInCrLfOnce) {
+  const ProgramData on_radio = customer_program();
+  ProgramData other = on_radio;
+  other.group.channels[0].rx_frequency = 32400;
+  encode_image(other, other.image);
+  save_rom(folder_, "A.ROM", on_radio.image);
+  save_rom(folder_, "B.ROM", other.image);
+  RadioSimProcess sim(binary_path("kv570-radio-sim"), {"--rom", folder_.file("A.ROM")});
+  ASSERT_FALSE(sim.device.empty());
+  make_com1(sim.device);
+
+  // The texts the files give, made by the tool itself where it reads them back.
+  const ProgramRun csv = run_to_completion(windows_command("kv570-tool", {"channels", "export", "A.ROM"}));
+  std::ofstream("CH.CSV", std::ios::binary) << csv.standard_output;
+  const ProgramRun sheet = run_to_completion(windows_command("kv570-tool", {"export", "B.ROM"}));
+  std::ofstream("SHEET.TXT", std::ios::binary) << sheet.standard_output;
+
+  const struct {
+    std::vector<std::string> arguments;
+    int exit_status;
+  } commands[] = {
+      {{"show", "A.ROM"}, 0},
+      {{"show", "A.ROM", "--json"}, 0},
+      {{"diff", "A.ROM", "B.ROM"}, 1},
+      {{"diff", "A.ROM", "B.ROM", "--json"}, 1},
+      {{"export", "A.ROM"}, 0},
+      {{"channels", "export", "A.ROM"}, 0},
+      {{"channels", "import", "B.ROM", "CH.CSV"}, 0},
+      {{"apply", "SHEET.TXT", "A.ROM", "-o", "C.ROM"}, 0},
+      {{"ports"}, 0},
+      {{"--trace", "READ.TRC", "read", "READ.ROM"}, 0},
+      {{"read", "JSON.ROM", "--json"}, 0},
+      {{"write", "B.ROM", "--log", "JOB.LOG"}, 0},
+      {{"write", "A.ROM", "--json", "--no-backup"}, 0},
+  };
+  for (const auto& command : commands) {
+    std::string what;
+    for (const std::string& word : command.arguments) what += word + " ";
+    const ProgramRun run = run_to_completion(windows_command("kv570-tool", command.arguments), {"WINEDEBUG=-all"});
+    EXPECT_EQ(run.exit_status, command.exit_status) << what << run.standard_error;
+    expect_each_line_in_crlf_once(what, run.standard_output);
+  }
+  expect_each_line_in_crlf_once("the trace file", file_contents(folder_.file("READ.TRC")));
+  expect_each_line_in_crlf_once("the job log", file_contents(folder_.file("JOB.LOG")));
+  ASSERT_EQ(sim.stop(), 0);
+}
+
+TEST_F(WindowsTool, FileNamesWindowsCannotHoldAreRefusedBeforeTheRadio) {
+  // No radio behind COM1: a command that got as far as the port would fail there, with status 3.
+  make_com1("/dev/kv570-absent-port");
+  const struct {
+    std::vector<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {{"read", "CON"}, "OUT: invalid file name: CON is reserved by Windows"},
+      {{"read", "aux.rom"}, "OUT: invalid file name: AUX is reserved by Windows"},
+      {{"read", "a?b.rom"}, "OUT: invalid file name: ? cannot be in a Windows file name"},
+      {{"read", "Z:\\radios\\com0.rom"}, "OUT: invalid file name: COM0 is reserved by Windows"},
+      {{"write", "LPT0.ROM"}, "IN: invalid file name: LPT0 is reserved by Windows"},
+      {{"diff", "radio", "nul"}, "B: invalid file name: NUL is reserved by Windows"},
+      {{"--trace", "prn.txt", "read", "OK.ROM"}, "--trace: invalid file name: PRN is reserved by Windows"},
+      {{"show", "x|y.rom"}, "FILE: invalid file name: | cannot be in a Windows file name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ProgramRun run = tool(c.arguments);
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.standard_error.rfind(std::string(c.message) + "\n", 0), 0u) << run.standard_error;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_.file("OK.ROM")));
+}
+
+// The zip as a technician unpacks it into C:\Program Files\KV570.
+TEST_F(WindowsTool, ZipUnpacksTheProgramsAndTheTechniciansGuideIntoTheFolder) {
+  std::string zip;
+  for (const auto& entry : std::filesystem::directory_iterator(environment_value("KV570_WINDOWS_BUILD"))) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("kv570-") && name.ends_with("-win64.zip")) zip = entry.path().string();
+  }
+  ASSERT_FALSE(zip.empty()) << "no kv570-VERSION-win64.zip in the Windows build (cpack makes it)";
+  const std::filesystem::path target = std::filesystem::path(folder_.path()) / "Program Files" / "KV570";
+  std::filesystem::create_directories(target);
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(target);
+  const ProgramRun unpacked = run_to_completion({"cmake", "-E", "tar", "xf", zip});
+  std::filesystem::current_path(here);
+  ASSERT_EQ(unpacked.exit_status, 0) << unpacked.standard_error;
+
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(target)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"LICENSE.txt", "README.txt", "kv570-tool.exe", "kv570.exe"}));
+
+  const std::string guide = file_contents((target / "README.txt").string());
+  expect_each_line_in_crlf_once("README.txt", guide);
+  expect_each_line_in_crlf_once("LICENSE.txt", file_contents((target / "LICENSE.txt").string()));
+  EXPECT_EQ(guide.find("```"), std::string::npos) << "the guide is plain text, not the developers' Markdown";
+  for (const char* item : {"INITIAL SETUP", "PROGRAM RADIO", "READ RADIO", "LOAD PROGRAM FROM DISK",
+                           "SAVE PROGRAM TO DISK", "EDIT COMMON/CHANNEL DATA", "ERASE PROGRAM", "RADIO CONFIGURATION",
+                           "QUIT", "KV570_COM1", "kv570-tool ports", "channels export"}) {
+    EXPECT_NE(guide.find(item), std::string::npos) << item;
+  }
+
+  const ProgramRun version =
+      run_to_completion({environment_value("KV570_WINE"), (target / "kv570-tool.exe").string(), "--version"},
+                        {"WINEDEBUG=-all"});
+  EXPECT_EQ(version.exit_status, 0) << version.standard_error;
+  EXPECT_EQ(version.standard_output.rfind("kv570-tool ", 0), 0u) << version.standard_output;
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ wineserver=$(command -v wineserver || echo "$(dirname "$wine")/wineserver")
 
 cmake --preset windows -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" > /dev/null
 cmake --build --preset windows -j "$jobs"
+# The technicians' zip, which the wine tests unpack.
+(cd build-windows && cpack -G ZIP > /dev/null)
 
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/kv570-wine-XXXXXX")
 export WINEPREFIX WINEDEBUG=-all

@@ -4,7 +4,6 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -45,6 +44,15 @@ const CLI::Validator kIdentityDigits(
     },
     "DIGITS");
 
+// A path the system can hold a file at: on Windows not a device name such as
+// AUX, nor a character Windows forbids, so nothing reaches a device or the radio.
+const CLI::Validator kFilePath(
+    [](std::string& path) {
+      const std::string problem = kv570::file_path_problem(path);
+      return problem.empty() ? std::string() : "invalid file name: " + problem;
+    },
+    "");
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,14 +80,15 @@ int main(int argc, char** argv) {
         ->excludes(port_option);
     command->add_option("--trace", trace_path,
                         "write every character sent and received, with times and retries, to FILE (owner-only)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(kFilePath);
   };
   add_line_options(&app);
 
   std::string show_path;
   bool json = false;
   CLI::App* show = app.add_subcommand("show", "the whole program of a .ROM file, as the screens show it");
-  show->add_option("FILE", show_path, "the .ROM file")->required();
+  show->add_option("FILE", show_path, "the .ROM file")->required()->check(kFilePath);
   show->add_flag("--json", json, "the program record as JSON, under the record's field names");
 
   std::string first;
@@ -89,14 +98,16 @@ int main(int argc, char** argv) {
       "diff",
       "the settings that differ between two programs, then as # lines the image bytes that differ where no setting\n"
       "shows it (exit status 0 only for identical images, 1 when anything differs)");
-  diff->add_option("A", first, "a .ROM file, or the word radio for the connected radio")->required();
-  diff->add_option("B", second, "a .ROM file, or the word radio for the connected radio")->required();
+  diff->add_option("A", first, "a .ROM file, or the word radio for the connected radio")->required()->check(kFilePath);
+  diff->add_option("B", second, "a .ROM file, or the word radio for the connected radio")->required()->check(kFilePath);
   diff->add_flag("--json", diff_json, "the differences as JSON: identical, settings, bytes");
   add_line_options(diff);
 
   kv570::ReadOptions read_options;
   CLI::App* read = app.add_subcommand("read", "read the connected radio into a .ROM file, as READ RADIO reads it");
-  read->add_option("OUT", read_options.path, "the .ROM file to write (replaced when it exists)")->required();
+  read->add_option("OUT", read_options.path, "the .ROM file to write (replaced when it exists)")
+      ->required()
+      ->check(kFilePath);
   read->add_option("--name", read_options.name, "NAME of the customer header")->check(kHeaderText);
   read->add_option("--comment", read_options.comments, "a COMMENT line of the customer header (up to 4 times)")
       ->check(kHeaderText)
@@ -113,11 +124,12 @@ int main(int argc, char** argv) {
       "program the connected radio from a .ROM file, as PROGRAM RADIO does, after a backup of the radio.\n"
       "The backup's reading is compared with the file: only the blocks that differ (and bytes 62 and 59 when\n"
       "they differ) are written, each read back; the model check uses the same reading");
-  write->add_option("IN", write_options.path, "the .ROM file to write")->required();
+  write->add_option("IN", write_options.path, "the .ROM file to write")->required()->check(kFilePath);
   write->add_flag("--no-backup", no_backup,
                   "do not save the radio's program to KV570-SERIAL-DATE-TIME.ROM first; nothing being known of the\n"
                   "radio, every block is written");
   write->add_option("--backup-dir", write_options.backup_folder, "the folder for backups (default: the current folder)")
+      ->check(kFilePath)
       ->check(CLI::ExistingDirectory);
   write->add_flag("--initial", write_options.initial,
                   "write unchecked, as INITIAL SETUP does: of all 128 blocks those that differ from the radio");
@@ -131,7 +143,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 7))
       ->needs(id_from)
       ->capture_default_str();
-  write->add_option("--log", write_options.log_path, "the job log of fleet mode (default KV570-JOB-DATE-TIME.LOG)");
+  write->add_option("--log", write_options.log_path, "the job log of fleet mode (default KV570-JOB-DATE-TIME.LOG)")
+      ->check(kFilePath);
   write->add_flag("--force", write_options.force,
                   "write a file that is not KV570 data, or to a radio that reads as such or as all zeros");
   write->add_flag("--all-blocks", write_options.all_blocks,
@@ -148,25 +161,25 @@ int main(int argc, char** argv) {
   channels->require_subcommand(1);
   CLI::App* export_channels =
       channels->add_subcommand("export", "write the channels of FILE as CSV to standard output");
-  export_channels->add_option("FILE", channels_rom, "the .ROM file")->required();
+  export_channels->add_option("FILE", channels_rom, "the .ROM file")->required()->check(kFilePath);
   CLI::App* import_channels = channels->add_subcommand(
       "import", "replace the channels of FILE from CSV; any invalid row leaves FILE unchanged");
-  import_channels->add_option("FILE", channels_rom, "the .ROM file")->required();
-  import_channels->add_option("CSV", channels_csv, "the channel table")->required();
+  import_channels->add_option("FILE", channels_rom, "the .ROM file")->required()->check(kFilePath);
+  import_channels->add_option("CSV", channels_csv, "the channel table")->required()->check(kFilePath);
 
   std::string export_path;
   CLI::App* export_sheet =
       app.add_subcommand("export", "the whole program of a .ROM file as a settings sheet, one setting a line");
-  export_sheet->add_option("FILE", export_path, "the .ROM file")->required();
+  export_sheet->add_option("FILE", export_path, "the .ROM file")->required()->check(kFilePath);
 
   std::string sheet_path;
   std::string apply_rom;
   std::string apply_out;
   CLI::App* apply = app.add_subcommand(
       "apply", "set the settings a sheet (or diff output) names on a .ROM file; any refused line leaves it unchanged");
-  apply->add_option("SHEET", sheet_path, "the settings sheet")->required();
-  apply->add_option("FILE", apply_rom, "the .ROM file")->required();
-  apply->add_option("-o,--output", apply_out, "save the result here instead of over FILE");
+  apply->add_option("SHEET", sheet_path, "the settings sheet")->required()->check(kFilePath);
+  apply->add_option("FILE", apply_rom, "the .ROM file")->required()->check(kFilePath);
+  apply->add_option("-o,--output", apply_out, "save the result here instead of over FILE")->check(kFilePath);
 
   // The first word that is not an option or an option's value must be a command.
   for (int i = 1; i < argc; ++i) {
@@ -200,7 +213,12 @@ int main(int argc, char** argv) {
   kv570::keep_running_past_file_size_limit();
 
   kv570::SteadyClock clock;
-  const auto serial_port = kv570::make_serial_port(device.empty() ? kv570::com_port_device(port - 1) : device, clock);
+  const kv570::ComPortChoice com_port = kv570::choose_com_port(port - 1);
+  const bool uses_radio = *read || *write || (*diff && (first == "radio" || second == "radio"));
+  if (device.empty() && uses_radio && !com_port.note.empty()) {
+    std::fprintf(stderr, "kv570-tool: %s\n", com_port.note.c_str());
+  }
+  const auto serial_port = kv570::make_serial_port(device.empty() ? com_port.device : device, clock);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace_file(nullptr, std::fclose);
   std::optional<kv570::TracePort> trace_port;
   if (!trace_path.empty()) {
@@ -225,10 +243,7 @@ int main(int argc, char** argv) {
   if (*show) return kv570::run_show(context, show_path, json);
   if (*diff) return kv570::run_diff(context, first, second, diff_json);
   if (*ports) {
-    const kv570::ComSelection com[2] = {
-        {kv570::com_port_device(0), std::getenv("KV570_COM1") && *std::getenv("KV570_COM1") ? "KV570_COM1" : ""},
-        {kv570::com_port_device(1), std::getenv("KV570_COM2") && *std::getenv("KV570_COM2") ? "KV570_COM2" : ""},
-    };
+    const kv570::ComPortChoice com[2] = {kv570::choose_com_port(0), kv570::choose_com_port(1)};
     return kv570::run_ports(context, kv570::list_serial_ports(), com);
   }
   if (*read) return kv570::run_read(context, read_options);

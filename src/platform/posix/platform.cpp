@@ -18,4 +18,9 @@ std::unique_ptr<Port> make_serial_port(const std::string& device, Clock& clock) 
 
 bool is_terminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 
+void write_text(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
+
+// Any name but an empty one can be a file here; opening it tells the rest.
+std::string file_path_problem(const std::string&) { return {}; }
+
 }  // namespace kv570

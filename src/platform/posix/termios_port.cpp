@@ -65,12 +65,14 @@ constexpr OpenFailureReason kOpenFailureReasons[] = {
 
 }  // namespace
 
-std::string com_port_device(int selected_port) {
+ComPortChoice choose_com_port(int selected_port) {
   const char* variable = selected_port == 1 ? "KV570_COM2" : "KV570_COM1";
   const char* named = std::getenv(variable);
-  if (named && *named) return named;
-  return selected_port == 1 ? "/dev/ttyS1" : "/dev/ttyS0";
+  if (named && *named) return {named, variable, ""};
+  return {selected_port == 1 ? "/dev/ttyS1" : "/dev/ttyS0", "", ""};
 }
+
+std::string com_port_device(int selected_port) { return choose_com_port(selected_port).device; }
 
 std::string describe_open_failure(std::string_view device, int error_number, const DeviceAccess& access) {
   std::string text = "Cannot open ";

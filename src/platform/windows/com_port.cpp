@@ -24,12 +24,25 @@ HANDLE handle_of(void* handle) { return static_cast<HANDLE>(handle); }
 
 }  // namespace
 
-std::string com_port_device(int selected_port) {
+ComPortChoice choose_com_port(int selected_port, const char* named, const std::vector<SerialPortEntry>& present) {
   const char* variable = selected_port == 1 ? "KV570_COM2" : "KV570_COM1";
-  const char* named = std::getenv(variable);
-  if (named != nullptr && *named != '\0') return named;
-  return selected_port == 1 ? "COM2" : "COM1";
+  if (named != nullptr && *named != '\0') return {named, variable, ""};
+  const std::string port = selected_port == 1 ? "COM2" : "COM1";
+  const bool port_present = std::any_of(present.begin(), present.end(), [&](const SerialPortEntry& entry) {
+    return ::CompareStringOrdinal(wide_from_utf8(entry.device).c_str(), -1, wide_from_utf8(port).c_str(), -1, TRUE) ==
+           CSTR_EQUAL;
+  });
+  if (port_present || present.size() != 1) return {port, "", ""};
+  const SerialPortEntry& only = present.front();
+  return {only.device, "", port + " not present: using " + only.device + " (" + only.description + ")"};
 }
+
+ComPortChoice choose_com_port(int selected_port) {
+  return choose_com_port(selected_port, std::getenv(selected_port == 1 ? "KV570_COM2" : "KV570_COM1"),
+                         list_serial_ports());
+}
+
+std::string com_port_device(int selected_port) { return choose_com_port(selected_port).device; }
 
 std::string com_device_path(std::string_view port) {
   if (port.starts_with(kDevicePrefix)) return std::string(port);

@@ -5,11 +5,20 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "link/clock.h"
 #include "link/port.h"
+#include "platform/platform.h"
+#include "platform/serial_ports.h"
 
 namespace kv570 {
+
+// What COM1 (selected_port 0) or COM2 (1) selects, given what KV570_COM1 or
+// KV570_COM2 holds (`named`, null or empty when unset) and the serial ports
+// present: the named port, else COM1 or COM2 when present or when any but
+// exactly one port is present, else the one port there is.
+ComPortChoice choose_com_port(int selected_port, const char* named, const std::vector<SerialPortEntry>& present);
 
 // The device path CreateFile needs for a port name: "COM7" becomes
 // "\\.\COM7" (the only form that reaches COM10 and above); a name already

@@ -5,9 +5,13 @@
 // After windows.h, which it needs.
 #include <timeapi.h>
 
+#include <fcntl.h>
+
 #include "platform/windows/com_port.h"
 #include "platform/windows/windows_console.h"
 #include "platform/windows/windows_file_system.h"
+#include "platform/windows/windows_names.h"
+#include "platform/windows/windows_text.h"
 
 namespace kv570 {
 
@@ -27,5 +31,18 @@ bool is_terminal(std::FILE* stream) {
   DWORD mode = 0;
   return ::GetConsoleMode(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream))), &mode) != 0;
 }
+
+void write_text(std::FILE* stream, std::string_view text) {
+  const std::string lines = with_crlf_line_ends(text);
+  // In binary mode for the write: a text stream would put a CR before the CR LF's LF.
+  std::fflush(stream);
+  const int descriptor = ::_fileno(stream);
+  const int mode = descriptor >= 0 ? ::_setmode(descriptor, _O_BINARY) : -1;
+  std::fwrite(lines.data(), 1, lines.size(), stream);
+  std::fflush(stream);
+  if (mode != -1) ::_setmode(descriptor, mode);
+}
+
+std::string file_path_problem(const std::string& path) { return windows_path_problem(path); }
 
 }  // namespace kv570

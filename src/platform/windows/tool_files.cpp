@@ -1,5 +1,6 @@
 #include "tool/tool_files.h"
 
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -180,7 +181,7 @@ bool append_to_file(const std::string& path, std::string_view text, std::string&
     return fail(failure, path, error);
   }
   DWORD error = ERROR_SUCCESS;
-  if (!write_and_close(handle, text, error, before)) return fail(failure, path, error);
+  if (!write_and_close(handle, with_crlf_line_ends(text), error, before)) return fail(failure, path, error);
   return true;
 }
 
@@ -192,8 +193,8 @@ std::FILE* open_trace_file(const std::string& path, std::string& failure) {
     return nullptr;
   }
   // A C text stream of the handle, which owns it from then on: lines end in CR LF, as text on Windows does.
-  const int descriptor = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle), 0);
-  std::FILE* file = descriptor >= 0 ? ::_fdopen(descriptor, "w") : nullptr;
+  const int descriptor = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_TEXT);
+  std::FILE* file = descriptor >= 0 ? ::_fdopen(descriptor, "wt") : nullptr;
   if (file == nullptr) {
     failure = path + ": " + as_reason(std::strerror(errno));
     if (descriptor >= 0) {

@@ -2,6 +2,8 @@
 
 #include <io.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shlwapi.h>
 
 #include <cstdint>
 #include <limits>
@@ -190,6 +192,15 @@ FileResult WindowsFileSystem::rename_over(const std::string& from, const std::st
 }
 
 void WindowsFileSystem::remove(const std::string& name) { ::DeleteFileW(wide_from_utf8(name).c_str()); }
+
+bool WindowsFileSystem::listed_before(const std::string& a, const std::string& b) const {
+  const std::wstring wide_a = wide_from_utf8(a);
+  const std::wstring wide_b = wide_from_utf8(b);
+  // Explorer's own comparison: case ignored, the digits in a name by their value (FLEET9 before FLEET10).
+  const int order = ::StrCmpLogicalW(wide_a.c_str(), wide_b.c_str());
+  // Names alike but for case (a folder shared with another system) keep one order on every machine.
+  return order == 0 ? a < b : order < 0;
+}
 
 // Windows has no file-size limit that ends a process: a write past a quota
 // fails as on a full disk by itself, so there is nothing to change.

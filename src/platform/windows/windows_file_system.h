@@ -21,6 +21,8 @@ class WindowsFileSystem : public FileSystem {
   FileResult close(Handle handle) override;
   FileResult rename_over(const std::string& from, const std::string& to) override;
   void remove(const std::string& name) override;
+  // Without regard to case and with numbers by their value, as Explorer lists them.
+  bool listed_before(const std::string& a, const std::string& b) const override;
 };
 
 }  // namespace kv570

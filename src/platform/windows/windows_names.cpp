@@ -6,40 +6,58 @@ namespace kv570 {
 
 namespace {
 
+constexpr std::string_view kForbiddenCharacters = "\\/:*?\"<>|";
+
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool same_ignoring_case(std::string_view text, std::string_view upper_case) {
-  if (text.size() != upper_case.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (upper(text[i]) != upper_case[i]) return false;
-  }
-  return true;
+std::string upper_case(std::string_view text) {
+  std::string upper_text(text);
+  for (char& c : upper_text) c = upper(c);
+  return upper_text;
 }
 
 bool is_device_name(std::string_view base) {
   constexpr std::array<std::string_view, 6> kDevices = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  const std::string name = upper_case(base);
   for (std::string_view device : kDevices) {
-    if (same_ignoring_case(base, device)) return true;
+    if (name == device) return true;
   }
-  // COM1-COM9 and LPT1-LPT9.
-  if (base.size() != 4 || base[3] < '1' || base[3] > '9') return false;
-  return same_ignoring_case(base.substr(0, 3), "COM") || same_ignoring_case(base.substr(0, 3), "LPT");
+  // COM0-COM9 and LPT0-LPT9.
+  if (name.size() != 4 || name[3] < '0' || name[3] > '9') return false;
+  return name.starts_with("COM") || name.starts_with("LPT");
 }
 
 }  // namespace
 
-bool windows_can_hold_file_name(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
+std::string windows_file_name_problem(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return "the name is empty";
   for (char c : name) {
-    if (static_cast<unsigned char>(c) < 0x20 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) {
-      return false;
+    if (static_cast<unsigned char>(c) < 0x20) return "a control character cannot be in a Windows file name";
+    if (kForbiddenCharacters.find(c) != std::string_view::npos) {
+      return std::string(1, c) + " cannot be in a Windows file name";
     }
   }
-  if (name.back() == ' ' || name.back() == '.') return false;
+  if (name.back() == ' ' || name.back() == '.') return "a Windows file name cannot end in a blank or a full stop";
   // The device is what comes before the first full stop, with blanks after it ignored.
   std::string_view base = name.substr(0, name.find('.'));
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  return !is_device_name(base);
+  if (is_device_name(base)) return upper_case(base) + " is reserved by Windows";
+  return {};
+}
+
+std::string windows_path_problem(std::string_view path) {
+  if (path.size() >= 2 && path[1] == ':' && upper(path[0]) >= 'A' && upper(path[0]) <= 'Z') path.remove_prefix(2);
+  for (;;) {
+    const std::size_t separator = path.find_first_of("\\/");
+    const std::string_view part = path.substr(0, separator);
+    // Empty parts (a leading or doubled separator), "." and ".." lead through folders.
+    if (!part.empty() && part != "." && part != "..") {
+      std::string problem = windows_file_name_problem(part);
+      if (!problem.empty()) return problem;
+    }
+    if (separator == std::string_view::npos) return {};
+    path.remove_prefix(separator + 1);
+  }
 }
 
 }  // namespace kv570

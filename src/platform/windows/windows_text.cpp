@@ -42,4 +42,14 @@ std::string system_message(unsigned long error) {
   return as_reason(utf8_from_wide(text));
 }
 
+std::string with_crlf_line_ends(std::string_view text) {
+  std::string lines;
+  lines.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) lines += '\r';
+    lines += text[i];
+  }
+  return lines;
+}
+
 }  // namespace kv570

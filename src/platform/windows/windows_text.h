@@ -9,6 +9,9 @@ namespace kv570 {
 std::wstring wide_from_utf8(std::string_view text);
 std::string utf8_from_wide(std::wstring_view text);
 
+// Text whose lines end in LF or CR LF with each ending in CR LF, as text files on Windows do.
+std::string with_crlf_line_ends(std::string_view text);
+
 // A reason as the programs give it: starting in lower case, unless its
 // first word is an abbreviation ("I/O").
 std::string as_reason(std::string text);

@@ -41,13 +41,13 @@ TEST(SerialPortsTest, ListsThePortsPresentWithWhatTheyAre) {
   EXPECT_EQ(ports[3].device, "/dev/ttyUSB0");
   EXPECT_EQ(ports[3].description, "usb-FTDI_FT232R_USB_UART_A10K-if00-port0");
 
-  const ComSelection com[2] = {{"/dev/ttyS0", ""}, {"/dev/ttyUSB0", "KV570_COM2"}};
+  const ComPortChoice com[2] = {{"/dev/ttyS0", "", ""}, {"/dev/ttyUSB0", "KV570_COM2", ""}};
   EXPECT_EQ(run_ports(f.context, ports, com), TOOL_DONE);
   EXPECT_EQ(f.output(),
             "/dev/ttyACM0  USB modem (ACM)\n"
-            "/dev/ttyS0    built-in serial port, I/O 0x3F8\n"
+            "/dev/ttyS0    built-in serial port, I/O 0x3F8  [--port 1]\n"
             "/dev/ttyS10   built-in serial port, I/O 0x0\n"
-            "/dev/ttyUSB0  usb-FTDI_FT232R_USB_UART_A10K-if00-port0\n"
+            "/dev/ttyUSB0  usb-FTDI_FT232R_USB_UART_A10K-if00-port0  [--port 2]\n"
             "COM1 (--port 1) selects /dev/ttyS0\n"
             "COM2 (--port 2) selects /dev/ttyUSB0, named by KV570_COM2\n");
 }
@@ -69,7 +69,7 @@ TEST(SerialPortsTest, DeviceNumbersOfAnyLengthOrderByValue) {
 TEST(SerialPortsTest, NoPortsIsSaid) {
   testing::ToolFixture f;
   EXPECT_TRUE(list_serial_ports(f.folder).empty());
-  const ComSelection com[2] = {{"/dev/ttyS0", ""}, {"/dev/ttyS1", ""}};
+  const ComPortChoice com[2] = {{"/dev/ttyS0", "", ""}, {"/dev/ttyS1", "", ""}};
   run_ports(f.context, {}, com);
   EXPECT_EQ(f.output(),
             "no serial ports found\n"

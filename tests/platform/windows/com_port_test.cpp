@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -16,14 +17,40 @@ TEST(WindowsComPort, PortNamesBecomeDevicePaths) {
 }
 
 TEST(WindowsComPort, EnvironmentNamesThePort) {
-  ::_putenv_s("KV570_COM1", "");
-  ::_putenv_s("KV570_COM2", "");
-  EXPECT_EQ(com_port_device(0), "COM1");
-  EXPECT_EQ(com_port_device(1), "COM2");
   ::_putenv_s("KV570_COM1", "COM5");
   EXPECT_EQ(com_port_device(0), "COM5");
-  EXPECT_EQ(com_port_device(1), "COM2");
+  EXPECT_EQ(choose_com_port(0).named_by, "KV570_COM1");
   ::_putenv_s("KV570_COM1", "");
+}
+
+TEST(WindowsComPort, AMissingPortGivesWayToTheOnlyPortPresent) {
+  const SerialPortEntry com1{"COM1", "built-in serial port"};
+  const SerialPortEntry com5{"COM5", "serial port \\Device\\VCP0"};
+  const SerialPortEntry com6{"COM6", "serial port \\Device\\VCP1"};
+  const struct {
+    int selected;
+    const char* named;
+    std::vector<SerialPortEntry> present;
+    ComPortChoice expected;
+  } cases[] = {
+      {0, nullptr, {com1, com5}, {"COM1", "", ""}},
+      {0, nullptr, {com5}, {"COM5", "", "COM1 not present: using COM5 (serial port \\Device\\VCP0)"}},
+      {1, "", {com5}, {"COM5", "", "COM2 not present: using COM5 (serial port \\Device\\VCP0)"}},
+      {1, nullptr, {com1}, {"COM1", "", "COM2 not present: using COM1 (built-in serial port)"}},
+      // Two ports or none: which one is meant is the technician's to say.
+      {0, nullptr, {com5, com6}, {"COM1", "", ""}},
+      {0, nullptr, {}, {"COM1", "", ""}},
+      // What the environment names always wins.
+      {0, "COM7", {com5}, {"COM7", "KV570_COM1", ""}},
+      {1, "COM1", {com5}, {"COM1", "KV570_COM2", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected.device + " " + c.expected.note);
+    const ComPortChoice choice = choose_com_port(c.selected, c.named, c.present);
+    EXPECT_EQ(choice.device, c.expected.device);
+    EXPECT_EQ(choice.named_by, c.expected.named_by);
+    EXPECT_EQ(choice.note, c.expected.note);
+  }
 }
 
 TEST(WindowsComPort, FailuresNameThePortAndTheReason) {

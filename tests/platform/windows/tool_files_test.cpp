@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
+#include "platform/platform.h"
 #include "tool/tool_fixture.h"
 
 namespace kv570 {
@@ -23,7 +25,8 @@ TEST(WindowsToolFiles, NewFilesAreNeverOverwrittenAndFailuresAreInTheCLibrarysWo
   EXPECT_EQ(failure, missing + ": no such file or directory");
   EXPECT_TRUE(append_to_file(f.path("JOB.LOG"), "one\n", failure)) << failure;
   EXPECT_TRUE(append_to_file(f.path("JOB.LOG"), "two\n", failure)) << failure;
-  EXPECT_EQ(testing::file_contents(f.path("JOB.LOG")), "one\ntwo\n");
+  // A text file of Windows: its lines end in CR LF.
+  EXPECT_EQ(testing::file_contents(f.path("JOB.LOG")), "one\r\ntwo\r\n");
 }
 
 TEST(WindowsToolFiles, ReplacementLeavesOnlyTheCompleteFileAndKeepsReadOnlyFiles) {
@@ -46,6 +49,25 @@ TEST(WindowsToolFiles, ReplacementLeavesOnlyTheCompleteFileAndKeepsReadOnlyFiles
   EXPECT_FALSE(read_small_file(f.folder, 100, contents, failure));  // a folder is no file
   EXPECT_TRUE(read_small_file(name, 3, contents, failure));
   EXPECT_FALSE(read_small_file(name, 2, contents, failure));
+}
+
+// Text with LF and with CR LF line ends (as the channel CSV has them) gets
+// one CR LF a line, in a text stream as in a binary one.
+TEST(WindowsToolFiles, TextWritesEachLineEndOnce) {
+  ToolFixture f;
+  for (const char* mode : {"w", "wb"}) {
+    SCOPED_TRACE(mode);
+    const std::string name = f.path("OUT.TXT");
+    std::FILE* out = std::fopen(name.c_str(), mode);
+    ASSERT_NE(out, nullptr);
+    std::fputs("before\n", out);
+    write_text(out, "CHANNEL,RX\r\n1,450.00000\r\nshow\n\n");
+    std::fputs("after\n", out);
+    std::fclose(out);
+    const std::string before_and_after = mode[1] == 'b' ? "\n" : "\r\n";
+    EXPECT_EQ(testing::file_contents(name),
+              "before" + before_and_after + "CHANNEL,RX\r\n1,450.00000\r\nshow\r\n\r\nafter" + before_and_after);
+  }
 }
 
 }  // namespace

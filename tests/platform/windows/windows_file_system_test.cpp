@@ -20,15 +20,40 @@ TEST(WindowsNames, NamesWindowsCannotHoldAreRefused) {
     const char* name;
     bool held;
   } cases[] = {
-      {"ABC.ROM", true},    {"NONAME.ROM", true}, {"CONSOLE.ROM", true}, {"COM10.ROM", true}, {"LPT0.ROM", true},
+      {"ABC.ROM", true},    {"NONAME.ROM", true}, {"CONSOLE.ROM", true}, {"COM10.ROM", true}, {"LPT0.ROM", false},
       {"CON.ROM", false},   {"con.rom", false},   {"NUL", false},        {"PRN.ROM", false},  {"AUX.ROM", false},
       {"COM1.ROM", false},  {"lpt9.ROM", false},  {"CON .ROM", false},   {"A:B.ROM", false},  {"A*B.ROM", false},
       {"A?.ROM", false},    {"A\"B.ROM", false},  {"A<B.ROM", false},    {"A>B.ROM", false},  {"A|B.ROM", false},
       {"A\\B.ROM", false},  {"A/B.ROM", false},   {"ABC.", false},       {"ABC ", false},     {"", false},
+      {"COM0.ROM", false},  {"COMA.ROM", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(windows_can_hold_file_name(c.name), c.held);
+  }
+}
+
+TEST(WindowsNames, PathsAreCheckedPartByPartWithTheReason) {
+  const struct {
+    const char* path;
+    const char* problem;
+  } cases[] = {
+      {"C:\\My Radios\\FLEET.ROM", ""},
+      {"..\\radios/./FLEET.ROM", ""},
+      {"\\\\server\\share\\FLEET.ROM", ""},
+      {"backups\\", ""},
+      {"aux.rom", "AUX is reserved by Windows"},
+      {"CON", "CON is reserved by Windows"},
+      {"C:\\radios\\Lpt0.txt", "LPT0 is reserved by Windows"},
+      {"nul\\FLEET.ROM", "NUL is reserved by Windows"},
+      {"a?b.rom", "? cannot be in a Windows file name"},
+      {"C:\\x:y.rom", ": cannot be in a Windows file name"},
+      {"FLEET.ROM.", "a Windows file name cannot end in a blank or a full stop"},
+      {"A\tB.ROM", "a control character cannot be in a Windows file name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(windows_path_problem(c.path), c.problem);
   }
 }
 
@@ -103,6 +128,11 @@ TEST_F(WindowsFileSystemTest, ListsRegularFilesOnlyAndKeepsReadOnlyFiles) {
   std::filesystem::permissions("RO.ROM", std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
   EXPECT_EQ(save_program_file(fs_, "RO.ROM", std::string(kRomFileSize, 'n')), SAVE_INVALID_NAME);
   EXPECT_EQ(get("RO.ROM"), "old");
+}
+
+TEST_F(WindowsFileSystemTest, LoadListIgnoresCaseAndCountsNumbersAsExplorerDoes) {
+  for (const char* name : {"b.rom", "FLEET10.ROM", "a.ROM", "Fleet9.rom", "C.ROM"}) put(name, "");
+  EXPECT_EQ(list_rom_files(fs_), (std::vector<std::string>{"a.ROM", "b.rom", "C.ROM", "Fleet9.rom", "FLEET10.ROM"}));
 }
 
 TEST_F(WindowsFileSystemTest, ReadRefusesOversizedFiles) {
