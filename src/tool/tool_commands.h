@@ -78,7 +78,8 @@ struct ComSelection {
 // The serial ports present, then the device COM1 and COM2 select.
 int run_ports(ToolContext& context, const std::vector<SerialPortEntry>& ports, const ComSelection (&com)[2]);
 
-int run_channels_export(ToolContext& context, const std::string& path);
+// `separator`: the character between values (",", or ";" with decimal commas).
+int run_channels_export(ToolContext& context, const std::string& path, char separator = ',');
 int run_channels_import(ToolContext& context, const std::string& rom_path, const std::string& csv_path);
 
 }  // namespace kv570
