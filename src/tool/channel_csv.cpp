@@ -12,6 +12,7 @@
 #include "model/channel_frequency.h"
 #include "model/scan_rules.h"
 #include "model/side_key_rules.h"
+#include "tool/text_encoding.h"
 #include "tool/value_words.h"
 
 namespace kv570 {
@@ -115,35 +116,73 @@ std::optional<Tone> parse_tone(std::string_view value) {
 
 // ---- Reading a table as spreadsheets write it ----
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 struct CsvRow {
   int line;  // where the row starts
   std::vector<std::string> values;
 };
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+// The separators spreadsheets save with: a comma, or where the comma is the
+// decimal sign (most European locales) a semicolon; TAB in "Unicode text".
+constexpr std::array<char, 3> kSeparators = {',', ';', '\t'};
 
-std::string_view without_blanks(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+std::string separator_name(char separator) {
+  return separator == ',' ? "commas" : separator == ';' ? "semicolons" : "TABs";
+}
+
+// The separator of the heading line: the one it holds most often outside
+// double quotes (a comma on a tie); nullopt when it holds none.
+std::optional<char> heading_separator(std::string_view csv) {
+  std::array<std::size_t, kSeparators.size()> counts{};
+  bool quoted = false;
+  bool seen_text = false;
+  for (char c : csv) {
+    if (c == '"') quoted = !quoted;
+    if (!quoted && (c == '\n' || c == '\r')) {
+      if (seen_text) break;
+      continue;
+    }
+    if (c != ' ') seen_text = true;
+    for (std::size_t k = 0; k < kSeparators.size(); ++k) {
+      if (!quoted && c == kSeparators[k]) ++counts[k];
+    }
+  }
+  const auto most = std::max_element(counts.begin(), counts.end());
+  if (*most == 0) return std::nullopt;
+  return kSeparators[static_cast<std::size_t>(most - counts.begin())];
+}
+
+// A TAB is a blank unless it separates the values.
+bool is_blank(char c, char separator) { return c == ' ' || (c == '\t' && separator != '\t'); }
+
+std::string_view without_blanks(std::string_view text, char separator) {
+  while (!text.empty() && is_blank(text.front(), separator)) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back(), separator)) text.remove_suffix(1);
   return text;
 }
 
 bool at_row_end(std::string_view csv, std::size_t i) { return i >= csv.size() || csv[i] == '\n' || csv[i] == '\r'; }
 
-// Rows and values: a value in double quotes may hold commas, line ends and
-// doubled quotes; blanks around a value go; rows of empty values (which
+// A number as a table of a decimal-comma locale writes it, with a point, and back.
+std::string with_decimal_point(std::string text) {
+  std::replace(text.begin(), text.end(), ',', '.');
+  return text;
+}
+std::string decimal_comma(std::string text) {
+  std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+// Rows and values: a value in double quotes may hold separators, line ends
+// and doubled quotes; blanks around a value go; rows of empty values (which
 // spreadsheets leave below a table) are dropped. Line ends are CR LF, LF or CR.
-std::vector<CsvRow> read_rows(std::string_view csv, std::vector<CsvError>& errors) {
-  if (csv.starts_with(kByteOrderMark)) csv.remove_prefix(kByteOrderMark.size());
+std::vector<CsvRow> read_rows(std::string_view csv, char separator, std::vector<CsvError>& errors) {
   std::vector<CsvRow> rows;
   int line = 1;
   std::size_t i = 0;
   while (i < csv.size()) {
     CsvRow row{line, {}};
     for (;;) {
-      while (i < csv.size() && is_blank(csv[i])) ++i;
+      while (i < csv.size() && is_blank(csv[i], separator)) ++i;
       std::string value;
       if (i < csv.size() && csv[i] == '"') {
         const int opened_at = line;
@@ -166,15 +205,15 @@ std::vector<CsvRow> read_rows(std::string_view csv, std::vector<CsvError>& error
           return rows;
         }
         // Text after the closing quote stays with the value, to be refused with it.
-        while (!at_row_end(csv, i) && csv[i] != ',') value += csv[i++];
-        value = std::string(without_blanks(value));
+        while (!at_row_end(csv, i) && csv[i] != separator) value += csv[i++];
+        value = std::string(without_blanks(value, separator));
       } else {
         const std::size_t start = i;
-        while (!at_row_end(csv, i) && csv[i] != ',') ++i;
-        value = std::string(without_blanks(csv.substr(start, i - start)));
+        while (!at_row_end(csv, i) && csv[i] != separator) ++i;
+        value = std::string(without_blanks(csv.substr(start, i - start), separator));
       }
       row.values.push_back(std::move(value));
-      if (i < csv.size() && csv[i] == ',') {
+      if (i < csv.size() && csv[i] == separator) {
         ++i;
         continue;
       }
@@ -242,8 +281,8 @@ bool same_frequency(const std::optional<std::uint32_t>& asked, std::uint32_t cou
 
 class RowReader {
  public:
-  RowReader(ProgramData& result, int line, std::vector<CsvError>& errors)
-      : result_(result), line_(line), errors_(errors) {}
+  RowReader(ProgramData& result, int line, bool comma_decimals, std::vector<CsvError>& errors)
+      : result_(result), line_(line), decimal_comma_(comma_decimals), errors_(errors) {}
 
   // Reads the row of channel `index` into `result`, over what the channel
   // holds there. A row whose values cannot be read keeps the channel's marks,
@@ -288,14 +327,16 @@ class RowReader {
     RowValues asked;
     for (const Column column : {kRx, kTx}) {
       if (upper(v[column]) == kOff) continue;
-      if (!is_frequency_text(v[column])) {
-        fail(column, v[column], "not a frequency in MHz like 450.00625, nor OFF");
+      const std::string text = number(v[column]);
+      if (!is_frequency_text(text)) {
+        fail(column, v[column],
+             std::string("not a frequency in MHz like ") + (decimal_comma_ ? "450,00625" : "450.00625") + ", nor OFF");
         continue;
       }
-      (column == kRx ? asked.rx : asked.tx) = entered_frequency_units(v[column].c_str());
+      (column == kRx ? asked.rx : asked.tx) = entered_frequency_units(text.c_str());
     }
     for (const Column column : {kRxTone, kTxTone}) {
-      if (const auto tone = parse_tone(v[column])) {
+      if (const auto tone = parse_tone(number(v[column]))) {
         (column == kRxTone ? asked.rx_tone : asked.tx_tone) = *tone;
       } else {
         fail(column, v[column], "not NONE, a CTCSS tone like \"CTCSS 67.0\" or a DCS code like \"DCS 023N\"");
@@ -464,8 +505,12 @@ class RowReader {
     }
   }
 
+  // A number's text with a decimal point, where the table's decimal sign is the comma.
+  std::string number(const std::string& text) const { return decimal_comma_ ? with_decimal_point(text) : text; }
+
   ProgramData& result_;
   int line_;
+  bool decimal_comma_;
   std::vector<CsvError>& errors_;
 };
 
@@ -527,9 +572,10 @@ void place_group_marks(ProgramData& r, const std::vector<ReadRow>& rows,
 }
 }  // namespace
 
-std::string export_channels_csv(const ProgramData& data) {
+std::string export_channels_csv(const ProgramData& data, char separator) {
+  const std::string between(1, separator);
   std::string csv;
-  for (std::string_view heading : kHeadings) csv += (csv.empty() ? "" : ",") + std::string(heading);
+  for (std::string_view heading : kHeadings) csv += (csv.empty() ? "" : between) + std::string(heading);
   csv += "\r\n";
   const int count =
       data.group_count > 0 ? std::clamp<int>(data.group.channel_count, 0, static_cast<int>(kChannelCount)) : 0;
@@ -566,16 +612,25 @@ std::string export_channels_csv(const ProgramData& data) {
         word(kPriorities, priority_state(c)),
     };
     std::string line;
-    for (const std::string& value : values) line += (line.empty() ? "" : ",") + value;
+    for (const std::string& value : values) {
+      line += (line.empty() ? "" : between) + (separator == ',' ? value : decimal_comma(value));
+    }
     csv += line + "\r\n";
   }
   return csv;
 }
 
-bool import_channels_csv(ProgramData& data, std::string_view csv, std::vector<CsvError>& errors,
+bool import_channels_csv(ProgramData& data, std::string_view csv_bytes, std::vector<CsvError>& errors,
                          std::vector<std::string>& notes) {
   const std::size_t errors_before = errors.size();
-  std::vector<CsvRow> rows = read_rows(csv, errors);
+  const DecodedText decoded = decode_text(csv_bytes);
+  if (!decoded.failure.empty()) {
+    errors.push_back({1, "not a channel table: " + decoded.failure});
+    return false;
+  }
+  const std::string_view csv = decoded.utf8;
+  const std::optional<char> separator = heading_separator(csv);
+  std::vector<CsvRow> rows = read_rows(csv, separator.value_or(','), errors);
   if (errors.size() != errors_before) return false;
 
   // Headings are read in any case.
@@ -584,8 +639,14 @@ bool import_channels_csv(ProgramData& data, std::string_view csv, std::vector<Cs
   for (std::string_view heading : kHeadings) expected.push_back(upper(heading));
   for (std::string& heading : headings) heading = upper(heading);
   if (headings != expected) {
+    // Say what was found, so that a table saved another way can be told apart.
+    std::string found;
+    if (decoded.encoding == TextEncoding::kUtf16Le || decoded.encoding == TextEncoding::kUtf16Be) {
+      found = std::string(encoding_name(decoded.encoding)) + " text whose ";
+    }
+    found += separator ? "first line is separated by " + separator_name(*separator) + " but " : "first line ";
     errors.push_back({rows.empty() ? 1 : rows.front().line,
-                      "not a channel table: the first line must be the headings " + word_list(kHeadings)});
+                      "not a channel table: the " + found + "must be the headings " + word_list(kHeadings)});
     return false;
   }
   const int heading_line = rows.front().line;
@@ -613,7 +674,7 @@ bool import_channels_csv(ProgramData& data, std::string_view csv, std::vector<Cs
 
   std::vector<ReadRow> read;
   for (std::size_t i = 0; i < count; ++i) {
-    RowReader reader(result, rows[i].line, errors);
+    RowReader reader(result, rows[i].line, separator.value_or(',') != ',', errors);
     read.push_back(reader.read(rows[i].values, i));
   }
   place_group_marks(result, read, errors);

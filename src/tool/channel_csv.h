@@ -12,7 +12,9 @@ namespace kv570 {
 // group with its number, RX and TX frequency in MHz (or OFF), RX and TX tone
 // ("NONE", "CTCSS 67.0", "DCS 023N" or "DCS 023I"), the status switches in
 // the channel page's words, and the channel's scan memory and priority.
-std::string export_channels_csv(const ProgramData& data);
+// Values are separated by `separator`; with any other than the comma (the
+// semicolon of a decimal-comma locale's spreadsheet) numbers take a decimal comma.
+std::string export_channels_csv(const ProgramData& data, char separator = ',');
 
 // A refused line of a channel table (line numbers from 1, the heading included).
 struct CsvError {
@@ -21,8 +23,11 @@ struct CsvError {
 };
 
 // Replaces the channels of `data` by those of a channel table, as a
-// spreadsheet may have saved it (byte-order mark, CR LF or LF, quoted values
-// holding commas, blanks around values, rows of empty cells). Channels are
+// spreadsheet may have saved it (UTF-8 with or without a byte-order mark,
+// UTF-16 with one, Windows-1252; CR LF or LF; values separated by commas, or
+// by the semicolons or TABs the heading line uses, and then with a decimal
+// comma or point; quoted values holding separators, blanks around values,
+// rows of empty cells). Channels are
 // numbered 1, 2, ... in order; the number of rows gives the channel count, and
 // each channel keeps the tag its number had. A row that says what its channel
 // holds changes nothing; in any other row each value goes through the channel

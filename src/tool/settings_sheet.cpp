@@ -23,6 +23,7 @@
 #include "model/side_key_rules.h"
 #include "pages/page_engine.h"
 #include "tool/program_sheet.h"
+#include "tool/text_encoding.h"
 #include "tool/value_words.h"
 
 namespace kv570 {
@@ -47,8 +48,6 @@ constexpr std::string_view kDeleteLabel = "MODIFY/DELETE SELECT";
 constexpr std::string_view kArrow = " -> ";
 constexpr std::string_view kBlankWord = "(blank)";
 constexpr std::string_view kNotShownWord = "(not shown)";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // The pages whose items a sheet sets through the page's own item table.
 struct TablePageSection {
   std::string_view title;
@@ -406,10 +405,11 @@ class SheetApplier {
   std::string set_header(const SheetLine& line) {
     const auto label = std::find(kHeaderLabels.begin(), kHeaderLabels.end(), line.label);
     if (label == kHeaderLabels.end()) return "no such line in the customer header";
-    if (line.value.size() > kRomTextLength) return "longer than " + std::to_string(kRomTextLength) + " characters";
-    if (!std::all_of(line.value.begin(), line.value.end(), [](char c) { return c >= ' ' && c <= '~'; })) {
-      return "only letters, digits, blanks and the signs of a keyboard";
+    if (const ForeignCharacter foreign = first_non_ascii(line.value); !foreign.character.empty()) {
+      return foreign.character + " at column " + std::to_string(foreign.column) +
+             ": the radio holds only letters, digits, blanks and the signs of a keyboard";
     }
+    if (line.value.size() > kRomTextLength) return "longer than " + std::to_string(kRomTextLength) + " characters";
     RomText& text = *header_texts(data_.file_info)[static_cast<std::size_t>(label - kHeaderLabels.begin())];
     text.fill(' ');
     std::copy(line.value.begin(), line.value.end(), text.begin());
@@ -717,8 +717,13 @@ std::string export_settings_sheet(const ProgramData& data, const RomText& file_d
   return text;
 }
 
-bool apply_settings_sheet(ProgramData& data, std::string_view sheet, std::vector<SheetLineError>& errors) {
-  if (sheet.starts_with(kByteOrderMark)) sheet.remove_prefix(kByteOrderMark.size());
+bool apply_settings_sheet(ProgramData& data, std::string_view sheet_bytes, std::vector<SheetLineError>& errors) {
+  const DecodedText decoded = decode_text(sheet_bytes);
+  if (!decoded.failure.empty()) {
+    errors.push_back({1, "not a settings sheet: " + decoded.failure});
+    return false;
+  }
+  std::string_view sheet = decoded.utf8;
   ProgramData result = data;
   SheetApplier applier(result, errors);
   const std::size_t errors_before = errors.size();

@@ -536,11 +536,11 @@ int run_ports(ToolContext& context, const std::vector<SerialPortEntry>& ports, c
   return TOOL_DONE;
 }
 
-int run_channels_export(ToolContext& context, const std::string& path) {
+int run_channels_export(ToolContext& context, const std::string& path, char separator) {
   ProgramFile program;
   if (const int loaded = load(context, path, program); loaded != TOOL_DONE) return loaded;
   warn_if_foreign(context, path, program.data.image);
-  write_text(context.out, export_channels_csv(program.data));
+  write_text(context.out, export_channels_csv(program.data, separator));
   return TOOL_DONE;
 }
 

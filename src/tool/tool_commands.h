@@ -74,7 +74,8 @@ int run_apply(ToolContext& context, const std::string& sheet_path, const std::st
 // ("[--port 1]"), then the device COM1 and COM2 select and why.
 int run_ports(ToolContext& context, const std::vector<SerialPortEntry>& ports, const ComPortChoice (&com)[2]);
 
-int run_channels_export(ToolContext& context, const std::string& path);
+// `separator`: the character between values (",", or ";" with decimal commas).
+int run_channels_export(ToolContext& context, const std::string& path, char separator = ',');
 int run_channels_import(ToolContext& context, const std::string& rom_path, const std::string& csv_path);
 
 }  // namespace kv570

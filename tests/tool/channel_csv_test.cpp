@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "data/defaults.h"
@@ -356,6 +357,84 @@ TEST(ChannelTable, WhatTheImageWouldNotKeepIsRefused) {
   EXPECT_FALSE(import_channels_csv(data, added, errors, notes));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].line, 14);
+}
+
+// Text as "Unicode" (UTF-16 LE with its mark) saves it.
+std::string utf16le(std::string_view text) {
+  std::string bytes = "\xFF\xFE";
+  for (char c : text) {
+    bytes += c;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
+TEST(ChannelTable, SpreadsheetsOfEveryLocaleAndEncodingReadAsTheSameTable) {
+  const ProgramData original = dealer_program();
+  const std::string semicolons = export_channels_csv(original, ';');
+  EXPECT_NE(semicolons.find("\r\n2;450,01250;455,01250;CTCSS 100,0;DCS 023I;ON;"), std::string::npos) << semicolons;
+  std::string points_and_semicolons = semicolons;
+  std::replace(points_and_semicolons.begin(), points_and_semicolons.end(), ',', '.');
+  const struct {
+    const char* name;
+    std::string table;
+  } cases[] = {
+      {"semicolons and decimal commas", semicolons},
+      {"semicolons and decimal points", points_and_semicolons},
+      {"Excel's Unicode text: UTF-16 LE, TABs", utf16le(export_channels_csv(original, '\t'))},
+      {"UTF-16 BE", [&] {
+         std::string le = utf16le(export_channels_csv(original));
+         for (std::size_t i = 0; i + 1 < le.size(); i += 2) std::swap(le[i], le[i + 1]);
+         return le;
+       }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramData imported = without_channels(original);
+    std::vector<CsvError> errors;
+    std::vector<std::string> notes;
+    ASSERT_TRUE(import_channels_csv(imported, c.table, errors, notes)) << errors[0].text;
+    encode_image(imported, imported.image);
+    EXPECT_TRUE(imported.image == original.image);
+  }
+}
+
+TEST(ChannelTable, ATableThatFitsNoFormSaysWhatWasFound) {
+  const std::string semicolons = export_channels_csv(dealer_program(), ';');
+  const struct {
+    const char* name;
+    std::string table;
+    const char* error;
+  } cases[] = {
+      {"other headings", "CH;RX;TX\r\n1;450,1;OFF\r\n",
+       "not a channel table: the first line is separated by semicolons but must be the headings CHANNEL, "},
+      {"UTF-16 of another table", utf16le("A\tB\r\n"),
+       "not a channel table: the UTF-16 LE text whose first line is separated by TABs but must be"},
+      {"UTF-16 without its mark", utf16le(semicolons).substr(2), "UTF-16 text without a byte-order mark"},
+      {"a comma inside a number between commas", [&] {
+         std::string table = export_channels_csv(dealer_program());
+         const std::string from = ",450.01250,";
+         table.replace(table.find(from), from.size(), ",\"450,01250\",");
+         return table;
+       }(),
+       "RX FREQUENCY (MHz) \"450,01250\": not a frequency in MHz like 450.00625, nor OFF"},
+      {"a decimal comma's example", [&] {
+         std::string table = semicolons;
+         const std::string from = ";450,01250;";
+         table.replace(table.find(from), from.size(), ";450;01250;");
+         return table;
+       }(),
+       "expected 16 values, found 17"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramData data = dealer_program();
+    std::vector<CsvError> errors;
+    std::vector<std::string> notes;
+    EXPECT_FALSE(import_channels_csv(data, c.table, errors, notes));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].text.find(c.error), std::string::npos) << errors[0].text;
+  }
 }
 
 }  // namespace

@@ -88,6 +88,34 @@ TEST(SettingsSheet, TheSheetOfAProgramChangesNothingInIt) {
   EXPECT_NE(sheet.find("\nCUSTOMER HEADER: NAME: Hill Radio Service Ltd.\n"), std::string::npos);
 }
 
+TEST(SettingsSheet, SheetsSavedByNotepadReadAsUtf8Ones) {
+  const ProgramData program = dealer_program();
+  const std::string sheet = export_settings_sheet(program, kDate);
+  const auto utf16 = [&](bool little_endian) {
+    std::string bytes = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : sheet) {
+      bytes += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+    }
+    return bytes;
+  };
+  for (const std::string& saved : {utf16(true), utf16(false), "\xEF\xBB\xBF" + sheet}) {
+    ProgramData data = program;
+    std::vector<SheetLineError> errors;
+    EXPECT_TRUE(apply(data, saved, errors)) << (errors.empty() ? "" : errors[0].text);
+    EXPECT_TRUE(data == program) << record_difference(program, data);
+  }
+  // A header text with a character the radio cannot hold, in UTF-8 or as "ANSI" (1252) saves it.
+  for (const char* name : {"CUSTOMER HEADER: NAME: M\xC3\xBCller\n", "CUSTOMER HEADER: NAME: M\xFCller\n"}) {
+    ProgramData data = program;
+    std::vector<SheetLineError> errors;
+    EXPECT_FALSE(apply(data, name, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].text.find("\xC3\xBC at column 2: the radio holds only letters, digits, blanks"),
+              std::string::npos)
+        << errors[0].text;
+  }
+}
+
 TEST(SettingsSheet, LinesAreRefusedAsThePagesRefuseThemAndAllAreTold) {
   const ProgramData original = dealer_program();
   const struct {

@@ -162,6 +162,17 @@ int main(int argc, char** argv) {
   CLI::App* export_channels =
       channels->add_subcommand("export", "write the channels of FILE as CSV to standard output");
   export_channels->add_option("FILE", channels_rom, "the .ROM file")->required()->check(kFilePath);
+  std::string channels_separator = ",";
+  export_channels
+      ->add_option("--separator", channels_separator,
+                   "the character between values: , (default), ; for the spreadsheets of decimal-comma\n"
+                   "locales (numbers then take a decimal comma), or tab")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return text == "," || text == ";" || text == "tab" ? std::string() : std::string("one of , ; tab");
+          },
+          ""))
+      ->type_name("SEP");
   CLI::App* import_channels = channels->add_subcommand(
       "import", "replace the channels of FILE from CSV; any invalid row leaves FILE unchanged");
   import_channels->add_option("FILE", channels_rom, "the .ROM file")->required()->check(kFilePath);
@@ -250,6 +261,9 @@ int main(int argc, char** argv) {
   if (*write) return kv570::run_write(context, write_options);
   if (*export_sheet) return kv570::run_export(context, export_path);
   if (*apply) return kv570::run_apply(context, sheet_path, apply_rom, apply_out);
-  if (*export_channels) return kv570::run_channels_export(context, channels_rom);
+  if (*export_channels) {
+    return kv570::run_channels_export(context, channels_rom,
+                                      channels_separator == "tab" ? '\t' : channels_separator.front());
+  }
   return kv570::run_channels_import(context, channels_rom, channels_csv);
 }
