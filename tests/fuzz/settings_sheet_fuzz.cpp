@@ -1,5 +1,6 @@
-// libFuzzer target: any text applied as a settings sheet to each program of
-// the seed corpus. A refused sheet changes nothing; an accepted one gives a
+// libFuzzer target: any text applied as a settings sheet to a program of the
+// seed corpus (chosen by the text's length: exporting is slow enough that one
+// program an input keeps the run deep). A refused sheet changes nothing; an accepted one gives a
 // program whose own sheet, exported and applied to it again, is accepted and
 // changes nothing (saves as the same image and customer header), both as
 // applied and once saved and loaded again.
@@ -40,22 +41,21 @@ void check_own_sheet(const char* stage, const ProgramFile& program) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view sheet(reinterpret_cast<const char*>(data), size);
-  for (const ProgramFile& original : programs()) {
-    ProgramFile program = original;
-    std::vector<SheetLineError> errors;
-    if (!kv570::apply_settings_sheet(program.data, sheet, errors)) {
-      if (errors.empty()) {
-        std::fputs("a refused sheet tells no line\n", stderr);
-        std::abort();
-      }
-      if (!(program.data == original.data)) {
-        std::fputs("a refused sheet changed the program\n", stderr);
-        std::abort();
-      }
-      continue;
+  const ProgramFile& original = programs()[size % programs().size()];
+  ProgramFile program = original;
+  std::vector<SheetLineError> errors;
+  if (!kv570::apply_settings_sheet(program.data, sheet, errors)) {
+    if (errors.empty()) {
+      std::fputs("a refused sheet tells no line\n", stderr);
+      std::abort();
     }
-    check_own_sheet("the applied program", program);
-    check_own_sheet("the applied program saved and loaded", kv570::fuzzing::saved_and_loaded(program.data));
+    if (!(program.data == original.data)) {
+      std::fputs("a refused sheet changed the program\n", stderr);
+      std::abort();
+    }
+    return 0;
   }
+  check_own_sheet("the applied program", program);
+  check_own_sheet("the applied program saved and loaded", kv570::fuzzing::saved_and_loaded(program.data));
   return 0;
 }

@@ -41,10 +41,11 @@ for target in "${targets[@]}"; do
   findings=build-fuzz/fuzz-findings/$target
   rm -rf "$findings"
   mkdir -p "$corpus" "$findings"
+  options=(-max_total_time="$seconds" -timeout=60 -artifact_prefix="$findings/")
+  [ -f "tests/fuzz/$target.dict" ] && options+=(-dict="tests/fuzz/$target.dict")
   seeds=()
   [ -d "tests/fuzz/corpus/$target" ] && seeds=("tests/fuzz/corpus/$target")
-  "build-fuzz/kv570_${target}_fuzz" -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
-    -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" > "build-fuzz/fuzz-$target.log" 2>&1 &
+  "build-fuzz/kv570_${target}_fuzz" "${options[@]}" "$corpus" "${seeds[@]}" > "build-fuzz/fuzz-$target.log" 2>&1 &
   pids[$target]=$!
 done
 
