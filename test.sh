@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds the program twice (plain, and with
 # AddressSanitizer + UndefinedBehaviorSanitizer), runs every test in both,
-# builds the Debian package as a packager does and checks it with lintian,
-# builds the Windows programs and runs their tests under wine, and ends with
+# runs each fuzz target for a minute (where clang is), builds the Debian
+# package as a packager does and checks it with lintian, builds the Windows
+# programs and runs their tests under wine, and ends with
 # one line that says whether all of it passed.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -20,6 +21,9 @@ for config in build:OFF build-sanitize:ON; do
   fi
   (cd "$dir" && ctest --output-on-failure -j "$jobs") || failures+=("tests failed in $dir")
 done
+# The readers of outside text under libFuzzer for a short time (where clang is).
+echo "=== build-fuzz (clang; a short run of each fuzz target) ==="
+bash tools/scripts/fuzz-short.sh || failures+=("a fuzz target found a fault or did not build (build-fuzz)")
 echo "=== Debian package from a packager's build (build-package, no tests) ==="
 bash tools/scripts/check-package.sh || failures+=("the Debian package (build-package) did not build or failed lintian")
 # The Windows programs, cross-built, and their tests under wine (after the

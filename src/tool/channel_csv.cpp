@@ -301,7 +301,7 @@ class RowReader {
            "channels are numbered 1, 2, 3 ... in order; " + std::to_string(expected_number) + " expected");
     }
     const std::size_t errors_before = errors_.size();
-    const std::optional<RowValues> asked = parse(v);
+    const std::optional<RowValues> asked = parse(v, held);
     if (!asked) return row;
     row.unchanged = holds(*asked, held);
     row.emergency = asked->choice[kEmergency] != 0;
@@ -322,7 +322,7 @@ class RowReader {
     fail(std::string(kHeadings[column]) + " \"" + value + "\": " + reason);
   }
 
-  std::optional<RowValues> parse(const std::vector<std::string>& v) {
+  std::optional<RowValues> parse(const std::vector<std::string>& v, const ChannelData& held) {
     const std::size_t errors_before = errors_.size();
     RowValues asked;
     for (const Column column : {kRx, kTx}) {
@@ -336,8 +336,15 @@ class RowReader {
       (column == kRx ? asked.rx : asked.tx) = entered_frequency_units(text.c_str());
     }
     for (const Column column : {kRxTone, kTxTone}) {
-      if (const auto tone = parse_tone(number(v[column]))) {
-        (column == kRxTone ? asked.rx_tone : asked.tx_tone) = *tone;
+      const bool rx = column == kRxTone;
+      const Tone held_tone = rx ? Tone{held.rx_tone_type, held.rx_tone_code, held.rx_dcs_phase}
+                                : Tone{held.tx_tone_type, held.tx_tone_code, held.tx_dcs_phase};
+      // A code beyond the tone table (a damaged file's) is written as its
+      // type alone; that text keeps the code the channel holds.
+      if (upper(number(v[column])) == trimmed(tone_text(held_tone))) {
+        (rx ? asked.rx_tone : asked.tx_tone) = held_tone;
+      } else if (const auto tone = parse_tone(number(v[column]))) {
+        (rx ? asked.rx_tone : asked.tx_tone) = *tone;
       } else {
         fail(column, v[column], "not NONE, a CTCSS tone like \"CTCSS 67.0\" or a DCS code like \"DCS 023N\"");
       }
@@ -684,9 +691,16 @@ bool import_channels_csv(ProgramData& data, std::string_view csv_bytes, std::vec
     return false;
   }
 
+  // A key loses its function only where the table took its basis: a key a
+  // file held without it already stays as it was.
+  const auto had_basis = [&data](void (*drop)(ProgramData&)) {
+    ProgramData as_held = data;
+    drop(as_held);
+    return as_held.side_keys == data.side_keys;
+  };
   const SideKeyData keys_before = result.side_keys;
-  drop_scan_keys_without_members(result);
-  drop_emergency_keys_without_emergency_channel(result);
+  if (had_basis(drop_scan_keys_without_members)) drop_scan_keys_without_members(result);
+  if (had_basis(drop_emergency_keys_without_emergency_channel)) drop_emergency_keys_without_emergency_channel(result);
   for (std::size_t k = 0; k < keys_before.key_function.size(); ++k) {
     if (keys_before.key_function[k] != result.side_keys.key_function[k]) {
       notes.push_back(

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/defaults.h"
+#include "data/tone_tables.h"
 #include "tool/tool_files.h"
 #include "tool/tool_fixture.h"
 
@@ -277,7 +278,25 @@ TEST(ChannelTable, ATableBackUnchangedLeavesTheImageByteForByte) {
   no_scan.group.priority_2_channel = kNoChannel;
   no_scan.group.channels[0].priority_1 = 0;
   no_scan.group.channels[4].priority_2 = 0;
-  for (ProgramData* data : {&original, &no_scan}) encode_image(*data, data->image);
+  // Tone codes beyond the tables, as a damaged file can hold them.
+  ProgramData foreign_tones = original;
+  ChannelData& odd = foreign_tones.group.channels[2];
+  odd.rx_tone_type = kToneDcs;
+  odd.rx_tone_code = static_cast<std::uint8_t>(tone_entry_count(kToneDcs) + 20);
+  odd.rx_dcs_phase = 1;
+  odd.tx_tone_type = kToneCtcss;
+  odd.tx_tone_code = static_cast<std::uint8_t>(tone_entry_count(kToneCtcss) + 1);
+  // Side keys EMERGENCY and SCAN without their basis, as a file can hold them.
+  ProgramData keys_without_basis = original;
+  keys_without_basis.group.emergency_channel_number = kNoChannel;
+  for (ChannelData& channel : keys_without_basis.group.channels) {
+    channel.emergency_channel = 0;
+    channel.memory_channel = 0;
+  }
+  keys_without_basis.group.channels[0].memory_channel = 1;
+  for (ProgramData* data : {&original, &no_scan, &foreign_tones, &keys_without_basis}) encode_image(*data, data->image);
+  decode_image(keys_without_basis.image, keys_without_basis);
+  decode_image(foreign_tones.image, foreign_tones);
   const std::string csv = export_channels_csv(original);
   const struct {
     const char* name;
@@ -288,6 +307,8 @@ TEST(ChannelTable, ATableBackUnchangedLeavesTheImageByteForByte) {
       {"saved with CR LF", original, as_spreadsheet_saves_it(csv, "\r\n")},
       {"saved with LF", original, as_spreadsheet_saves_it(csv, "\n")},
       {"scan memory kept beside scan DISABLE", no_scan, export_channels_csv(no_scan)},
+      {"tone codes beyond the tables", foreign_tones, export_channels_csv(foreign_tones)},
+      {"side keys without their basis", keys_without_basis, export_channels_csv(keys_without_basis)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
