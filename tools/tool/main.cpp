@@ -16,6 +16,7 @@
 #include "link/trace_port.h"
 #include "platform/platform.h"
 #include "platform/serial_ports.h"
+#include "tool/interruption.h"
 #include "tool/tool_commands.h"
 #include "tool/tool_files.h"
 
@@ -198,6 +199,7 @@ int main(int argc, char** argv) {
   }
   write_options.backup = !no_backup;
   kv570::keep_running_past_file_size_limit();
+  kv570::put_in_order_when_interrupted();
 
   kv570::SteadyClock clock;
   const auto serial_port = kv570::make_serial_port(device.empty() ? kv570::com_port_device(port - 1) : device, clock);
