@@ -19,8 +19,8 @@ TEST(Interruption, RemovesTheNotedFilesAndLogsTheNoteInForce) {
   const std::string written = f.path(".OUT.ROM.1");
   const std::string renamed = f.path(".BACKUP.ROM.2");
   const std::string log = f.path("JOB.LOG");
-  for (const std::string& name : {written, renamed}) std::ofstream(name) << "part of a program";
-  std::ofstream(log) << "earlier line\n";
+  for (const std::string& name : {written, renamed}) std::ofstream(name, std::ios::binary) << "part of a program";
+  std::ofstream(log, std::ios::binary) << "earlier line\n";
   note_temporary_file(written);
   note_temporary_file(renamed);
   forget_temporary_file(renamed);  // given its name: it is the user's now

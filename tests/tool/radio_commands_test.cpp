@@ -286,13 +286,20 @@ TEST(ReadCommand, JsonNamesTheFileAndTheSerialNumber) {
 
 // Every command that prints JSON prints it whole when a name or a text is not
 // UTF-8 (a Latin-1 file or folder name): an invalid byte becomes U+FFFD, a
-// header byte above 0x7F its PC character.
+// header byte above 0x7F its PC character. Windows names are Unicode: there
+// the names are never invalid.
 TEST(JsonOutput, NamesAndTextsThatAreNotUtf8AreReplacedNotFatal) {
+#ifdef _WIN32
+  constexpr bool kNamesAreBytes = false;
+#else
+  constexpr bool kNamesAreBytes = true;
+#endif
   const std::string latin1 = "caf\xE9";
   const std::string replaced = "caf\xEF\xBF\xBD";  // U+FFFD
   const struct {
     const char* command;
     int (*run)(RadioCommandFixture&, const std::string& name);
+    bool name_shown;       // the output holds the name, else only header texts
     bool json_lines;       // a document on each line, else one over all lines
     std::string expected;  // in the output, once it is valid JSON
   } cases[] = {
@@ -303,7 +310,7 @@ TEST(JsonOutput, NamesAndTextsThatAreNotUtf8AreReplacedNotFatal) {
          options.json = true;
          return run_read(f.context, options);
        },
-       true, replaced + ".ROM\""},
+       true, true, replaced + ".ROM\""},
       {"write --json --backup-dir",
        [](RadioCommandFixture& f, const std::string& name) {
          std::filesystem::create_directory(f.path(name));
@@ -313,14 +320,14 @@ TEST(JsonOutput, NamesAndTextsThatAreNotUtf8AreReplacedNotFatal) {
          options.json = true;
          return run_write(f.context, options);
        },
-       true, replaced + "/KV570-123456-"},
+       true, true, replaced + "/KV570-123456-"},
       {"show --json",
        [](RadioCommandFixture& f, const std::string& name) {
          ProgramData data = testing::dealer_program();
          data.file_info.name[0] = '\xE9';
          return run_show(f.context, f.save(name + ".ROM", data), true);
        },
-       false, "\"name\": \"\xCE\x98"},  // 0xE9 is the PC's capital theta
+       false, false, "\"name\": \"\xCE\x98"},  // 0xE9 is the PC's capital theta
       {"diff --json",
        [](RadioCommandFixture& f, const std::string& name) {
          ProgramData data = testing::dealer_program();
@@ -328,13 +335,14 @@ TEST(JsonOutput, NamesAndTextsThatAreNotUtf8AreReplacedNotFatal) {
          data.file_info.name[0] = '\xE9';
          return run_diff(f.context, before, f.save(name + "2.ROM", data), true);
        },
-       false, "\"after\": \"\xCE\x98"},
+       false, false, "\"after\": \"\xCE\x98"},
   };
   for (const auto& c : cases) {
+    if (c.name_shown && !kNamesAreBytes) continue;
     SCOPED_TRACE(c.command);
     RadioCommandFixture f;
     f.radio.eeprom = testing::dealer_program().image;
-    const int status = c.run(f, latin1);
+    const int status = c.run(f, c.name_shown ? latin1 : "IN");
     EXPECT_LE(status, TOOL_DIFFERENT_OR_REFUSED) << f.errors();
     const std::string output = f.output();
     ASSERT_FALSE(output.empty()) << f.errors();
