@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -296,12 +295,15 @@ TEST(Tool, AnInterruptedFleetRadioIsLoggedWithItsBackup) {
     const int status = run.end_with(signal_number);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
     const std::string log = file_contents(folder.file("JOB.LOG"));
-    std::smatch line;
-    ASSERT_TRUE(std::regex_match(log, line, std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  serial 000121  id -  "
-                                                       "interrupted after (\\d+) blocks?; backup (.*)\n")))
-        << log;
-    EXPECT_LE(std::stoi(line[1]), 124);
-    EXPECT_EQ(line[2], backup);
+    // "YYYY-MM-DD HH:MM:SS  serial 000121  id -  interrupted after N blocks; backup FILE", one line.
+    const std::string expected_start = "  serial 000121  id -  interrupted after ";
+    ASSERT_GT(log.size(), 19 + expected_start.size()) << log;
+    EXPECT_EQ(log.substr(19, expected_start.size()), expected_start) << log;
+    std::size_t digits = 0;
+    const int blocks = std::stoi(log.substr(19 + expected_start.size()), &digits);
+    EXPECT_LE(blocks, 124);
+    const std::string rest = log.substr(19 + expected_start.size() + digits);
+    EXPECT_EQ(rest, (blocks == 1 ? " block; backup " : " blocks; backup ") + backup + "\n") << log;
     EXPECT_TRUE(read_rom(backup).image == on_radio.image);
     EXPECT_EQ(folder.names_starting(".").size(), 2u) << "only . and ..";
   }
