@@ -20,4 +20,12 @@ nlohmann::json program_json(const ProgramData& data, const RomText* file_date);
 // A record text as it appears in the JSON.
 std::string json_text(std::string_view stored);
 
+// The text of a JSON document, `indent` blanks a level (-1: one line). Texts
+// that are not UTF-8, such as a file name in Latin-1, never stop it: each
+// invalid byte becomes U+FFFD.
+template <class Json>
+std::string json_dump(const Json& j, int indent = -1) {
+  return j.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
 }  // namespace kv570

@@ -270,7 +270,7 @@ SheetSection record_fields_section(const ProgramData& data) {
   for (const std::string& pointer : pointers) {
     std::string name = pointer.substr(1);
     std::replace(name.begin(), name.end(), '/', '.');
-    const std::string value = json.at(nlohmann::json::json_pointer(pointer)).dump();
+    const std::string value = json_dump(json.at(nlohmann::json::json_pointer(pointer)));
     section.lines.push_back(name + " : " + value);
     section.settings.push_back({name, value});
   }

@@ -14,6 +14,7 @@
 #include "tool/channel_csv.h"
 #include "tool/fleet_identity.h"
 #include "tool/image_bytes.h"
+#include "tool/interruption.h"
 #include "tool/program_json.h"
 #include "tool/program_sheet.h"
 #include "tool/settings_sheet.h"
@@ -42,7 +43,9 @@ std::tm local_time(std::time_t moment) {
   return parts != nullptr ? *parts : std::tm{};
 }
 
-// The percentage of a transfer as a bar on standard error, when that is a terminal.
+// The percentage of a transfer as a bar on standard error, when that is a
+// terminal. It is drawn again only when the percentage shown changes: a
+// console that redraws slowly (Windows, wine) would otherwise slow the transfer.
 class ProgressBar {
  public:
   ProgressBar(ToolContext& context, const char* what) : context_(context), what_(what) {}
@@ -52,13 +55,14 @@ class ProgressBar {
 
   ProgressReport report() {
     return [this](int percent) {
-      if (!context_.progress_bar) return;
+      if (!context_.progress_bar || (shown_ && percent == shown_percent_)) return;
       constexpr int kWidth = 40;
       const int filled = std::clamp(percent, 0, 100) * kWidth / 100;
       std::fprintf(context_.err, "\r%s [%s%s] %3d%%", what_, std::string(static_cast<std::size_t>(filled), '#').c_str(),
                    std::string(static_cast<std::size_t>(kWidth - filled), '.').c_str(), percent);
       std::fflush(context_.err);
       shown_ = true;
+      shown_percent_ = percent;
     };
   }
 
@@ -71,6 +75,7 @@ class ProgressBar {
   ToolContext& context_;
   const char* what_;
   bool shown_ = false;
+  int shown_percent_ = 0;
 };
 
 // A link failure, or only the reason when the port could not be opened.
@@ -172,12 +177,34 @@ std::string plan_text(const WritePlan& plan) {
   return text;
 }
 
+std::string serial_text(unsigned long serial_number) {
+  char serial[16];
+  std::snprintf(serial, sizeof serial, "%06lu", serial_number % 1000000);
+  return serial;
+}
+
+std::string time_text(std::time_t moment) {
+  const std::tm parts = local_time(moment);
+  char when[32];
+  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &parts);
+  return when;
+}
+
+std::string outcome_line(const RadioOutcome& outcome, std::time_t moment) {
+  return time_text(moment) + "  serial " + (outcome.serial_number ? serial_text(*outcome.serial_number) : "------") +
+         "  id " + (outcome.identity.empty() ? "-" : outcome.identity) + "  " + outcome.result + "\n";
+}
+
 class RadioWriter {
  public:
   // `before_writing` sees each radio once it is known (serial number read) and before anything is written to it.
   using RadioCheck = std::function<void(const RadioOutcome&)>;
-  RadioWriter(ToolContext& context, const WriteOptions& options, RadioCheck before_writing)
-      : context_(context), options_(options), before_writing_(std::move(before_writing)) {}
+  // `log_path`: the job log, which gets a line when the run is interrupted (none when empty).
+  RadioWriter(ToolContext& context, const WriteOptions& options, std::string log_path, RadioCheck before_writing)
+      : context_(context),
+        options_(options),
+        log_path_(std::move(log_path)),
+        before_writing_(std::move(before_writing)) {}
 
   // Writes `image`, the image of `data`, to the radio that is connected now.
   RadioOutcome program_radio(const ProgramData& data, const EepromImage& image, const std::string& identity) {
@@ -187,7 +214,9 @@ class RadioWriter {
     const Micros started = link.clock.now();
     EepromImage held{};
     const bool radio_known = options_.backup;
+    note_interruption(outcome);
     if (!keep_what_the_radio_holds(outcome, held)) return finish(outcome, started);
+    note_interruption(outcome);
 
     // With the radio's image just read, its identity is checked there and
     // only the blocks that differ are sent.
@@ -203,6 +232,7 @@ class RadioWriter {
       const ProgressReport shown = bar.report();
       written = write_plan(link, image, outcome.plan, [&](int percent) {
         ++outcome.blocks_verified;
+        note_interruption(outcome);
         shown(percent);
       });
     }
@@ -235,6 +265,18 @@ class RadioWriter {
     outcome.status = status;
     outcome.result = result;
     return outcome;
+  }
+
+  // What an interruption now leaves in the job log and on standard error:
+  // how far the radio got, and where its backup is.
+  void note_interruption(const RadioOutcome& outcome) {
+    RadioOutcome interrupted = outcome;
+    interrupted.result = "interrupted after " + std::to_string(outcome.blocks_verified) +
+                         (outcome.blocks_verified == 1 ? " block; " : " blocks; ") +
+                         (outcome.backup_path.empty() ? "no backup" : "backup " + outcome.backup_path);
+    // The bar's line is ended first.
+    set_interruption_note(log_path_, outcome_line(interrupted, context_.now()),
+                          std::string(context_.progress_bar ? "\n" : "") + "kv570-tool: " + interrupted.result + "\n");
   }
 
   RadioOutcome& finish(RadioOutcome& outcome, Micros started) {
@@ -284,7 +326,14 @@ class RadioWriter {
                                backup_file_name(*outcome.serial_number, moment, attempt);
       const FileCreation created = create_new_file(name, contents, failure);
       if (created == FILE_CREATED) {
-        if (!options_.json) std::fprintf(context_.err, "kv570-tool: backup of the radio in %s\n", name.c_str());
+        // Told at once, so a run that is killed still says where the backup is.
+        if (options_.json) {
+          const nlohmann::ordered_json j = {{"serial", serial_text(*outcome.serial_number)}, {"backup", name}};
+          std::fprintf(context_.out, "%s\n", json_dump(j).c_str());
+          std::fflush(context_.out);
+        } else {
+          std::fprintf(context_.err, "kv570-tool: backup of the radio in %s\n", name.c_str());
+        }
         outcome.backup_path = name;
         return true;
       }
@@ -297,26 +346,9 @@ class RadioWriter {
 
   ToolContext& context_;
   const WriteOptions& options_;
+  std::string log_path_;
   RadioCheck before_writing_;
 };
-
-std::string serial_text(unsigned long serial_number) {
-  char serial[16];
-  std::snprintf(serial, sizeof serial, "%06lu", serial_number % 1000000);
-  return serial;
-}
-
-std::string time_text(std::time_t moment) {
-  const std::tm parts = local_time(moment);
-  char when[32];
-  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &parts);
-  return when;
-}
-
-std::string outcome_line(const RadioOutcome& outcome, std::time_t moment) {
-  return time_text(moment) + "  serial " + (outcome.serial_number ? serial_text(*outcome.serial_number) : "------") +
-         "  id " + (outcome.identity.empty() ? "-" : outcome.identity) + "  " + outcome.result + "\n";
-}
 
 // Seconds to the millisecond, so the same run prints the same text.
 double rounded_seconds(double seconds) { return std::round(seconds * 1000) / 1000; }
@@ -336,7 +368,7 @@ std::string outcome_json(const RadioOutcome& outcome, std::time_t moment) {
   j["blocks_to_write"] = outcome.plan.blocks.count();
   j["blocks_verified"] = outcome.blocks_verified;
   j["seconds"] = rounded_seconds(outcome.seconds);
-  return j.dump();
+  return json_dump(j);
 }
 
 // Waits for Enter (true) or q or the end of the input (false).
@@ -367,7 +399,7 @@ int run_show(ToolContext& context, const std::string& path, bool json) {
   ProgramFile program;
   if (const int loaded = load(context, path, program); loaded != TOOL_DONE) return loaded;
   warn_if_foreign(context, path, program.data.image);
-  const std::string text = json ? program_json(program.data, &program.date).dump(2) + "\n"
+  const std::string text = json ? json_dump(program_json(program.data, &program.date), 2) + "\n"
                                 : sheet_text(program_sheet(program.data, &program.date));
   std::fputs(text.c_str(), context.out);
   return TOOL_DONE;
@@ -399,7 +431,7 @@ int run_diff(ToolContext& context, const std::string& first, const std::string& 
     for (const ByteDifference& d : bytes) {
       j["bytes"].push_back({{"address", d.address}, {"before", d.before}, {"after", d.after}, {"field", d.field}});
     }
-    std::fprintf(context.out, "%s\n", j.dump(2).c_str());
+    std::fprintf(context.out, "%s\n", json_dump(j, 2).c_str());
   } else {
     for (const SheetDifference& d : differences) std::fprintf(context.out, "%s\n", difference_text(d).c_str());
     for (const ByteDifference& d : bytes) std::fprintf(context.out, "%s\n", byte_difference_text(d).c_str());
@@ -425,7 +457,7 @@ int run_read(ToolContext& context, const ReadOptions& options) {
                                       {"serial", serial_text(image_serial_number(image))},
                                       {"kv570_data", is_this_radios_data(image)},
                                       {"seconds", rounded_seconds(seconds)}};
-    std::fprintf(context.out, "%s\n", j.dump().c_str());
+    std::fprintf(context.out, "%s\n", json_dump(j).c_str());
   } else {
     std::fprintf(context.out, "%s: serial %s\n", options.path.c_str(), serial_text(image_serial_number(image)).c_str());
   }
@@ -462,7 +494,7 @@ int run_write(ToolContext& context, const WriteOptions& options) {
   };
   std::vector<Written> written;
   int radio = 0;
-  RadioWriter writer(context, options, [&](const RadioOutcome& outcome) {
+  RadioWriter writer(context, options, log_path, [&](const RadioOutcome& outcome) {
     for (const Written& w : written) {
       if (outcome.serial_number && *outcome.serial_number == w.serial_number) {
         report(context, "warning: radio " + std::to_string(radio) + " has serial " + serial_text(w.serial_number) +
@@ -502,6 +534,7 @@ int run_write(ToolContext& context, const WriteOptions& options) {
       report(context, failure);
       status = std::max<int>(status, TOOL_RADIO_OR_FILE_FAILED);
     }
+    clear_interruption_note();
     if (outcome.radio_written && outcome.serial_number) {
       // A failed write leaves its identity to the next radio although the radio may hold part of it.
       written.push_back({radio, *outcome.serial_number, outcome.status == TOOL_DONE ? std::string() : identity});

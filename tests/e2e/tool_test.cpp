@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "codec/codec.h"
 #include "e2e/tmux_driver.h"
 #include "files/rom_format.h"
@@ -215,6 +217,15 @@ class InteractiveRun {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // Sends `signal_number` (Ctrl-C's SIGINT, a closed terminal's SIGHUP); the wait status of the end.
+  int end_with(int signal_number) {
+    ::kill(pid_, signal_number);
+    int status = 0;
+    if (::waitpid(pid_, &status, 0) != pid_) return -1;
+    pid_ = -1;
+    return status;
+  }
+
  private:
   pid_t pid_ = -1;
   int input_ = -1;
@@ -257,6 +268,45 @@ TEST(Tool, FleetModeGivesEachRadioItsIdentity) {
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
   EXPECT_NE(log.find("serial 000112  id 0501  PROGRAMMED"), std::string::npos) << log;
   EXPECT_EQ(folder.names_starting("KV570-0001").size(), 3u);
+}
+
+// Interrupted while writing a fleet radio, the tool leaves no hidden file,
+// and its job log tells how far the radio got and where its backup is, which
+// the JSON named as soon as the backup was complete.
+TEST(Tool, AnInterruptedFleetRadioIsLoggedWithItsBackup) {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    Folder folder;
+    const ProgramData on_radio = radio_program(0x21);
+    // The last block's first writes read back wrong: the retries keep the write going a while.
+    RadioSimProcess sim(binary_path("kv570-radio-sim"),
+                        {"--rom", folder.save("RADIO.ROM", on_radio), "--bad-write", "127:3"});
+    ASSERT_FALSE(sim.device.empty());
+    InteractiveRun run({tool_path(), "write", folder.save("FLEET.ROM", radio_program(0x00)), "--repeat", "--json",
+                        "--all-blocks", "--device", sim.device, "--backup-dir", folder.path, "--log",
+                        folder.file("JOB.LOG")});
+    ASSERT_TRUE(run.type("\n"));
+    const std::string output = run.output_until("\n");
+    const auto backup_line = nlohmann::json::parse(output.substr(0, output.find('\n')), nullptr, false);
+    ASSERT_TRUE(backup_line.contains("backup")) << output;
+    const std::string backup = backup_line["backup"];
+    EXPECT_EQ(backup_line["serial"], "000121");
+
+    const int status = run.end_with(signal_number);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    const std::string log = file_contents(folder.file("JOB.LOG"));
+    // "YYYY-MM-DD HH:MM:SS  serial 000121  id -  interrupted after N blocks; backup FILE", one line.
+    const std::string expected_start = "  serial 000121  id -  interrupted after ";
+    ASSERT_GT(log.size(), 19 + expected_start.size()) << log;
+    EXPECT_EQ(log.substr(19, expected_start.size()), expected_start) << log;
+    std::size_t digits = 0;
+    const int blocks = std::stoi(log.substr(19 + expected_start.size()), &digits);
+    EXPECT_LE(blocks, 124);
+    const std::string rest = log.substr(19 + expected_start.size() + digits);
+    EXPECT_EQ(rest, (blocks == 1 ? " block; backup " : " blocks; backup ") + backup + "\n") << log;
+    EXPECT_TRUE(read_rom(backup).image == on_radio.image);
+    EXPECT_EQ(folder.names_starting(".").size(), 2u) << "only . and ..";
+  }
 }
 
 TEST(Tool, DiffComparesAFileWithTheRadio) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "link/link_fixture.h"
 #include "link/simulated_radio.h"
@@ -181,7 +182,14 @@ TEST(WriteCommand, SingleBytesAreWrittenWhenTheRadioDiffers) {
   EXPECT_EQ(run_write(f.context, options), TOOL_DONE) << f.errors();
   EXPECT_EQ(f.radio.byte_writes, 1);
   EXPECT_TRUE(f.radio.eeprom == data.image);
-  const auto j = nlohmann::json::parse(f.output());
+  // The backup is named on a line of its own as soon as it is complete, then the radio's line.
+  const std::string output = f.output();
+  const auto end_of_backup_line = output.find('\n');
+  ASSERT_NE(end_of_backup_line, std::string::npos) << output;
+  const auto backup = nlohmann::json::parse(output.substr(0, end_of_backup_line));
+  const auto j = nlohmann::json::parse(output.substr(end_of_backup_line + 1));
+  EXPECT_EQ(backup, nlohmann::json({{"serial", "123456"}, {"backup", j["backup"]}}));
+  EXPECT_TRUE(std::filesystem::is_regular_file(j["backup"].get<std::string>()));
   EXPECT_EQ(j["bytes_to_write"], nlohmann::json::array({59}));
   EXPECT_EQ(j["blocks_to_write"], 0);
   EXPECT_EQ(j["result"], "PROGRAMMED");
@@ -277,6 +285,97 @@ TEST(ReadCommand, JsonNamesTheFileAndTheSerialNumber) {
   EXPECT_EQ(j["serial"], "123456");
   EXPECT_EQ(j["kv570_data"], true);
   EXPECT_GT(j["seconds"].get<double>(), 0);
+}
+
+// Every command that prints JSON prints it whole when a name or a text is not
+// UTF-8 (a Latin-1 file or folder name): an invalid byte becomes U+FFFD, a
+// header byte above 0x7F its PC character. Windows names are Unicode: there
+// the names are never invalid.
+TEST(JsonOutput, NamesAndTextsThatAreNotUtf8AreReplacedNotFatal) {
+#ifdef _WIN32
+  constexpr bool kNamesAreBytes = false;
+#else
+  constexpr bool kNamesAreBytes = true;
+#endif
+  const std::string latin1 = "caf\xE9";
+  const std::string replaced = "caf\xEF\xBF\xBD";  // U+FFFD
+  const struct {
+    const char* command;
+    int (*run)(RadioCommandFixture&, const std::string& name);
+    bool name_shown;       // the output holds the name, else only header texts
+    bool json_lines;       // a document on each line, else one over all lines
+    std::string expected;  // in the output, once it is valid JSON
+  } cases[] = {
+      {"read --json",
+       [](RadioCommandFixture& f, const std::string& name) {
+         ReadOptions options;
+         options.path = f.path(name + ".ROM");
+         options.json = true;
+         return run_read(f.context, options);
+       },
+       true, true, replaced + ".ROM\""},
+      {"write --json --backup-dir",
+       [](RadioCommandFixture& f, const std::string& name) {
+         std::filesystem::create_directory(f.path(name));
+         WriteOptions options;
+         options.path = f.save("IN.ROM", testing::dealer_program());
+         options.backup_folder = f.path(name);
+         options.json = true;
+         return run_write(f.context, options);
+       },
+       true, true, replaced + "/KV570-123456-"},
+      {"show --json",
+       [](RadioCommandFixture& f, const std::string& name) {
+         ProgramData data = testing::dealer_program();
+         data.file_info.name[0] = '\xE9';
+         return run_show(f.context, f.save(name + ".ROM", data), true);
+       },
+       false, false, "\"name\": \"\xCE\x98"},  // 0xE9 is the PC's capital theta
+      {"diff --json",
+       [](RadioCommandFixture& f, const std::string& name) {
+         ProgramData data = testing::dealer_program();
+         const std::string before = f.save(name + "1.ROM", data);
+         data.file_info.name[0] = '\xE9';
+         return run_diff(f.context, before, f.save(name + "2.ROM", data), true);
+       },
+       false, false, "\"after\": \"\xCE\x98"},
+  };
+  for (const auto& c : cases) {
+    if (c.name_shown && !kNamesAreBytes) continue;
+    SCOPED_TRACE(c.command);
+    RadioCommandFixture f;
+    f.radio.eeprom = testing::dealer_program().image;
+    const int status = c.run(f, c.name_shown ? latin1 : "IN");
+    EXPECT_LE(status, TOOL_DIFFERENT_OR_REFUSED) << f.errors();
+    const std::string output = f.output();
+    ASSERT_FALSE(output.empty()) << f.errors();
+    for (std::size_t start = 0; c.json_lines && start < output.size(); start = output.find('\n', start) + 1) {
+      EXPECT_TRUE(nlohmann::json::accept(output.substr(start, output.find('\n', start) - start))) << output;
+    }
+    if (!c.json_lines) {
+      EXPECT_TRUE(nlohmann::json::accept(output)) << output;
+    }
+    EXPECT_NE(output.find(c.expected), std::string::npos) << output;
+  }
+}
+
+// The bar is drawn again only when the percentage it shows changes.
+TEST(ProgressBar, IsDrawnOncePerPercentage) {
+  RadioCommandFixture f;
+  f.radio.eeprom = testing::dealer_program().image;
+  f.context.progress_bar = true;
+  ReadOptions options;
+  options.path = f.path("OUT.ROM");
+  EXPECT_EQ(run_read(f.context, options), TOOL_DONE) << f.errors();
+  const std::string bar = f.errors();
+  std::vector<std::string> drawn;
+  for (std::size_t start = bar.find('\r'); start != std::string::npos; start = bar.find('\r', start + 1)) {
+    drawn.push_back(bar.substr(start + 1, bar.find_first_of("\r\n", start + 1) - start - 1));
+  }
+  ASSERT_FALSE(drawn.empty()) << bar;
+  EXPECT_EQ(std::adjacent_find(drawn.begin(), drawn.end()), drawn.end()) << "a percentage drawn twice";
+  EXPECT_EQ(drawn.back(), "reading radio [########################################] 100%");
+  EXPECT_EQ(bar.back(), '\n');
 }
 
 // A port that cannot be opened is told once, with its reason only.

@@ -15,6 +15,7 @@
 #include "link/trace_port.h"
 #include "platform/platform.h"
 #include "platform/serial_ports.h"
+#include "tool/interruption.h"
 #include "tool/tool_commands.h"
 #include "tool/tool_files.h"
 
@@ -222,6 +223,7 @@ int main(int argc, char** argv) {
   }
   write_options.backup = !no_backup;
   kv570::keep_running_past_file_size_limit();
+  kv570::put_in_order_when_interrupted();
 
   kv570::SteadyClock clock;
   const kv570::ComPortChoice com_port = kv570::choose_com_port(port - 1);

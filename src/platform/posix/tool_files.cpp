@@ -1,6 +1,8 @@
 #include "tool/tool_files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <cstring>
 
 #include "platform/posix/error_reason.h"
+#include "tool/interruption.h"
 
 namespace kv570 {
 
@@ -45,11 +48,22 @@ std::string folder_of(const std::string& path) {
 }
 
 // A new empty file beside `path` under a hidden name; -1 and errno on failure.
+// It is noted for removal on an interruption, which waits until it is.
 int create_temporary_beside(const std::string& path, std::string& temporary) {
   const auto slash = path.rfind('/');
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   temporary = folder_of(path) + "." + base + ".XXXXXX";
-  return ::mkstemp(temporary.data());
+  sigset_t interruptions;
+  sigset_t before;
+  sigemptyset(&interruptions);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interruptions, signal_number);
+  ::pthread_sigmask(SIG_BLOCK, &interruptions, &before);
+  const int fd = ::mkstemp(temporary.data());
+  const int error = errno;
+  if (fd >= 0) note_temporary_file(temporary);
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  errno = error;
+  return fd;
 }
 
 // Files of the tool hold customers' names and telephone numbers: a new one
@@ -114,6 +128,7 @@ bool replace_file(const std::string& path, std::string_view contents, std::strin
   std::string temporary;
   const int fd = create_temporary_beside(path, temporary);
   if (fd < 0) return fail(failure, path, errno);
+  const TemporaryFileScope noted(temporary);
   // A regular file that is replaced keeps its owner and permissions; a new one
   // (or one in place of a link) gets the usual ones.
   struct stat st {};
@@ -146,6 +161,7 @@ FileCreation create_new_file(const std::string& path, std::string_view contents,
     fail(failure, path, errno);
     return FILE_NOT_CREATED;
   }
+  const TemporaryFileScope noted(temporary);
   if (::fchmod(fd, kNewFileMode) != 0) {
     const int error = errno;
     ::close(fd);

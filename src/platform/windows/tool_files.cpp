@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/windows/windows_text.h"
+#include "tool/interruption.h"
 
 namespace kv570 {
 
@@ -75,16 +76,20 @@ std::string folder_of(const std::string& path) {
 }
 
 // A new empty file beside `path` under a hidden name; INVALID_HANDLE_VALUE
-// and the error on failure.
+// and the error on failure. It is noted for removal on Ctrl-C, Ctrl-Break or
+// the console's close, which may delete it while it is open.
 HANDLE create_temporary_beside(const std::string& path, std::string& temporary, DWORD& error) {
   const std::string folder = folder_of(path);
   const std::string prefix =
       folder + "." + path.substr(folder.size()) + "." + std::to_string(::GetCurrentProcessId()) + "-";
   for (int attempt = 1; attempt <= kTemporaryAttempts; ++attempt) {
     temporary = prefix + std::to_string(attempt);
-    const HANDLE handle = ::CreateFileW(wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) return handle;
+    const HANDLE handle = ::CreateFileW(wide(temporary).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      note_temporary_file(temporary);
+      return handle;
+    }
     error = ::GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
   }
@@ -136,6 +141,7 @@ bool replace_file(const std::string& path, std::string_view contents, std::strin
   DWORD error = ERROR_SUCCESS;
   const HANDLE handle = create_temporary_beside(path, temporary, error);
   if (handle == INVALID_HANDLE_VALUE) return fail(failure, path, error);
+  const TemporaryFileScope noted(temporary);
   if (!write_and_close(handle, contents, error) ||
       ::MoveFileExW(wide(temporary).c_str(), wide(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
           0) {
@@ -160,6 +166,7 @@ FileCreation create_new_file(const std::string& path, std::string_view contents,
     fail(failure, path, error);
     return FILE_NOT_CREATED;
   }
+  const TemporaryFileScope noted(temporary);
   if (!write_and_close(handle, contents, error) ||
       ::MoveFileExW(wide(temporary).c_str(), wide(path).c_str(), MOVEFILE_WRITE_THROUGH) == 0) {
     if (error == ERROR_SUCCESS) error = ::GetLastError();
