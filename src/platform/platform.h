@@ -20,6 +20,10 @@ std::unique_ptr<Console> open_console(std::string& error);
 
 std::unique_ptr<FileSystem> make_file_system();
 
+// The machine's monotonic clock, which keeps the link's pauses and time-outs
+// to the millisecond.
+std::unique_ptr<Clock> make_clock();
+
 // The serial device of COM1 (selected_port 0) or COM2 (1), unless KV570_COM1
 // or KV570_COM2 names another one.
 std::string com_port_device(int selected_port);

@@ -199,7 +199,8 @@ int main(int argc, char** argv) {
   write_options.backup = !no_backup;
   kv570::keep_running_past_file_size_limit();
 
-  kv570::SteadyClock clock;
+  const auto machine_clock = kv570::make_clock();
+  kv570::Clock& clock = *machine_clock;
   const auto serial_port = kv570::make_serial_port(device.empty() ? kv570::com_port_device(port - 1) : device, clock);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace_file(nullptr, std::fclose);
   std::optional<kv570::TracePort> trace_port;
