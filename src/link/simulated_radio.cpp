@@ -107,7 +107,12 @@ void needed_pauses(PauseKind kind, bool block, bool answered, Micros& since_answ
 }
 
 std::string pause_summary(const std::vector<CommandPause>& pauses, int too_soon) {
-  std::string text = std::to_string(pauses.size()) + " commands, " + std::to_string(too_soon) + " too soon\n";
+  std::string text = std::to_string(pauses.size()) + " commands, " + std::to_string(too_soon) + " too soon";
+  // The pauses in all: 2 ms before the first command, those before each of
+  // the others, and the 2 ms after the last.
+  Micros floor = pauses.empty() ? 0 : kBeforeNext + kAfterCommand;
+  for (const auto& p : pauses) floor += p.needed_since_command;
+  text += "; the PC's pauses add up to at least " + milliseconds(floor) + " ms\n";
   const struct {
     PauseKind kind;
     const char* name;

@@ -154,9 +154,9 @@ TEST(StrictPausesTest, LinkWhoseClockSkipsWaitsFails) {
   EepromImage image{};
   EXPECT_EQ(read_image(link, image, nullptr), LINK_FAILED);
   EXPECT_GT(radio.too_soon, 0);
-  EXPECT_EQ(pause_summary(radio.pauses, radio.too_soon).rfind(std::to_string(radio.pauses.size()) + " commands, " +
-                                                                  std::to_string(radio.too_soon) + " too soon\n",
-                                                              0),
+  EXPECT_EQ(pause_summary(radio.pauses, radio.too_soon)
+                .rfind(std::to_string(radio.pauses.size()) + " commands, " + std::to_string(radio.too_soon) + " too soon",
+                       0),
             0u);
 }
 
@@ -173,9 +173,10 @@ TEST(StrictPausesTest, SummaryGivesTheLeastAndMedianOfEachKind) {
     pauses[i].since_answer = heard[i].since_answer;
     pauses[i].since_command = heard[i].since_command;
     pauses[i].answered_before = i > 0;
+    needed_pauses(heard[i].kind, true, true, pauses[i].needed_since_answer, pauses[i].needed_since_command);
   }
   EXPECT_EQ(pause_summary(pauses, 1),
-            "6 commands, 1 too soon\n"
+            "6 commands, 1 too soon; the PC's pauses add up to at least 30.000 ms\n"
             "before the next block or byte (2 ms after the answer, 4 ms after the command): 3; after the answer "
             "least 2.050, median 2.100 ms; after the command least 4.100, median 4.200 ms\n"
             "before a second reading or a read-back (5 ms, 7 ms): 2; after the answer least 5.100, median 5.200 ms; "

@@ -13,7 +13,9 @@ namespace {
 TEST(WindowsClockTest, EveryWayOfSleepingEndsAtTheMomentOrLater) {
   for (const PauseWait wait : {PauseWait::HIGH_RESOLUTION_TIMER, PauseWait::FINE_SLEEP}) {
     WindowsClock clock(wait);
-    if (wait == PauseWait::FINE_SLEEP) EXPECT_EQ(clock.pause_wait(), PauseWait::FINE_SLEEP);
+    if (wait == PauseWait::FINE_SLEEP) {
+      EXPECT_EQ(clock.pause_wait(), PauseWait::FINE_SLEEP);
+    }
     for (const int milliseconds : {1, 2, 3, 5, 16, 40}) {
       SCOPED_TRACE(std::to_string(static_cast<int>(clock.pause_wait())) + ", " + std::to_string(milliseconds) + " ms");
       const auto started = std::chrono::steady_clock::now();
