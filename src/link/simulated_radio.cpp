@@ -158,12 +158,15 @@ std::string SimulatedRadio::receive(char c, Micros moment) {
   const std::string exchange = exchange_of(command_);
   const CommandPause pause = measure(command_, exchange);
   pauses.push_back(pause);
+  // Before any answer, the time is counted from the first command.
+  if (!heard_any_) last_answer_end_ = command_start_;
   heard_any_ = true;
   last_command_end_ = moment;
   if (pause.too_soon) ++too_soon;
   const std::string answer =
       pause.too_soon && strict_pauses ? std::string(1, static_cast<char>(kNak)) : execute(command_);
   settle(exchange, command_, answer);
+  unanswered_ = answer.empty() ? pause.needed_since_answer + kAfterCommand + kShortestTimeOut : 0;
   return answer;
 }
 
@@ -183,8 +186,8 @@ CommandPause SimulatedRadio::measure(std::string_view text, const std::string& e
   pause.since_command = command_start_ - last_command_end_;
   needed_pauses(pause.kind, exchange.rfind("block ", 0) == 0, answered_, pause.needed_since_answer,
                 pause.needed_since_command);
-  pause.too_soon = (answered_ && pause.since_answer < pause.needed_since_answer) ||
-                   pause.since_command + kCommandEndAllowance < pause.needed_since_command;
+  pause.needed_since_answer += unanswered_;
+  pause.too_soon = pause.since_answer < pause.needed_since_answer;
   return pause;
 }
 

@@ -36,9 +36,15 @@ enum class PauseKind {
 };
 
 // One command's pauses as the radio heard them, and the least the PC keeps.
+// A command is judged by the time since the radio's last answer (or since
+// the first command, before any answer): the simulator takes that moment
+// before it hands the answer over and hears the command only once the PC has
+// sent it, so no delay of its own can shorten the time it measures. The time
+// since the end of the previous command is only measured: the simulator may
+// read a command a little after the PC wrote it.
 struct CommandPause {
   PauseKind kind = PauseKind::FIRST;
-  Micros since_answer = 0;   // from the last character of the previous answer to this command's first
+  Micros since_answer = 0;   // from the last character of the last answer to this command's first
   Micros since_command = 0;  // from the end of the previous command to this command's first character
   Micros needed_since_answer = 0;
   Micros needed_since_command = 0;
@@ -46,14 +52,10 @@ struct CommandPause {
   bool too_soon = false;
 };
 
-// The least pauses before a command of this kind; `block` for block commands,
-// `answered` when the command before it had an answer.
+// The least pauses before a command of this kind after the command before
+// it: after its answer, and after its end (`answered` when it had an answer,
+// otherwise the PC waited for the reply time-out too); `block` for block commands.
 void needed_pauses(PauseKind kind, bool block, bool answered, Micros& since_answer, Micros& since_command);
-
-// The end of a command is seen when the simulator reads it, which may be a
-// wake-up later than the PC wrote it; the pause after a command is checked
-// with this much allowance.
-inline constexpr Micros kCommandEndAllowance = 1000;
 
 // The radio's side of the link: parses the four commands character by
 // character and answers from its 2048-byte EEPROM, with fault switches.
@@ -99,6 +101,9 @@ class SimulatedRadio {
   bool answered_ = false;
   Micros last_answer_end_ = 0;
   Micros last_command_end_ = 0;
+  // The least time from the last answer to the end of the reply time-out of
+  // the commands not answered since.
+  Micros unanswered_ = 0;
   std::string exchange_;  // the block or byte the last command addressed
   int failures_ = 0;      // failed answers in a row on that exchange
   bool failed_ = false;   // the last answer failed the attempt

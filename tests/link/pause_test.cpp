@@ -36,7 +36,8 @@ TEST(StrictPausesTest, CommandSoonerThanItsPauseGetsNakAndIsCounted) {
     const char* name;
     std::function<void(SimulatedRadio&)> before;  // commands before the one checked, the last at 0
     std::string command;
-    Micros pause;  // after the last answer, or after the last command when it was not answered
+    Micros pause;  // after the last answer
+    Micros answered = kAnswerTime;  // the moment of the last answer
   } cases[] = {
       {"second reading", [&](SimulatedRadio& r) { heard_at(r, block0, 0); }, block0, 5 * kMs},
       {"next block", [&](SimulatedRadio& r) { heard_at(r, block0, -10 * kMs); heard_at(r, block0, 0); }, block1, 2 * kMs},
@@ -49,10 +50,11 @@ TEST(StrictPausesTest, CommandSoonerThanItsPauseGetsNakAndIsCounted) {
        block0, 502 * kMs},
       {"byte again after NAK", [&](SimulatedRadio& r) { r.faults.nak = {0, 1}; heard_at(r, byte14, 0); }, byte14,
        500 * kMs},
-      // 2 ms after the command, the shortest time-out, 502 ms; the end of a command has 1 ms to spare.
+      // The unanswered command 2 ms after the answer before it, 2 ms after
+      // the command, the shortest time-out, then 502 ms.
       {"block again after no answer",
-       [&](SimulatedRadio& r) { r.faults.silent = {0, 1}; heard_at(r, block0, 0); }, block0,
-       2 * kMs + moment_of_tick(11) - 1 + 502 * kMs - kCommandEndAllowance - kAnswerTime},
+       [&](SimulatedRadio& r) { r.faults.silent = {0, 1}; heard_at(r, block1, -20 * kMs); heard_at(r, block0, 0); },
+       block0, 2 * kMs + 2 * kMs + moment_of_tick(11) - 1 + 502 * kMs, -20 * kMs + kAnswerTime},
   };
   for (const auto& c : cases) {
     for (const Micros early : {Micros{0}, Micros{1}}) {
@@ -61,7 +63,7 @@ TEST(StrictPausesTest, CommandSoonerThanItsPauseGetsNakAndIsCounted) {
       radio.strict_pauses = true;
       c.before(radio);
       const int too_soon = radio.too_soon;
-      const std::string answer = heard_at(radio, c.command, kAnswerTime + c.pause - early);
+      const std::string answer = heard_at(radio, c.command, c.answered + c.pause - early);
       EXPECT_EQ(answer == kNakText, early == 1) << answer;
       EXPECT_EQ(radio.too_soon - too_soon, early);
       EXPECT_EQ(radio.pauses.back().too_soon, early == 1);
@@ -69,22 +71,18 @@ TEST(StrictPausesTest, CommandSoonerThanItsPauseGetsNakAndIsCounted) {
   }
 }
 
-TEST(StrictPausesTest, PauseAfterTheCommandCountsWhenTheAnswerCameAtOnce) {
+TEST(StrictPausesTest, AnsweredCommandIsJudgedFromItsAnswer) {
   // Answered 0.5 ms after the command, the next block 2 ms after the answer:
-  // 2.5 ms after the command, where the PC keeps 2 + 2 ms (1 ms to spare).
-  for (const bool strict : {true, false}) {
-    SCOPED_TRACE(strict);
-    SimulatedRadio radio;
-    radio.strict_pauses = strict;
-    heard_at(radio, read_block_command(0), -20 * kMs);
-    for (char c : read_block_command(0)) radio.receive(c, 0);
-    radio.answer_sent(kMs / 2);
-    const std::string answer = heard_at(radio, read_block_command(16), kMs / 2 + 2 * kMs);
-    EXPECT_EQ(answer == kNakText, strict);
-    EXPECT_EQ(radio.too_soon, 1);
-    EXPECT_EQ(radio.pauses.back().since_command, 2500);
-    EXPECT_EQ(radio.pauses.back().since_answer, 2000);
-  }
+  // taken, and measured 2.5 ms after the command, where the PC keeps 2 + 2 ms.
+  SimulatedRadio radio;
+  radio.strict_pauses = true;
+  heard_at(radio, read_block_command(0), -20 * kMs);
+  for (char c : read_block_command(0)) radio.receive(c, 0);
+  radio.answer_sent(kMs / 2);
+  EXPECT_NE(heard_at(radio, read_block_command(16), kMs / 2 + 2 * kMs), kNakText);
+  EXPECT_EQ(radio.too_soon, 0);
+  EXPECT_EQ(radio.pauses.back().since_command, 2500);
+  EXPECT_EQ(radio.pauses.back().needed_since_command, 4000);
 }
 
 // Every exchange of the link keeps its pauses against the strict radio, and

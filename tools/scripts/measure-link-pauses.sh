@@ -15,6 +15,7 @@ wineserver=$(command -v wineserver || echo "$(dirname "$wine")/wineserver")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kv570-pauses-XXXXXX")
 WINEPREFIX="$work/wine"
+mkdir "$WINEPREFIX"
 export WINEPREFIX WINEDEBUG=-all
 finish() {
   "$wineserver" -k 2> /dev/null || true
