@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
   }
   kv570::SystemDateSource dates;
   const auto files = kv570::make_file_system();
-  kv570::SteadyClock clock;
+  const auto machine_clock = kv570::make_clock();
+  kv570::Clock& clock = *machine_clock;
   const auto port = kv570::make_serial_port(kv570::com_port_device(options->selected_port), clock);
   // KV570_TRACE=FILE keeps a protocol trace of every exchange with the radio.
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace_file(nullptr, std::fclose);

@@ -1,6 +1,7 @@
 #include "link/simulated_radio.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include "link/protocol.h"
@@ -48,12 +49,102 @@ constexpr CommandShape kCommands[] = {
     {"140", 0, kBlockSize},
 };
 
+constexpr Micros kMillisecond = 1000;
+// The PC's pauses: 2 ms after every command, and before the next one 2 ms,
+// 5 ms before the second reading of a block or the reading back of a block
+// just written, and 500 ms before a command is sent again after a failed
+// attempt (blocks then start again with their 2 ms).
+constexpr Micros kAfterCommand = 2 * kMillisecond;
+constexpr Micros kBeforeNext = 2 * kMillisecond;
+constexpr Micros kBeforeReadBack = 5 * kMillisecond;
+constexpr Micros kBeforeRetry = 500 * kMillisecond;
+// The shortest reply time-out: 12 ticks counted from a tick count taken just
+// before the next tick.
+const Micros kShortestTimeOut = moment_of_tick(kReplyTimeoutTicks - 1) - 1;
+
+// The block of a block command, or the byte (and whether it is read or
+// written) of a byte command: a failed attempt is tried again on the same one.
+std::string exchange_of(std::string_view text) {
+  const auto address = text.size() >= 6 ? parse_hex(text.substr(3, 3)) : std::nullopt;
+  if (!address) return std::string(text);
+  const std::string_view code = text.substr(0, 3);
+  if (code == "130" || code == "140") return "block " + std::to_string(*address / kBlockSize);
+  return std::string(code) + " " + std::to_string(*address);
+}
+
+std::string milliseconds(Micros span) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(span) / 1000.0);
+  return text;
+}
+
+// "least L, median M ms" of the spans; empty when there are none.
+std::string least_and_median(std::vector<Micros> spans) {
+  if (spans.empty()) return "none";
+  std::sort(spans.begin(), spans.end());
+  return "least " + milliseconds(spans.front()) + ", median " + milliseconds(spans[spans.size() / 2]) + " ms";
+}
+
 }  // namespace
 
-std::string SimulatedRadio::receive(char c) {
+void needed_pauses(PauseKind kind, bool block, bool answered, Micros& since_answer, Micros& since_command) {
+  switch (kind) {
+    case PauseKind::FIRST:
+      since_answer = since_command = 0;
+      return;
+    case PauseKind::NEXT:
+      since_answer = kBeforeNext;
+      break;
+    case PauseKind::READ_BACK:
+      since_answer = kBeforeReadBack;
+      break;
+    case PauseKind::RETRY:
+      since_answer = kBeforeRetry + (block ? kBeforeNext : 0);
+      break;
+  }
+  // A command not answered was waited for until the reply timed out.
+  since_command = kAfterCommand + (answered ? 0 : kShortestTimeOut) + since_answer;
+}
+
+std::string pause_summary(const std::vector<CommandPause>& pauses, int too_soon) {
+  std::string text = std::to_string(pauses.size()) + " commands, " + std::to_string(too_soon) + " too soon";
+  // The pauses in all: 2 ms before the first command, those before each of
+  // the others, and the 2 ms after the last.
+  Micros floor = pauses.empty() ? 0 : kBeforeNext + kAfterCommand;
+  for (const auto& p : pauses) floor += p.needed_since_command;
+  text += "; the PC's pauses add up to at least " + milliseconds(floor) + " ms\n";
+  const struct {
+    PauseKind kind;
+    const char* name;
+  } kinds[] = {
+      {PauseKind::NEXT, "before the next block or byte (2 ms after the answer, 4 ms after the command)"},
+      {PauseKind::READ_BACK, "before a second reading or a read-back (5 ms, 7 ms)"},
+      {PauseKind::RETRY, "before a retry (500 ms, blocks 502 ms, after the answer)"},
+  };
+  for (const auto& k : kinds) {
+    std::vector<Micros> after_answer;
+    std::vector<Micros> after_command;
+    for (const auto& p : pauses) {
+      if (p.kind != k.kind) continue;
+      if (p.answered_before) after_answer.push_back(p.since_answer);
+      after_command.push_back(p.since_command);
+    }
+    text += k.name;
+    text += ": " + std::to_string(after_command.size());
+    if (!after_command.empty()) {
+      text += "; after the answer " + least_and_median(after_answer) + "; after the command " +
+              least_and_median(after_command);
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+std::string SimulatedRadio::receive(char c, Micros moment) {
   if (c == kSoh) {
     command_.clear();
     in_command_ = true;
+    command_start_ = moment;
     return {};
   }
   if (!in_command_) return {};
@@ -64,7 +155,69 @@ std::string SimulatedRadio::receive(char c) {
     return {};
   }
   in_command_ = false;
-  return execute(command_);
+  const std::string exchange = exchange_of(command_);
+  const CommandPause pause = measure(command_, exchange);
+  pauses.push_back(pause);
+  // Before any answer, the time is counted from the first command.
+  if (!heard_any_) last_answer_end_ = command_start_;
+  heard_any_ = true;
+  last_command_end_ = moment;
+  if (pause.too_soon) ++too_soon;
+  const std::string answer =
+      pause.too_soon && strict_pauses ? std::string(1, static_cast<char>(kNak)) : execute(command_);
+  settle(exchange, command_, answer);
+  unanswered_ = answer.empty() ? pause.needed_since_answer + kAfterCommand + kShortestTimeOut : 0;
+  return answer;
+}
+
+CommandPause SimulatedRadio::measure(std::string_view text, const std::string& exchange) {
+  CommandPause pause;
+  if (!heard_any_) return pause;
+  const bool same = exchange == exchange_;
+  if (failed_ && same && failures_ < kLinkAttempts) {
+    pause.kind = PauseKind::RETRY;
+  } else if (pending_ != Pending::NOTHING && same && text.substr(0, 3) == "140") {
+    pause.kind = PauseKind::READ_BACK;
+  } else {
+    pause.kind = PauseKind::NEXT;
+  }
+  pause.answered_before = answered_;
+  pause.since_answer = command_start_ - last_answer_end_;
+  pause.since_command = command_start_ - last_command_end_;
+  needed_pauses(pause.kind, exchange.rfind("block ", 0) == 0, answered_, pause.needed_since_answer,
+                pause.needed_since_command);
+  pause.needed_since_answer += unanswered_;
+  pause.too_soon = pause.since_answer < pause.needed_since_answer;
+  return pause;
+}
+
+// Follows the exchange: what the PC sends next after this answer.
+void SimulatedRadio::settle(const std::string& exchange, std::string_view text, const std::string& answer) {
+  bool failed = answer.empty() || answer == std::string(1, static_cast<char>(kNak));
+  const std::string_view code = text.substr(0, 3);
+  Pending next = Pending::NOTHING;
+  if (!failed && code == "140") {
+    const std::string digits = answer.substr(3, 2 * kBlockSize);
+    if (pending_ != Pending::NOTHING && exchange == exchange_) {
+      failed = digits != expected_digits_;  // the two readings, or the read-back and the write, differ
+    } else {
+      next = Pending::SECOND_READING;
+      expected_digits_ = digits;
+    }
+  } else if (!failed && code == "130") {
+    next = Pending::READ_BACK;
+    expected_digits_ = std::string(text.substr(6));
+  }
+  if (exchange != exchange_) failures_ = 0;
+  if (failed) {
+    failures_ = failures_ >= kLinkAttempts ? 1 : failures_ + 1;
+  } else if (next == Pending::NOTHING) {
+    failures_ = 0;  // the exchange is done
+  }
+  failed_ = failed;
+  answered_ = !answer.empty();
+  exchange_ = exchange;
+  pending_ = failed ? Pending::NOTHING : next;
 }
 
 std::string SimulatedRadio::execute(std::string_view text) {
@@ -142,10 +295,13 @@ bool SimulatedRadioPort::send(std::string_view characters, Micros deadline) {
     clock_.sleep_until(deadline);
     return false;
   }
-  const Micros heard = clock_.now() + (echo ? echo_delay : 0);
+  const Micros sent = clock_.now();
+  const Micros heard = sent + (echo ? echo_delay : 0);
   for (char c : characters) {
     if (echo) incoming_.push_back({heard, static_cast<std::uint8_t>(c)});
-    for (char r : radio_.receive(c)) incoming_.push_back({heard + reply_delay, static_cast<std::uint8_t>(r)});
+    const std::string answer = radio_.receive(c, sent);
+    for (char r : answer) incoming_.push_back({heard + reply_delay, static_cast<std::uint8_t>(r)});
+    if (!answer.empty()) radio_.answer_sent(heard + reply_delay);
   }
   return true;
 }

@@ -22,6 +22,10 @@ std::unique_ptr<Console> open_console(std::string& error);
 
 std::unique_ptr<FileSystem> make_file_system();
 
+// The machine's monotonic clock, which keeps the link's pauses and time-outs
+// to the millisecond.
+std::unique_ptr<Clock> make_clock();
+
 // What COM1 (selected_port 0) or COM2 (1) selects: the device KV570_COM1 or
 // KV570_COM2 names, else the port's own device. On Windows, when that port
 // is not present and the system lists exactly one serial port (a USB cable

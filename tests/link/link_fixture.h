@@ -8,8 +8,11 @@
 
 namespace kv570::testing {
 
-// A simulated radio behind the port, in virtual time.
+// A simulated radio behind the port, in virtual time, that refuses a command
+// sent before the link's pauses allow.
 struct LinkFixture {
+  LinkFixture() { radio.strict_pauses = true; }
+
   VirtualClock clock;
   SimulatedRadio radio;
   SimulatedRadioPort port{radio, clock};

@@ -13,8 +13,9 @@ extern char** environ;
 
 namespace kv570::testing {
 
-// The kv570-radio-sim program, started with arguments; `device` is the
-// pseudo-terminal it printed (empty when it did not start).
+// The kv570-radio-sim program, started with arguments and --strict-pauses
+// (so a link that cuts a pause short gets NAK and fails its test); `device`
+// is the pseudo-terminal it printed (empty when it did not start).
 class RadioSimProcess {
  public:
   RadioSimProcess(const std::string& program, const std::vector<std::string>& arguments) {
@@ -26,6 +27,7 @@ class RadioSimProcess {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
+    words.push_back("--strict-pauses");
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);

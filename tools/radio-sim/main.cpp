@@ -55,6 +55,9 @@ constexpr std::string_view kHelp =
     "  --mismatch BYTE     change identity byte 14 (model), 29 (step code) or\n"
     "                      48 (range), so PROGRAM RADIO refuses the radio\n"
     "  --erased-initial    erase the initial area (blocks 0 to 3)\n"
+    "  --strict-pauses     answer NAK to a command that comes sooner than the PC's\n"
+    "                      pauses allow (2 ms after an answer, 5 ms before a\n"
+    "                      second reading or read-back, 500 ms before a retry)\n"
     "  --help              this text\n"
     "  --version           the name and version of the program\n";
 
@@ -74,6 +77,7 @@ struct Settings {
   kv570::RadioFaults faults;
   int mismatch = -1;
   bool erased_initial = false;
+  bool strict_pauses = false;
 };
 
 std::optional<int> parse_number(std::string_view text) {
@@ -128,6 +132,7 @@ const FlagOption kFlagOptions[] = {
     {"--line-speed", [](Settings& s) { s.line_speed = true; }},
     {"--no-echo", [](Settings& s) { s.echo = false; }},
     {"--erased-initial", [](Settings& s) { s.erased_initial = true; }},
+    {"--strict-pauses", [](Settings& s) { s.strict_pauses = true; }},
 };
 
 enum class Parsed { Run, BadArguments, Help, Version };
@@ -156,7 +161,9 @@ Parsed parse_arguments(int argc, char** argv, Settings& settings) {
 // The line between the PC and the radio. With line speed each character the
 // PC sends reaches the radio 1.04 ms after the previous one, and the radio's
 // answer leaves one character per 1.04 ms; the echo of a character comes back
-// the moment it is on the wire.
+// the moment it is on the wire. The radio hears each character when the
+// simulator reads it from the PC, and an answer ends when its last character
+// is handed to the PC, which is what the pauses are measured between.
 class Line {
  public:
   Line(int master, SimulatedRadio& radio, const Settings& settings)
@@ -188,6 +195,8 @@ class Line {
   struct Timed {
     Micros at;
     char character;
+    Micros heard = 0;          // read from the PC (characters to the radio)
+    bool ends_answer = false;  // the last character of an answer (characters to the PC)
   };
   static constexpr Micros kNever = std::numeric_limits<Micros>::max();
 
@@ -197,7 +206,7 @@ class Line {
     const Micros now = clock_.now();
     for (ssize_t i = 0; i < n; ++i) {
       inbound_free_ = std::max(now, inbound_free_) + character_time_;
-      inbound_.push_back({inbound_free_, buffer[i]});
+      inbound_.push_back({inbound_free_, buffer[i], now});
     }
   }
 
@@ -206,18 +215,24 @@ class Line {
       const Timed arrived = inbound_.front();
       inbound_.pop_front();
       if (echo_) outbound_.push_back({std::max(arrived.at, last_outbound()), arrived.character});
-      for (char c : radio_.receive(arrived.character)) {
+      const std::string answer = radio_.receive(arrived.character, arrived.heard);
+      for (char c : answer) {
         outbound_free_ = std::max(arrived.at, outbound_free_) + character_time_;
         outbound_.push_back({std::max(outbound_free_, last_outbound()), c});
       }
+      if (!answer.empty()) outbound_.back().ends_answer = true;
     }
     std::string due;
+    bool answer_ends = false;
     while (!outbound_.empty() && outbound_.front().at <= now) {
       due += outbound_.front().character;
+      answer_ends = answer_ends || outbound_.front().ends_answer;
       outbound_.pop_front();
     }
     // The other side may be closed; what it does not take is lost, as on a wire.
     if (!due.empty()) {
+      // Taken before the write: the PC cannot have the answer sooner.
+      if (answer_ends) radio_.answer_sent(clock_.now());
       const ssize_t written = ::write(master_, due.data(), due.size());
       (void)written;
     }
@@ -300,6 +315,7 @@ int main(int argc, char** argv) {
     radio.eeprom[static_cast<std::size_t>(settings.mismatch)] ^= 0x01;
   }
   radio.faults = settings.faults;
+  radio.strict_pauses = settings.strict_pauses;
 
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
@@ -334,12 +350,21 @@ int main(int argc, char** argv) {
 
   std::printf("%s\n", device);
   std::fflush(stdout);
-  std::fprintf(stderr, "kv570-radio-sim: radio on %s (echo %s, line speed %s); Ctrl+C ends\n", device,
-               settings.echo ? "on" : "off", settings.line_speed ? "9600 baud" : "unlimited");
+  std::fprintf(stderr, "kv570-radio-sim: radio on %s (echo %s, line speed %s%s); Ctrl+C ends\n", device,
+               settings.echo ? "on" : "off", settings.line_speed ? "9600 baud" : "unlimited",
+               settings.strict_pauses ? ", strict pauses" : "");
 
   Line line(master, radio, settings);
   line.run();
 
+  if (!radio.pauses.empty()) {
+    const std::string summary = kv570::pause_summary(radio.pauses, radio.too_soon);
+    for (std::size_t start = 0; start < summary.size();) {
+      const std::size_t end = summary.find('\n', start);
+      std::fprintf(stderr, "kv570-radio-sim: %.*s\n", static_cast<int>(end - start), summary.data() + start);
+      start = end + 1;
+    }
+  }
   const int status = settings.save_path.empty() || save_rom(settings.save_path, header, radio.eeprom) ? 0 : 1;
   ::close(own_side);
   ::close(master);

@@ -225,7 +225,8 @@ int main(int argc, char** argv) {
   kv570::keep_running_past_file_size_limit();
   kv570::put_in_order_when_interrupted();
 
-  kv570::SteadyClock clock;
+  const auto machine_clock = kv570::make_clock();
+  kv570::Clock& clock = *machine_clock;
   const kv570::ComPortChoice com_port = kv570::choose_com_port(port - 1);
   const bool uses_radio = *read || *write || (*diff && (first == "radio" || second == "radio"));
   if (device.empty() && uses_radio && !com_port.note.empty()) {

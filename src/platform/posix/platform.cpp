@@ -12,6 +12,8 @@ std::unique_ptr<Console> open_console(std::string& error) { return CursesConsole
 
 std::unique_ptr<FileSystem> make_file_system() { return std::make_unique<PosixFileSystem>(); }
 
+std::unique_ptr<Clock> make_clock() { return std::make_unique<SteadyClock>(); }
+
 std::unique_ptr<Port> make_serial_port(const std::string& device, Clock& clock) {
   return std::make_unique<TermiosPort>(device, clock);
 }

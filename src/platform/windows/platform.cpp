@@ -8,6 +8,7 @@
 #include <fcntl.h>
 
 #include "platform/windows/com_port.h"
+#include "platform/windows/windows_clock.h"
 #include "platform/windows/windows_console.h"
 #include "platform/windows/windows_file_system.h"
 #include "platform/windows/windows_names.h"
@@ -18,6 +19,8 @@ namespace kv570 {
 std::unique_ptr<Console> open_console(std::string& error) { return WindowsConsole::open(error); }
 
 std::unique_ptr<FileSystem> make_file_system() { return std::make_unique<WindowsFileSystem>(); }
+
+std::unique_ptr<Clock> make_clock() { return std::make_unique<WindowsClock>(); }
 
 std::unique_ptr<Port> make_serial_port(const std::string& device, Clock& clock) {
   // The link's 2 ms pauses and reply time-outs need the system timer at its
