@@ -307,7 +307,10 @@ class SheetApplier {
     } else {
       refusal = "no such setting in this program";
     }
-    if (!(data_ == before)) sections_.clear();
+    if (!(data_ == before)) {
+      sections_.clear();
+      if (line.section == kScanSection) scan_page_changed_ = true;
+    }
     return refusal;
   }
 
@@ -393,13 +396,17 @@ class SheetApplier {
     return false;
   }
 
-  // Leaving the scan page takes SCAN from the side keys without two scan members.
+  // Leaving the scan page after a change takes SCAN from the side keys
+  // without two scan members; lines that change nothing leave them, as they
+  // leave everything (a program without a channel group may hold SCAN).
   void leave_scan_page() {
+    const ProgramData before = data_;
     for (const auto& [number, line] : waiting_priorities_) {
       if (const std::string refusal = set_scan(line); !refusal.empty()) refuse(number, line, refusal);
     }
     waiting_priorities_.clear();
-    drop_scan_keys_without_members(data_);
+    if (scan_page_changed_ || !(data_ == before)) drop_scan_keys_without_members(data_);
+    scan_page_changed_ = false;
     sections_.clear();
   }
 
@@ -701,6 +708,7 @@ class SheetApplier {
   std::vector<std::pair<int, SheetLine>> waiting_user_tones_;
   std::map<std::string, std::optional<SheetSection>> sections_;
   std::string previous_section_;
+  bool scan_page_changed_ = false;  // since the sheet's lines came to the scan page
 };
 
 }  // namespace
