@@ -111,6 +111,7 @@ TEST(ProgramSheet, ShowsEachPartAsItsScreenDoes) {
 TEST(ProgramSheet, JsonCarriesTheRecordUnderItsFieldNames) {
   ProgramData data = dealer_program();
   data.file_info.comment[3][0] = '\x82';  // code page 437 e acute
+  data.file_info.telephone[3] = '\0';     // drawn as a blank, as another program may leave it
   const RomText date = date_line();
   const nlohmann::json json = program_json(data, &date);
   const struct {
@@ -119,6 +120,7 @@ TEST(ProgramSheet, JsonCarriesTheRecordUnderItsFieldNames) {
   } cases[] = {
       {"/file_date", "2024/05/06"},
       {"/file_info/name", "Hill Radio Service Ltd."},
+      {"/file_info/telephone", "+44 23 9200 0000"},
       {"/file_info/comment/3",
        "\xC3\xA9"
        "erviced 2024"},
