@@ -23,6 +23,7 @@
 #include "model/side_key_rules.h"
 #include "pages/page_engine.h"
 #include "tool/program_sheet.h"
+#include "tool/sheet_values.h"
 #include "tool/value_words.h"
 
 namespace kv570 {
@@ -31,7 +32,6 @@ namespace {
 
 constexpr std::string_view kHeaderSection = "CUSTOMER HEADER";
 constexpr std::string_view kInitialSection = "INITIAL SETUP";
-constexpr std::string_view kRecordFieldsSection = "RECORD FIELDS NOT ON THE SCREENS";
 constexpr std::string_view kScanSection = "SCAN FEATURE (6/7)";
 constexpr std::string_view kSideKeySection = "SIDE KEY SELECT (7/7)";
 constexpr std::string_view kChannelPrefix = "CHANNEL ";
@@ -44,9 +44,6 @@ constexpr std::string_view kUserStandard = "USER";
 constexpr std::string_view kUserTonesLabel = "selcall.user_tone_frequency";
 constexpr int kSelcallPage = 3;
 constexpr std::string_view kDeleteLabel = "MODIFY/DELETE SELECT";
-constexpr std::string_view kArrow = " -> ";
-constexpr std::string_view kBlankWord = "(blank)";
-constexpr std::string_view kNotShownWord = "(not shown)";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The pages whose items a sheet sets through the page's own item table.
@@ -158,9 +155,10 @@ struct SheetLine {
   std::string value;
 };
 
-// "SECTION: LABEL: VALUE", or the same with "BEFORE -> AFTER" as diff writes it.
-// nullopt for a line that names no setting; `not_shown` for a diff line whose
-// new side does not show the setting at all.
+// "SECTION: LABEL: VALUE", or the same with "BEFORE -> AFTER" as diff writes it;
+// a value in double quotes is read as it was quoted. nullopt for a line that
+// names no setting; `not_shown` for a diff line whose new side does not show
+// the setting at all.
 std::optional<SheetLine> parse_line(std::string_view text, bool& not_shown) {
   not_shown = false;
   const auto first = text.find(": ");
@@ -178,11 +176,19 @@ std::optional<SheetLine> parse_line(std::string_view text, bool& not_shown) {
   } else {
     return std::nullopt;
   }
-  const auto arrow = rest.rfind(kArrow);
-  if (arrow != std::string_view::npos) rest.remove_prefix(arrow + kArrow.size());
+  const auto arrow = sheet_arrow_position(rest);
+  if (arrow != std::string_view::npos) rest.remove_prefix(arrow + kSheetArrow.size());
+  // The record fields' values are JSON, whose strings keep their quotes.
+  if (line.section != kRecordFieldsSection) {
+    // Runs of blanks count as one inside quotes too, as the sheet shows values.
+    if (const auto quoted = unquoted_sheet_value(trimmed(rest))) {
+      line.value = single_blanks(*quoted);
+      return line;
+    }
+  }
   std::string value = single_blanks(rest);
-  if (arrow != std::string_view::npos && value == kBlankWord) value.clear();
-  if (arrow != std::string_view::npos && value == kNotShownWord) not_shown = true;
+  if (arrow != std::string_view::npos && value == kSheetBlankWord) value.clear();
+  if (arrow != std::string_view::npos && value == kSheetNotShownWord) not_shown = true;
   line.value = std::move(value);
   return line;
 }
@@ -719,7 +725,7 @@ std::string export_settings_sheet(const ProgramData& data, const RomText& file_d
       "# kv570-tool apply sets the lines of a sheet on a program; lines may be left out.\n";
   for (const SheetSection& section : program_sheet(data, &file_date)) {
     for (const SheetSetting& setting : section.settings) {
-      text += section.title + ": " + setting.label + ": " + setting.value + "\n";
+      text += section.title + ": " + setting.label + ": " + sheet_value_text(section.title, setting.value) + "\n";
     }
   }
   return text;
