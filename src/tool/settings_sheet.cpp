@@ -24,6 +24,7 @@
 #include "pages/page_engine.h"
 #include "tool/program_sheet.h"
 #include "tool/sheet_values.h"
+#include "tool/shown_text.h"
 #include "tool/value_words.h"
 
 namespace kv570 {
@@ -266,7 +267,8 @@ class SheetApplier {
 
  private:
   void refuse(int number, const SheetLine& line, const std::string& reason) {
-    errors_.push_back({number, line.section + ": " + line.label + ": \"" + line.value + "\": " + reason});
+    errors_.push_back({number, shown_text(line.section) + ": " + shown_text(line.label) + ": \"" +
+                                   shown_text(line.value) + "\": " + reason});
   }
 
   // The reason a line is refused, or empty when it is applied.
@@ -747,7 +749,7 @@ bool apply_settings_sheet(ProgramData& data, std::string_view sheet, std::vector
     bool not_shown = false;
     const auto line = parse_line(text, not_shown);
     if (!line) {
-      errors.push_back({number, std::string(trimmed(text)) + ": not SECTION: LABEL: VALUE"});
+      errors.push_back({number, shown_text(trimmed(text)) + ": not SECTION: LABEL: VALUE"});
       continue;
     }
     if (not_shown) {
