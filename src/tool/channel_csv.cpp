@@ -12,6 +12,7 @@
 #include "model/channel_frequency.h"
 #include "model/scan_rules.h"
 #include "model/side_key_rules.h"
+#include "tool/shown_text.h"
 #include "tool/text_encoding.h"
 #include "tool/value_words.h"
 
@@ -319,7 +320,7 @@ class RowReader {
 
   void fail(const std::string& text) { errors_.push_back({line_, text}); }
   void fail(Column column, const std::string& value, const std::string& reason) {
-    fail(std::string(kHeadings[column]) + " \"" + value + "\": " + reason);
+    fail(std::string(kHeadings[column]) + " \"" + shown_text(value) + "\": " + reason);
   }
 
   std::optional<RowValues> parse(const std::vector<std::string>& v, const ChannelData& held) {

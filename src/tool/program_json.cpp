@@ -27,7 +27,25 @@ namespace kv570 {
     NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))          \
   }
 
-KV570_JSON_FIELDS(FileInfo, name, address, telephone, comment)
+namespace {
+
+// The customer header as `show` draws it: a NUL there is a blank, not the end of the text.
+std::string header_json_text(const RomText& text) {
+  std::string drawn(text.begin(), text.end());
+  std::replace(drawn.begin(), drawn.end(), '\0', ' ');
+  return json_text(drawn);
+}
+
+}  // namespace
+
+inline void to_json(nlohmann::json& j, const FileInfo& info) {
+  j["name"] = header_json_text(info.name);
+  j["address"] = {header_json_text(info.address[0]), header_json_text(info.address[1])};
+  j["telephone"] = header_json_text(info.telephone);
+  j["comment"] = nlohmann::json::array();
+  for (const RomText& comment : info.comment) j["comment"].push_back(header_json_text(comment));
+}
+
 KV570_JSON_FIELDS(ChannelData, rx_frequency, tx_frequency, rx_tone_type, tx_tone_type, rx_tone_code, tx_tone_code,
                   rx_dcs_phase, tx_dcs_phase, tx_timer_enable, tx_inhibit_timer_enable, busy_lockout_enable,
                   tone_lockout, selcall_enable, selcall_menu_number, tone_lockout_type, selcall_id_present, low_power,
@@ -87,7 +105,7 @@ std::string json_text(std::string_view stored) {
 nlohmann::json program_json(const ProgramData& data, const RomText* file_date) {
   nlohmann::json j;
   if (file_date != nullptr) {
-    j["file_date"] = *file_date;
+    j["file_date"] = header_json_text(*file_date);
     j["file_info"] = data.file_info;
   }
   j["channel_count"] = data.channel_count;

@@ -13,6 +13,7 @@
 #include "pages/page_engine.h"
 #include "setup/initial_setup.h"
 #include "tool/program_json.h"
+#include "tool/sheet_values.h"
 #include "views/group_information.h"
 
 namespace kv570 {
@@ -171,7 +172,9 @@ SheetSection header_section(ScreenReader& reader, const ProgramData& data, const
                                                        "COMMENT 1", "COMMENT 2", "COMMENT 3", "COMMENT 4"};
   const auto texts = header_texts(data.file_info);
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    const std::string_view text(texts[i]->data(), texts[i]->size());
+    // A NUL is drawn as a blank.
+    std::string text(texts[i]->begin(), texts[i]->end());
+    std::replace(text.begin(), text.end(), '\0', ' ');
     section.settings.push_back({std::string(kLabels[i]), cp437_to_utf8(single_blanks(text))});
   }
   return section;
@@ -266,7 +269,7 @@ SheetSection record_fields_section(const ProgramData& data) {
     }
   }
 
-  SheetSection section{"RECORD FIELDS NOT ON THE SCREENS", {}, {}};
+  SheetSection section{std::string(kRecordFieldsSection), {}, {}};
   for (const std::string& pointer : pointers) {
     std::string name = pointer.substr(1);
     std::replace(name.begin(), name.end(), '/', '.');
@@ -284,7 +287,6 @@ namespace {
 std::vector<SheetSection> sheet_sections(const ProgramData& data, const RomText* file_date, std::string_view only) {
   constexpr std::string_view kHeader = "CUSTOMER HEADER";
   constexpr std::string_view kInitialSetup = "INITIAL SETUP";
-  constexpr std::string_view kRecordFields = "RECORD FIELDS NOT ON THE SCREENS";
   const auto wanted = [only](std::string_view title) { return only.empty() || only == title; };
   ScreenReader reader;
   std::vector<SheetSection> sheet;
@@ -295,7 +297,7 @@ std::vector<SheetSection> sheet_sections(const ProgramData& data, const RomText*
     sheet.push_back(reader.read(std::string(kInitialSetup), kInitialSetupLayout, true, true));
   }
   add_page_sections(reader, data, sheet, only);
-  if (wanted(kRecordFields)) sheet.push_back(record_fields_section(data));
+  if (wanted(kRecordFieldsSection)) sheet.push_back(record_fields_section(data));
   return sheet;
 }
 
@@ -304,7 +306,7 @@ std::vector<SheetSection> sheet_sections(const ProgramData& data, const RomText*
 std::vector<std::string_view> program_sheet_screens() {
   std::vector<std::string_view> screens = {"INITIAL SETUP"};
   for (const PageSheet& page : kPages) screens.push_back(page.title);
-  screens.emplace_back("RECORD FIELDS NOT ON THE SCREENS");
+  screens.push_back(kRecordFieldsSection);
   return screens;
 }
 
@@ -392,10 +394,13 @@ std::vector<SheetDifference> compare_sheets(const std::vector<SheetSection>& bef
 }
 
 std::string difference_text(const SheetDifference& d) {
-  const auto side = [](bool shown, const std::string& value) {
-    return !shown ? std::string("(not shown)") : value.empty() ? std::string("(blank)") : value;
+  const auto side = [&](bool shown, const std::string& value) {
+    return !shown         ? std::string(kSheetNotShownWord)
+           : value.empty() ? std::string(kSheetBlankWord)
+                           : sheet_value_text(d.section, value);
   };
-  return d.section + ": " + d.label + ": " + side(d.before_shown, d.before) + " -> " + side(d.after_shown, d.after);
+  return d.section + ": " + d.label + ": " + side(d.before_shown, d.before) + std::string(kSheetArrow) +
+         side(d.after_shown, d.after);
 }
 
 }  // namespace kv570

@@ -23,6 +23,8 @@
 #include "model/side_key_rules.h"
 #include "pages/page_engine.h"
 #include "tool/program_sheet.h"
+#include "tool/sheet_values.h"
+#include "tool/shown_text.h"
 #include "tool/text_encoding.h"
 #include "tool/value_words.h"
 
@@ -32,7 +34,6 @@ namespace {
 
 constexpr std::string_view kHeaderSection = "CUSTOMER HEADER";
 constexpr std::string_view kInitialSection = "INITIAL SETUP";
-constexpr std::string_view kRecordFieldsSection = "RECORD FIELDS NOT ON THE SCREENS";
 constexpr std::string_view kScanSection = "SCAN FEATURE (6/7)";
 constexpr std::string_view kSideKeySection = "SIDE KEY SELECT (7/7)";
 constexpr std::string_view kChannelPrefix = "CHANNEL ";
@@ -45,9 +46,6 @@ constexpr std::string_view kUserStandard = "USER";
 constexpr std::string_view kUserTonesLabel = "selcall.user_tone_frequency";
 constexpr int kSelcallPage = 3;
 constexpr std::string_view kDeleteLabel = "MODIFY/DELETE SELECT";
-constexpr std::string_view kArrow = " -> ";
-constexpr std::string_view kBlankWord = "(blank)";
-constexpr std::string_view kNotShownWord = "(not shown)";
 // The pages whose items a sheet sets through the page's own item table.
 struct TablePageSection {
   std::string_view title;
@@ -157,9 +155,10 @@ struct SheetLine {
   std::string value;
 };
 
-// "SECTION: LABEL: VALUE", or the same with "BEFORE -> AFTER" as diff writes it.
-// nullopt for a line that names no setting; `not_shown` for a diff line whose
-// new side does not show the setting at all.
+// "SECTION: LABEL: VALUE", or the same with "BEFORE -> AFTER" as diff writes it;
+// a value in double quotes is read as it was quoted. nullopt for a line that
+// names no setting; `not_shown` for a diff line whose new side does not show
+// the setting at all.
 std::optional<SheetLine> parse_line(std::string_view text, bool& not_shown) {
   not_shown = false;
   const auto first = text.find(": ");
@@ -177,11 +176,19 @@ std::optional<SheetLine> parse_line(std::string_view text, bool& not_shown) {
   } else {
     return std::nullopt;
   }
-  const auto arrow = rest.rfind(kArrow);
-  if (arrow != std::string_view::npos) rest.remove_prefix(arrow + kArrow.size());
+  const auto arrow = sheet_arrow_position(rest);
+  if (arrow != std::string_view::npos) rest.remove_prefix(arrow + kSheetArrow.size());
+  // The record fields' values are JSON, whose strings keep their quotes.
+  if (line.section != kRecordFieldsSection) {
+    // Runs of blanks count as one inside quotes too, as the sheet shows values.
+    if (const auto quoted = unquoted_sheet_value(trimmed(rest))) {
+      line.value = single_blanks(*quoted);
+      return line;
+    }
+  }
   std::string value = single_blanks(rest);
-  if (arrow != std::string_view::npos && value == kBlankWord) value.clear();
-  if (arrow != std::string_view::npos && value == kNotShownWord) not_shown = true;
+  if (arrow != std::string_view::npos && value == kSheetBlankWord) value.clear();
+  if (arrow != std::string_view::npos && value == kSheetNotShownWord) not_shown = true;
   line.value = std::move(value);
   return line;
 }
@@ -259,7 +266,8 @@ class SheetApplier {
 
  private:
   void refuse(int number, const SheetLine& line, const std::string& reason) {
-    errors_.push_back({number, line.section + ": " + line.label + ": \"" + line.value + "\": " + reason});
+    errors_.push_back({number, shown_text(line.section) + ": " + shown_text(line.label) + ": \"" +
+                                   shown_text(line.value) + "\": " + reason});
   }
 
   // The reason a line is refused, or empty when it is applied.
@@ -306,7 +314,10 @@ class SheetApplier {
     } else {
       refusal = "no such setting in this program";
     }
-    if (!(data_ == before)) sections_.clear();
+    if (!(data_ == before)) {
+      sections_.clear();
+      if (line.section == kScanSection) scan_page_changed_ = true;
+    }
     return refusal;
   }
 
@@ -392,13 +403,17 @@ class SheetApplier {
     return false;
   }
 
-  // Leaving the scan page takes SCAN from the side keys without two scan members.
+  // Leaving the scan page after a change takes SCAN from the side keys
+  // without two scan members; lines that change nothing leave them, as they
+  // leave everything (a program without a channel group may hold SCAN).
   void leave_scan_page() {
+    const ProgramData before = data_;
     for (const auto& [number, line] : waiting_priorities_) {
       if (const std::string refusal = set_scan(line); !refusal.empty()) refuse(number, line, refusal);
     }
     waiting_priorities_.clear();
-    drop_scan_keys_without_members(data_);
+    if (scan_page_changed_ || !(data_ == before)) drop_scan_keys_without_members(data_);
+    scan_page_changed_ = false;
     sections_.clear();
   }
 
@@ -701,6 +716,7 @@ class SheetApplier {
   std::vector<std::pair<int, SheetLine>> waiting_user_tones_;
   std::map<std::string, std::optional<SheetSection>> sections_;
   std::string previous_section_;
+  bool scan_page_changed_ = false;  // since the sheet's lines came to the scan page
 };
 
 }  // namespace
@@ -711,7 +727,7 @@ std::string export_settings_sheet(const ProgramData& data, const RomText& file_d
       "# kv570-tool apply sets the lines of a sheet on a program; lines may be left out.\n";
   for (const SheetSection& section : program_sheet(data, &file_date)) {
     for (const SheetSetting& setting : section.settings) {
-      text += section.title + ": " + setting.label + ": " + setting.value + "\n";
+      text += section.title + ": " + setting.label + ": " + sheet_value_text(section.title, setting.value) + "\n";
     }
   }
   return text;
@@ -738,7 +754,7 @@ bool apply_settings_sheet(ProgramData& data, std::string_view sheet_bytes, std::
     bool not_shown = false;
     const auto line = parse_line(text, not_shown);
     if (!line) {
-      errors.push_back({number, std::string(trimmed(text)) + ": not SECTION: LABEL: VALUE"});
+      errors.push_back({number, shown_text(trimmed(text)) + ": not SECTION: LABEL: VALUE"});
       continue;
     }
     if (not_shown) {

@@ -598,7 +598,13 @@ int run_channels_import(ToolContext& context, const std::string& rom_path, const
     return TOOL_DIFFERENT_OR_REFUSED;
   }
   for (const std::string& note : notes) report(context, note);
+  const EepromImage before = program.data.image;
   encode_image(program.data, program.data.image);
+  // Saving would give the file today's date and a header in the form SAVE writes.
+  if (program.data.image == before) {
+    std::fprintf(context.out, "%s: nothing to change\n", rom_path.c_str());
+    return TOOL_DONE;
+  }
   if (!save_program(context, rom_path, program.data.file_info, program.data.image)) return TOOL_RADIO_OR_FILE_FAILED;
   const int channels = static_cast<int>(program.data.group.channel_count);
   std::fprintf(context.out, "%s: %d %s\n", rom_path.c_str(), channels, channels == 1 ? "channel" : "channels");

@@ -502,6 +502,8 @@ TEST(Tool, ReadOnlyFileSystemIsNamedAsTheReason) {
   const ProgramRun run = run_to_completion(
       {"unshare", "-rm", "sh", "-c",
        "mount -t tmpfs none \"$1\" && cp \"$2\" \"$1\"/A.ROM && \"$0\" channels export \"$1\"/A.ROM > \"$1\"/A.csv && "
+       // A table that changes channel 1, so that the file is to be replaced.
+       "sed -i '2s/,INTERNAL,/,EXTERNAL,/' \"$1\"/A.csv && "
        "mount -o remount,ro \"$1\" && exec \"$0\" channels import \"$1\"/A.ROM \"$1\"/A.csv",
        tool_path(), mounted, program});
   EXPECT_EQ(run.exit_status, 3) << run.standard_error;

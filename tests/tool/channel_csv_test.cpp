@@ -322,6 +322,31 @@ TEST(ChannelTable, ATableBackUnchangedLeavesTheImageByteForByte) {
   }
 }
 
+TEST(ChannelTable, ImportingAnUnchangedTableLeavesTheFileAsItIs) {
+  const ProgramData original = dealer_program();
+  const std::string csv = export_channels_csv(original);
+  const struct {
+    const char* name;
+    std::string table;
+  } cases[] = {
+      {"the export itself", csv},
+      {"as a spreadsheet saves it", as_spreadsheet_saves_it(csv, "\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolFixture f;
+    // Saved on another day, with a NUL in the name as another program may leave it.
+    const std::string rom = f.save("FLEET.ROM", original, {2019, 3, 1});
+    std::string contents = testing::file_contents(rom);
+    contents[kRomTextLength + 2 + 4] = '\0';
+    std::ofstream(rom, std::ios::binary) << contents;
+    std::ofstream(f.path("CHANNELS.csv"), std::ios::binary) << c.table;
+    EXPECT_EQ(run_channels_import(f.context, rom, f.path("CHANNELS.csv")), TOOL_DONE);
+    EXPECT_EQ(testing::file_contents(rom), contents);
+    EXPECT_EQ(f.output(), rom + ": nothing to change\n");
+  }
+}
+
 TEST(ChannelTable, EveryRefusedRowIsToldInOneRun) {
   const ProgramData original = dealer_program();
   std::string csv = export_channels_csv(original);

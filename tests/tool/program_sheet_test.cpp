@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tool/program_json.h"
+#include "tool/settings_sheet.h"
 #include "tool/tool_files.h"
 #include "tool/tool_fixture.h"
 #include "views/group_information.h"
@@ -110,6 +111,7 @@ TEST(ProgramSheet, ShowsEachPartAsItsScreenDoes) {
 TEST(ProgramSheet, JsonCarriesTheRecordUnderItsFieldNames) {
   ProgramData data = dealer_program();
   data.file_info.comment[3][0] = '\x82';  // code page 437 e acute
+  data.file_info.telephone[3] = '\0';     // drawn as a blank, as another program may leave it
   const RomText date = date_line();
   const nlohmann::json json = program_json(data, &date);
   const struct {
@@ -118,6 +120,7 @@ TEST(ProgramSheet, JsonCarriesTheRecordUnderItsFieldNames) {
   } cases[] = {
       {"/file_date", "2024/05/06"},
       {"/file_info/name", "Hill Radio Service Ltd."},
+      {"/file_info/telephone", "+44 23 9200 0000"},
       {"/file_info/comment/3",
        "\xC3\xA9"
        "erviced 2024"},
@@ -280,6 +283,72 @@ TEST(ProgramDiff, JsonTellsSettingsAndBytes) {
   ToolFixture same;
   EXPECT_EQ(run_diff(same.context, same.save("A.ROM", before), same.save("B.ROM", before), true), TOOL_DONE);
   EXPECT_EQ(nlohmann::json::parse(same.output())["identical"], true);
+}
+
+std::string sheet_of_file(const std::string& rom) {
+  ProgramFile program;
+  std::string failure;
+  EXPECT_TRUE(read_program_file(rom, {2024, 5, 6}, program, failure)) << failure;
+  return export_settings_sheet(program.data, program.date);
+}
+
+// An erased or damaged radio, or a file edited elsewhere, may hold no channel
+// group: the commands show and compare the rest and never wait for a key.
+TEST(ProgramWithoutGroup, EveryCommandTellsTheRestOfTheProgram) {
+  ProgramData erased = testing::new_program();
+  erased.group_count = 0;
+  ProgramData edited = dealer_program();
+  edited.group_count = 0;
+  using Command = int (*)(ToolFixture&, const std::string& rom, const std::string& other);
+  const struct {
+    const char* name;
+    Command run;
+    int status;
+    const char* output;
+  } cases[] = {
+      {"show", [](ToolFixture& f, const std::string& rom, const std::string&) { return run_show(f.context, rom, false); },
+       TOOL_DONE, "\n                               NO GROUP AVAILABLE\n"},
+      {"show --json", [](ToolFixture& f, const std::string& rom, const std::string&) { return run_show(f.context, rom, true); },
+       TOOL_DONE, "\"group_count\": 0"},
+      {"export", [](ToolFixture& f, const std::string& rom, const std::string&) { return run_export(f.context, rom); },
+       TOOL_DONE, "\nSIDE KEY SELECT (7/7): MOMENTARY (2): "},
+      {"diff against a program with its group",
+       [](ToolFixture& f, const std::string& rom, const std::string& other) { return run_diff(f.context, rom, other); },
+       TOOL_DIFFERENT_OR_REFUSED, "CHANNEL 01 (5/7): RX FREQUENCY (MHz): (not shown) -> 450.00000\n"},
+      {"diff the other way",
+       [](ToolFixture& f, const std::string& rom, const std::string& other) { return run_diff(f.context, other, rom); },
+       TOOL_DIFFERENT_OR_REFUSED, "CHANNEL 01 (5/7): RX FREQUENCY (MHz): 450.00000 -> (not shown)\n"},
+      {"diff against itself",
+       [](ToolFixture& f, const std::string& rom, const std::string&) { return run_diff(f.context, rom, rom); },
+       TOOL_DONE, ""},
+      {"apply its own sheet",
+       [](ToolFixture& f, const std::string& rom, const std::string&) {
+         std::ofstream(f.path("SHEET.txt"), std::ios::binary) << sheet_of_file(rom);
+         return run_apply(f.context, f.path("SHEET.txt"), rom, "");
+       },
+       TOOL_DONE, ": nothing to change\n"},
+  };
+  for (const ProgramData* program : {&erased, &edited}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(program == &erased ? "erased, " : "edited, ") + c.name);
+      ToolFixture f;
+      // As a file holds it: the image the encoder writes for the decoded program.
+      ProgramData data = *program;
+      encode_image(data, data.image);
+      decode_image(data.image, data);
+      encode_image(data, data.image);
+      const std::string rom = f.save("NOGROUP.ROM", data);
+      const std::string before = testing::file_contents(rom);
+      EXPECT_EQ(c.run(f, rom, f.save("OTHER.ROM", dealer_program())), c.status) << f.errors();
+      const std::string out = f.output();
+      if (*c.output == '\0') {
+        EXPECT_EQ(out, "");
+      } else {
+        EXPECT_NE(out.find(c.output), std::string::npos) << out;
+      }
+      EXPECT_TRUE(testing::file_contents(rom) == before);
+    }
+  }
 }
 
 }  // namespace

@@ -412,6 +412,59 @@ ProgramData generated_program(std::mt19937& random) {
   return through_the_image(data);
 }
 
+// A header text of words and the marks of sheets and diffs, as the sheet
+// shows it: no blanks at the ends, runs of blanks made one.
+std::string marked_header_text(std::mt19937& random) {
+  constexpr std::array<std::string_view, 11> kPieces = {"ROUTE A", " -> ", "->", "B",  "(blank)", "(not shown)",
+                                                        "\"",      "\\",   ": ", "#", " "};
+  std::string text;
+  for (auto pieces = 1 + random() % 5; pieces > 0; --pieces) text += kPieces[random() % kPieces.size()];
+  std::string shown;
+  for (char c : text.substr(0, kRomTextLength)) {
+    if (c != ' ' || (!shown.empty() && shown.back() != ' ')) shown += c;
+  }
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  return shown;
+}
+
+TEST(SettingsSheet, HeaderTextsWithTheMarksOfTheFormatReadBackAsWritten) {
+  std::vector<std::array<std::string, 8>> headers = {
+      {"ROUTE A -> B", "(blank)", "(not shown)", "\"Q\" Ltd", "A ->", "-> B", "\\\"", "# 1: 2"}};
+  std::mt19937 random(19);
+  for (int n = 0; n < 30; ++n) {
+    std::array<std::string, 8>& texts = headers.emplace_back();
+    for (std::string& text : texts) text = marked_header_text(random);
+  }
+  for (const auto& texts : headers) {
+    SCOPED_TRACE(texts[0] + " | " + texts[1] + " | " + texts[2]);
+    // A channel tag with the marks too, which the record fields show as JSON.
+    ProgramData marked = dealer_program();
+    marked.group.channels[3].channel_tag = {'A', ' ', '-', '>', ' ', '"', 'B', '"'};
+    marked = through_the_image(marked);
+    ProgramData other = marked;
+    for (std::size_t i = 0; i < texts.size(); ++i) *header_texts(marked.file_info)[i] = testing::text30(texts[i]);
+
+    const struct {
+      const char* name;
+      ProgramData start;
+      std::string sheet;
+      const ProgramData& expected;
+    } cases[] = {
+        {"its own sheet", marked, export_settings_sheet(marked, kDate), marked},
+        {"its sheet on another program", other, export_settings_sheet(marked, kDate), marked},
+        {"a diff to it", other, diff_text(other, marked), marked},
+        {"a diff from it", marked, diff_text(marked, other), other},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      ProgramData data = c.start;
+      std::vector<SheetLineError> errors;
+      ASSERT_TRUE(apply(data, c.sheet, errors)) << errors[0].text << "\n" << c.sheet;
+      EXPECT_TRUE(data == c.expected) << record_difference(c.expected, data) << c.sheet;
+    }
+  }
+}
+
 TEST(SettingsSheet, ExportThenApplyToANewProgramGivesTheSameProgram) {
   std::mt19937 random(15);
   for (int n = 0; n < 40; ++n) {
