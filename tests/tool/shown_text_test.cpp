@@ -56,8 +56,8 @@ TEST(ShownText, RefusalsOfSheetsAndTablesKeepTheirLineAndReason) {
   } cases[] = {
       {"a sheet value with an ESC sequence and a NUL", "SHEET.txt",
        "CUSTOMER HEADER: NAME: \x1b]0;owned\x07\0tail\n"s,
-       "SHEET.txt:1: CUSTOMER HEADER: NAME: \"\\x1b]0;owned\\x07\\x00tail\": only letters, digits, blanks and the "
-       "signs of a keyboard\n"},
+       "SHEET.txt:1: CUSTOMER HEADER: NAME: \"\\x1b]0;owned\\x07\\x00tail\": \\x1b at column 1: the radio holds "
+       "only letters, digits, blanks and the signs of a keyboard\n"},
       {"a sheet line that is no setting", "SHEET.txt", "\x1b[2J\n",
        "SHEET.txt:1: \\x1b[2J: not SECTION: LABEL: VALUE\n"},
       {"a long sheet value", "SHEET.txt", "CUSTOMER HEADER: NAME: " + std::string(100, 'N') + "\n",
