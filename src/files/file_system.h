@@ -14,6 +14,7 @@ enum FileResult {
   FILE_FAILED = -1,     // any other failure: no such file, not allowed, not a regular file
   FILE_NO_SPACE = -2,   // the disk (or the user's quota) is full
   FILE_TOO_LARGE = -3,  // longer than the reader accepts
+  FILE_IN_USE = -4,     // another program holds the file's lock
 };
 
 // The few file operations the SAVE and LOAD screens need, all in the current
@@ -49,6 +50,11 @@ class FileSystem {
   // Puts `from` in the place of `to` in one step.
   virtual FileResult rename_over(const std::string& from, const std::string& to) = 0;
   virtual void remove(const std::string& name) = 0;
+  // The lock kv570-tool holds on a file while it reads, changes and replaces
+  // it, taken on the regular file `name` without waiting: FILE_IN_USE while
+  // another program holds it. `lock` is -1 when there is no such file.
+  virtual FileResult lock(const std::string& name, Handle& lock) = 0;
+  virtual void unlock(Handle lock) = 0;
 };
 
 // Makes a write past the user's file-size limit fail (as a full disk does)
@@ -80,7 +86,8 @@ enum SaveResult {
   SAVE_NO_SPACE = -2,      // "INSUFFICIENT DISK SPACE !!"
 };
 
-// Writes a program file under `file_path`. With room for a whole file the
+// Writes a program file under `file_path`, holding the file's lock; a file
+// another program is changing is not written (SAVE_INVALID_NAME). With room for a whole file the
 // contents go to a new file that replaces the old one only when complete, so
 // a failure leaves the old file as it was. With less room only an existing
 // regular file of that name is written, in place, and only where the write
