@@ -24,12 +24,6 @@ int main(int argc, char** argv) {
   }
 
   kv570::keep_running_past_file_size_limit();
-  std::string error;
-  auto console = kv570::open_console(error);
-  if (!console) {
-    std::fprintf(stderr, "kv570: %s\n", error.c_str());
-    return 2;
-  }
   kv570::SystemDateSource dates;
   const auto files = kv570::make_file_system();
   kv570::SteadyClock clock;
@@ -42,11 +36,16 @@ int main(int argc, char** argv) {
   if (const char* trace_path = std::getenv("KV570_TRACE"); trace_path != nullptr && *trace_path != '\0') {
     std::string failure;
     if (!trace_file.open(trace_path, [&trace_failure](const std::string& text) { trace_failure = text; }, failure)) {
-      console.reset();
       std::fprintf(stderr, "kv570: KV570_TRACE: %s\n", failure.c_str());
       return 2;
     }
     trace_file.start(trace_port, *port, clock);
+  }
+  std::string error;
+  auto console = kv570::open_console(error);
+  if (!console) {
+    std::fprintf(stderr, "kv570: %s\n", error.c_str());
+    return 2;
   }
   kv570::Platform platform{*console, dates, *files, trace_port ? static_cast<kv570::Port&>(*trace_port) : *port, clock,
                            trace_port ? trace_port->retry_report() : kv570::RetryReport()};
