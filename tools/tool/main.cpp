@@ -127,7 +127,8 @@ int main(int argc, char** argv) {
                   "do not save the radio's program to KV570-SERIAL-DATE-TIME.ROM first; nothing being known of the\n"
                   "radio, every block is written");
   write->add_option("--backup-dir", write_options.backup_folder, "the folder for backups (default: the current folder)")
-      ->check(kPath & CLI::ExistingDirectory);
+      ->check(kPath)
+      ->check(CLI::ExistingDirectory);
   write->add_flag("--initial", write_options.initial,
                   "write unchecked, as INITIAL SETUP does: of all 128 blocks those that differ from the radio");
   write->add_flag("--repeat", write_options.repeat,
