@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "files/file_system.h"
 
 namespace kv570 {
@@ -21,6 +24,11 @@ class WindowsFileSystem : public FileSystem {
   FileResult close(Handle handle) override;
   FileResult rename_over(const std::string& from, const std::string& to) override;
   void remove(const std::string& name) override;
+  FileResult lock(const std::string& name, Handle& lock) override;
+  void unlock(Handle lock) override;
+
+ private:
+  std::map<Handle, std::string> locks_;  // the locks held, with the name of each file
 };
 
 }  // namespace kv570

@@ -28,6 +28,13 @@ bool is_device_name(std::string_view base) {
 
 }  // namespace
 
+bool names_a_windows_device(std::string_view name) {
+  // The device is what comes before the first full stop, with blanks after it ignored.
+  std::string_view base = name.substr(0, name.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  return is_device_name(base);
+}
+
 bool windows_can_hold_file_name(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (char c : name) {
@@ -36,10 +43,7 @@ bool windows_can_hold_file_name(std::string_view name) {
     }
   }
   if (name.back() == ' ' || name.back() == '.') return false;
-  // The device is what comes before the first full stop, with blanks after it ignored.
-  std::string_view base = name.substr(0, name.find('.'));
-  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  return !is_device_name(base);
+  return !names_a_windows_device(name);
 }
 
 }  // namespace kv570

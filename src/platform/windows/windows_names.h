@@ -10,4 +10,7 @@ namespace kv570 {
 // NUL, COM1-COM9, LPT1-LPT9), which stays a device whatever the extension.
 bool windows_can_hold_file_name(std::string_view name);
 
+// Whether a file name (no folder) is a device name, with any extension.
+bool names_a_windows_device(std::string_view name);
+
 }  // namespace kv570

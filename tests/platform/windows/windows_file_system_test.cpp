@@ -11,6 +11,7 @@
 
 #include "files/rom_format.h"
 #include "platform/windows/windows_names.h"
+#include "tool/tool_files.h"
 
 namespace kv570 {
 namespace {
@@ -103,6 +104,24 @@ TEST_F(WindowsFileSystemTest, ListsRegularFilesOnlyAndKeepsReadOnlyFiles) {
   std::filesystem::permissions("RO.ROM", std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
   EXPECT_EQ(save_program_file(fs_, "RO.ROM", std::string(kRomFileSize, 'n')), SAVE_INVALID_NAME);
   EXPECT_EQ(get("RO.ROM"), "old");
+}
+
+// SAVE takes the lock kv570-tool holds while it changes a file: a file
+// locked by another program is not replaced; its own lock does not keep
+// SAVE from replacing the file.
+TEST_F(WindowsFileSystemTest, SaveLeavesAFileAnotherProgramIsChanging) {
+  put("A.ROM", "old");
+  const std::string contents(kRomFileSize, 'n');
+  {
+    FileLock other;
+    std::string failure;
+    ASSERT_EQ(lock_file("A.ROM", other, failure), LOCK_HELD) << failure;
+    EXPECT_EQ(save_program_file(fs_, "A.ROM", contents), SAVE_INVALID_NAME);
+    EXPECT_EQ(get("A.ROM"), "old");
+    EXPECT_EQ(folder_names(), std::vector<std::string>{"A.ROM"});
+  }
+  EXPECT_EQ(save_program_file(fs_, "A.ROM", contents), SAVE_DONE);
+  EXPECT_EQ(get("A.ROM"), contents);
 }
 
 TEST_F(WindowsFileSystemTest, ReadRefusesOversizedFiles) {
