@@ -87,12 +87,12 @@ enum SaveResult {
 };
 
 // Writes a program file under `file_path`, holding the file's lock; a file
-// another program is changing is not written (SAVE_INVALID_NAME). With room for a whole file the
-// contents go to a new file that replaces the old one only when complete, so
-// a failure leaves the old file as it was. With less room only an existing
-// regular file of that name is written, in place, and only where the write
-// can complete: the old file is as long as the contents or the room covers
-// the growth.
+// another program is changing is not written (SAVE_INVALID_NAME). With room
+// for a whole file the contents go to a new file that replaces the old one
+// only when complete, so a failure leaves the old file as it was. With less
+// room only an existing regular file of that name is written, in place, and
+// only where the write can complete: the old file is as long as the contents
+// or the room covers the growth.
 SaveResult save_program_file(FileSystem& files, std::string_view file_path, std::string_view contents);
 
 // Reads the contents of the program file `file_path` (found as find_rom_file

@@ -26,10 +26,9 @@ bool read_small_file(const std::string& path, std::size_t max_size, std::string&
 
 // The advisory lock kv570-tool and kv570's SAVE hold on a file for a whole
 // read-change-replace, so that two programs changing one file at once cannot
-// lose a change: the second finds it "in use by another program". It holds
-// on the file the name gives when taken; a replacement by a rename (its own
-// or another program's) is seen, so a lock is never held on a file the name
-// no longer has when taking it succeeds. Released when destroyed.
+// lose a change: the second finds it "in use by another program". Taking it
+// checks that the name still holds the locked file, so a replacement by a
+// rename meanwhile is not missed. Released when destroyed.
 class FileLock {
  public:
   FileLock() = default;

@@ -25,6 +25,7 @@ class MemoryFileSystem : public FileSystem {
   int reads = 0;
   std::set<std::string> locked_elsewhere;  // files whose lock another program holds
   std::set<std::string> locks_held;        // files this program has locked now
+  int renames_under_lock = 0;              // replacements of a file while this program held its lock
 
   std::vector<std::string> regular_file_names() override {
     std::vector<std::string> names;
@@ -84,6 +85,7 @@ class MemoryFileSystem : public FileSystem {
   }
   FileResult rename_over(const std::string& from, const std::string& to) override {
     if (rename_result != FILE_OK) return rename_result;
+    if (locks_held.count(to) != 0) ++renames_under_lock;
     files[to] = files.at(from);
     files.erase(from);
     links.erase(to);
