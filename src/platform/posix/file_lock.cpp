@@ -24,7 +24,10 @@ NamedFileLock lock_named_file(const std::string& path, int& fd) {
     struct stat named {};
     if (::stat(path.c_str(), &named) != 0) return errno == ENOENT ? NamedFileLock::kNoFile : NamedFileLock::kFailed;
     if (!S_ISREG(named.st_mode)) return NamedFileLock::kNoFile;
-    const int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    constexpr int kFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int opened = ::open(path.c_str(), O_RDONLY | kFlags);
+    // Any descriptor holds the lock: one the user may write to, when not read.
+    if (opened < 0 && errno == EACCES) opened = ::open(path.c_str(), O_WRONLY | kFlags);
     if (opened < 0) {
       if (errno == ENOENT) continue;
       return NamedFileLock::kFailed;
