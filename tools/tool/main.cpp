@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
       ->check(kHeaderText)
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  read->add_flag("--force", read_options.force, "take data that is not KV570 data; replace OUT although write-protected");
+  read->add_flag("--force", read_options.force,
+                 "take data that is not KV570 data; replace OUT although write-protected");
   read->add_flag("--json", read_options.json, "print the file written, the serial number and the time taken as JSON");
   add_line_options(read);
 

@@ -61,7 +61,8 @@ NamedFileLock lock_named_file(const std::string& path, HANDLE& handle, DWORD& er
                                                                           : NamedFileLock::kFailed;
     }
     // The name may hold another file now: the one a rename put there.
-    const HANDLE named = ::CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE named =
+        ::CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     BY_HANDLE_FILE_INFORMATION now{};
     const bool still = named != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(named, &now) != 0 &&
                        same_file(now, locked);
