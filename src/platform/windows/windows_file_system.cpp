@@ -151,7 +151,8 @@ FileResult WindowsFileSystem::create_replacement(const std::string& target, Hand
 
 FileResult WindowsFileSystem::open_existing(const std::string& name, Handle& handle, std::uint64_t& length) {
   HANDLE opened = INVALID_HANDLE_VALUE;
-  const FileResult result = open_regular(name, GENERIC_WRITE, 0, false, opened, length);
+  // Shared for reading only: SAVE's own lock holds the file open for that.
+  const FileResult result = open_regular(name, GENERIC_WRITE, FILE_SHARE_READ, false, opened, length);
   return result == FILE_OK ? to_descriptor(opened, handle) : result;
 }
 

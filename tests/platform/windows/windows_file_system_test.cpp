@@ -122,6 +122,17 @@ TEST_F(WindowsFileSystemTest, SaveLeavesAFileAnotherProgramIsChanging) {
   }
   EXPECT_EQ(save_program_file(fs_, "A.ROM", contents), SAVE_DONE);
   EXPECT_EQ(get("A.ROM"), contents);
+
+  // With too little room for a new file SAVE writes the old one in place, its lock held.
+  FileSystem::Handle lock = -1;
+  ASSERT_EQ(fs_.lock("A.ROM", lock), FILE_OK);
+  FileSystem::Handle handle = -1;
+  std::uint64_t length = 0;
+  const FileResult opened = fs_.open_existing("A.ROM", handle, length);
+  EXPECT_EQ(opened, FILE_OK);
+  EXPECT_EQ(length, contents.size());
+  if (opened == FILE_OK) fs_.close(handle);
+  fs_.unlock(lock);
 }
 
 TEST_F(WindowsFileSystemTest, ReadRefusesOversizedFiles) {
