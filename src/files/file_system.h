@@ -14,6 +14,7 @@ enum FileResult {
   FILE_FAILED = -1,     // any other failure: no such file, not allowed, not a regular file
   FILE_NO_SPACE = -2,   // the disk (or the user's quota) is full
   FILE_TOO_LARGE = -3,  // longer than the reader accepts
+  FILE_IN_USE = -4,     // another program holds the file's lock
 };
 
 // The few file operations the SAVE and LOAD screens need, all in the current
@@ -52,6 +53,11 @@ class FileSystem {
   // Whether `a` comes before `b` where the screens list names, as the
   // system's own file manager orders them: by byte here.
   virtual bool listed_before(const std::string& a, const std::string& b) const { return a < b; }
+  // The lock kv570-tool holds on a file while it reads, changes and replaces
+  // it, taken on the regular file `name` without waiting: FILE_IN_USE while
+  // another program holds it. `lock` is -1 when there is no such file.
+  virtual FileResult lock(const std::string& name, Handle& lock) = 0;
+  virtual void unlock(Handle lock) = 0;
 };
 
 // Makes a write past the user's file-size limit fail (as a full disk does)
@@ -84,12 +90,13 @@ enum SaveResult {
   SAVE_NO_SPACE = -2,      // "INSUFFICIENT DISK SPACE !!"
 };
 
-// Writes a program file under `file_path`. With room for a whole file the
-// contents go to a new file that replaces the old one only when complete, so
-// a failure leaves the old file as it was. With less room only an existing
-// regular file of that name is written, in place, and only where the write
-// can complete: the old file is as long as the contents or the room covers
-// the growth.
+// Writes a program file under `file_path`, holding the file's lock; a file
+// another program is changing is not written (SAVE_INVALID_NAME). With room
+// for a whole file the contents go to a new file that replaces the old one
+// only when complete, so a failure leaves the old file as it was. With less
+// room only an existing regular file of that name is written, in place, and
+// only where the write can complete: the old file is as long as the contents
+// or the room covers the growth.
 SaveResult save_program_file(FileSystem& files, std::string_view file_path, std::string_view contents);
 
 // Reads the contents of the program file `file_path` (found as find_rom_file

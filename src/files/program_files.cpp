@@ -33,6 +33,22 @@ FileResult write_and_close(FileSystem& files, FileSystem::Handle handle, std::st
   return result == FILE_OK ? closed : result;
 }
 
+// The file's lock for as long as this lives.
+class HeldLock {
+ public:
+  explicit HeldLock(FileSystem& files) : files_(files) {}
+  ~HeldLock() {
+    if (handle_ >= 0) files_.unlock(handle_);
+  }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+  FileResult take(const std::string& name) { return files_.lock(name, handle_); }
+
+ private:
+  FileSystem& files_;
+  FileSystem::Handle handle_ = -1;
+};
+
 }  // namespace
 
 Text<13> make_file_path(const Text<9>& file_name) {
@@ -91,6 +107,8 @@ SaveResult save_program_file(FileSystem& files, std::string_view file_path, std:
   if (!is_plain_file_name(file_path)) return SAVE_INVALID_NAME;
   const std::string existing = find_rom_file(files.regular_file_names(), file_path);
   const std::string target = existing.empty() ? std::string(file_path) : existing;
+  HeldLock lock(files);
+  if (const FileResult locked = lock.take(target); locked != FILE_OK) return to_save_result(locked);
   const std::int64_t available = files.available_bytes();
   FileSystem::Handle handle = -1;
 

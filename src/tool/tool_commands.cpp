@@ -146,14 +146,26 @@ int load_program_or_radio(ToolContext& context, const std::string& source, Progr
   return read;
 }
 
-bool save_program(ToolContext& context, const std::string& path, const FileInfo& info, const EepromImage& image) {
+bool save_program(ToolContext& context, const std::string& path, const FileInfo& info, const EepromImage& image,
+                  const ReplaceOptions& options = {}) {
   std::string failure;
-  if (!replace_file(path, write_rom_file(context.today, info, image), failure)) {
+  if (!replace_file(path, write_rom_file(context.today, info, image), failure, options)) {
     report(context, failure);
     return false;
   }
   return true;
 }
+
+// Takes the lock of the file a read-change-replace is about; another
+// program changing it now makes this run change nothing.
+int lock_for_change(ToolContext& context, const std::string& path, FileLock& lock) {
+  std::string failure;
+  if (lock_file(path, lock, failure) == LOCK_HELD) return TOOL_DONE;
+  report(context, failure);
+  return TOOL_RADIO_OR_FILE_FAILED;
+}
+
+bool trace_incomplete(const ToolContext& context) { return context.trace_incomplete && context.trace_incomplete(); }
 
 // One radio of a write: what it was, what it got, and how it went.
 struct RadioOutcome {
@@ -353,7 +365,7 @@ class RadioWriter {
 // Seconds to the millisecond, so the same run prints the same text.
 double rounded_seconds(double seconds) { return std::round(seconds * 1000) / 1000; }
 
-std::string outcome_json(const RadioOutcome& outcome, std::time_t moment) {
+std::string outcome_json(const RadioOutcome& outcome, std::time_t moment, bool trace_lost) {
   nlohmann::ordered_json j;
   j["time"] = time_text(moment);
   j["serial"] = outcome.serial_number ? nlohmann::ordered_json(serial_text(*outcome.serial_number)) : nullptr;
@@ -368,6 +380,7 @@ std::string outcome_json(const RadioOutcome& outcome, std::time_t moment) {
   j["blocks_to_write"] = outcome.plan.blocks.count();
   j["blocks_verified"] = outcome.blocks_verified;
   j["seconds"] = rounded_seconds(outcome.seconds);
+  if (trace_lost) j["trace"] = "incomplete";
   return json_dump(j);
 }
 
@@ -386,12 +399,38 @@ bool next_radio_connected(ToolContext& context, int radio) {
   return line.empty() || (line[0] != 'q' && line[0] != 'Q');
 }
 
-std::string job_log_name(std::time_t moment) {
-  const std::tm parts = local_time(moment);
+// "KV570-JOB-20240506-142233.LOG", with "-2", "-3" ... before the extension for later attempts.
+std::string job_log_name(const std::tm& moment, int attempt) {
   char name[48];
-  std::strftime(name, sizeof name, "KV570-JOB-%Y%m%d-%H%M%S.LOG", &parts);
-  return name;
+  std::strftime(name, sizeof name, "KV570-JOB-%Y%m%d-%H%M%S", &moment);
+  return std::string(name) + (attempt > 1 ? "-" + std::to_string(attempt) : std::string()) + ".LOG";
 }
+
+// The job log of a fleet: the file --log names, added to; or a new file of
+// the tool's own name, made with the first line and never one that exists.
+class JobLog {
+ public:
+  JobLog(std::string named, std::optional<std::tm> moment) : path_(std::move(named)), moment_(moment) {}
+
+  bool add(ToolContext& context, const std::string& line, std::string& failure) {
+    if (!moment_) return path_.empty() || append_to_file(path_, line, failure);
+    for (int attempt = 1; attempt <= kBackupAttempts; ++attempt) {
+      const std::string name = job_log_name(*moment_, attempt);
+      const FileCreation created = create_new_file(name, line, failure);
+      if (created == FILE_EXISTS) continue;
+      if (created != FILE_CREATED) return false;
+      path_ = name;
+      moment_.reset();
+      report(context, "job log in " + name);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  std::string path_;
+  std::optional<std::tm> moment_;  // while the tool's own name is still to be made
+};
 
 }  // namespace
 
@@ -431,6 +470,7 @@ int run_diff(ToolContext& context, const std::string& first, const std::string& 
     for (const ByteDifference& d : bytes) {
       j["bytes"].push_back({{"address", d.address}, {"before", d.before}, {"after", d.after}, {"field", d.field}});
     }
+    if (trace_incomplete(context)) j["trace"] = "incomplete";
     std::fprintf(context.out, "%s\n", json_dump(j, 2).c_str());
   } else {
     for (const SheetDifference& d : differences) std::fprintf(context.out, "%s\n", difference_text(d).c_str());
@@ -451,12 +491,13 @@ int run_read(ToolContext& context, const ReadOptions& options) {
     const std::string& comment = options.comments[i];
     std::copy_n(comment.begin(), std::min(comment.size(), kRomTextLength), header.comment[i].begin());
   }
-  if (!save_program(context, options.path, header, image)) return TOOL_RADIO_OR_FILE_FAILED;
+  if (!save_program(context, options.path, header, image, {options.force, nullptr})) return TOOL_RADIO_OR_FILE_FAILED;
   if (options.json) {
-    const nlohmann::ordered_json j = {{"file", options.path},
-                                      {"serial", serial_text(image_serial_number(image))},
-                                      {"kv570_data", is_this_radios_data(image)},
-                                      {"seconds", rounded_seconds(seconds)}};
+    nlohmann::ordered_json j = {{"file", options.path},
+                                {"serial", serial_text(image_serial_number(image))},
+                                {"kv570_data", is_this_radios_data(image)},
+                                {"seconds", rounded_seconds(seconds)}};
+    if (trace_incomplete(context)) j["trace"] = "incomplete";
     std::fprintf(context.out, "%s\n", json_dump(j).c_str());
   } else {
     std::fprintf(context.out, "%s: serial %s\n", options.path.c_str(), serial_text(image_serial_number(image)).c_str());
@@ -482,8 +523,9 @@ int run_write(ToolContext& context, const WriteOptions& options) {
       return TOOL_DIFFERENT_OR_REFUSED;
     }
   }
-  const std::string log_path =
-      options.repeat && options.log_path.empty() ? job_log_name(context.now()) : options.log_path;
+  JobLog log(options.log_path, options.repeat && options.log_path.empty()
+                                   ? std::optional<std::tm>(local_time(context.now()))
+                                   : std::nullopt);
 
   // What this job has written already, so a radio connected twice or an
   // identity sent again is named before it happens.
@@ -526,11 +568,12 @@ int run_write(ToolContext& context, const WriteOptions& options) {
     if (options.repeat && !next_radio_connected(context, radio)) break;
     const RadioOutcome outcome = writer.program_radio(data, image, identity);
     const std::string line = outcome_line(outcome, context.now());
-    const std::string shown = options.json ? outcome_json(outcome, context.now()) + "\n" : line;
+    const std::string shown =
+        options.json ? outcome_json(outcome, context.now(), trace_incomplete(context)) + "\n" : line;
     std::fputs(shown.c_str(), context.out);
     std::fflush(context.out);
     std::string failure;
-    if (!log_path.empty() && !append_to_file(log_path, line, failure)) {
+    if (!log.add(context, line, failure)) {
       report(context, failure);
       status = std::max<int>(status, TOOL_RADIO_OR_FILE_FAILED);
     }
@@ -577,7 +620,10 @@ int run_channels_export(ToolContext& context, const std::string& path, char sepa
   return TOOL_DONE;
 }
 
-int run_channels_import(ToolContext& context, const std::string& rom_path, const std::string& csv_path) {
+int run_channels_import(ToolContext& context, const std::string& rom_path, const std::string& csv_path,
+                        bool even_read_only) {
+  FileLock lock;
+  if (const int locked = lock_for_change(context, rom_path, lock); locked != TOOL_DONE) return locked;
   ProgramFile program;
   if (const int loaded = load(context, rom_path, program); loaded != TOOL_DONE) return loaded;
   std::string csv;
@@ -605,7 +651,9 @@ int run_channels_import(ToolContext& context, const std::string& rom_path, const
     std::fprintf(context.out, "%s: nothing to change\n", rom_path.c_str());
     return TOOL_DONE;
   }
-  if (!save_program(context, rom_path, program.data.file_info, program.data.image)) return TOOL_RADIO_OR_FILE_FAILED;
+  if (!save_program(context, rom_path, program.data.file_info, program.data.image, {even_read_only, &lock})) {
+    return TOOL_RADIO_OR_FILE_FAILED;
+  }
   const int channels = static_cast<int>(program.data.group.channel_count);
   std::fprintf(context.out, "%s: %d %s\n", rom_path.c_str(), channels, channels == 1 ? "channel" : "channels");
   return TOOL_DONE;
@@ -620,7 +668,10 @@ int run_export(ToolContext& context, const std::string& path) {
 }
 
 int run_apply(ToolContext& context, const std::string& sheet_path, const std::string& rom_path,
-              const std::string& out_path) {
+              const std::string& out_path, bool even_read_only) {
+  const std::string& target = out_path.empty() ? rom_path : out_path;
+  FileLock lock;
+  if (const int locked = lock_for_change(context, target, lock); locked != TOOL_DONE) return locked;
   ProgramFile program;
   if (const int loaded = load(context, rom_path, program); loaded != TOOL_DONE) return loaded;
   std::string sheet;
@@ -640,12 +691,13 @@ int run_apply(ToolContext& context, const std::string& sheet_path, const std::st
   }
   const EepromImage before = program.data.image;
   encode_image(program.data, program.data.image);
-  const std::string& target = out_path.empty() ? rom_path : out_path;
   if (out_path.empty() && program.data.image == before && program.data.file_info == original_header) {
     std::fprintf(context.out, "%s: nothing to change\n", target.c_str());
     return TOOL_DONE;
   }
-  if (!save_program(context, target, program.data.file_info, program.data.image)) return TOOL_RADIO_OR_FILE_FAILED;
+  if (!save_program(context, target, program.data.file_info, program.data.image, {even_read_only, &lock})) {
+    return TOOL_RADIO_OR_FILE_FAILED;
+  }
   std::fprintf(context.out, "%s: sheet applied\n", target.c_str());
   return TOOL_DONE;
 }

@@ -31,6 +31,7 @@ struct ToolContext {
   CalendarDate today;
   std::function<std::time_t()> now;
   RadioLink* radio;  // the line to the radio; commands that need none may leave it null
+  std::function<bool()> trace_incomplete = {};  // whether a protocol trace has lost lines
 };
 
 // The word that names the connected radio in place of a file.
@@ -65,10 +66,12 @@ struct WriteOptions {
 int run_write(ToolContext& context, const WriteOptions& options);
 
 // The whole program as a settings sheet; a sheet set on a program, saved as SAVE saves
-// (to `out_path` when given, else over the program's file).
+// (to `out_path` when given, else over the program's file), holding the file's
+// lock from reading to replacing. `even_read_only`: the user named a
+// write-protected file with --force.
 int run_export(ToolContext& context, const std::string& path);
 int run_apply(ToolContext& context, const std::string& sheet_path, const std::string& rom_path,
-              const std::string& out_path);
+              const std::string& out_path, bool even_read_only = false);
 
 // The serial ports present, each marked with the choices that use it
 // ("[--port 1]"), then the device COM1 and COM2 select and why.
@@ -76,6 +79,8 @@ int run_ports(ToolContext& context, const std::vector<SerialPortEntry>& ports, c
 
 // `separator`: the character between values (",", or ";" with decimal commas).
 int run_channels_export(ToolContext& context, const std::string& path, char separator = ',');
-int run_channels_import(ToolContext& context, const std::string& rom_path, const std::string& csv_path);
+// Replaces the channels of a program file as run_apply replaces its settings.
+int run_channels_import(ToolContext& context, const std::string& rom_path, const std::string& csv_path,
+                        bool even_read_only = false);
 
 }  // namespace kv570

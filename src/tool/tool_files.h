@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,26 +24,99 @@ namespace kv570 {
 // The whole of a regular file of at most `max_size` bytes.
 bool read_small_file(const std::string& path, std::size_t max_size, std::string& contents, std::string& failure);
 
+// The advisory lock kv570-tool and kv570's SAVE hold on a file for a whole
+// read-change-replace, so that two programs changing one file at once cannot
+// lose a change: the second finds it "in use by another program". Taking it
+// checks that the name still holds the locked file, so a replacement by a
+// rename meanwhile is not missed. Released when destroyed.
+class FileLock {
+ public:
+  FileLock() = default;
+  ~FileLock() { release(); }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  // The system's handle of the locked file (a descriptor, or a Windows
+  // handle), -1 while nothing is locked; the lock owns what it is given.
+  std::intptr_t handle() const { return handle_; }
+  void hold(std::intptr_t handle);
+  void release();
+
+ private:
+  std::intptr_t handle_ = -1;
+};
+
+enum LockResult { LOCK_HELD = 0, LOCK_IN_USE = 1, LOCK_FAILED = 2 };
+// Locks the regular file `path` names, through a link, without waiting;
+// when there is no such file there is nothing to lock and LOCK_HELD holds
+// nothing. LOCK_IN_USE: "PATH: in use by another program".
+LockResult lock_file(const std::string& path, FileLock& lock, std::string& failure);
+
+struct ReplaceOptions {
+  bool even_read_only = false;  // the user named a write-protected file with --force
+  FileLock* lock = nullptr;     // the lock held on `path`, kept through the replacement
+};
+
 // Puts `contents` in the place of `path`: written to a new file beside it
 // and renamed over it once complete, so a failure leaves the old file whole.
-// A file the user may not write is not replaced.
-bool replace_file(const std::string& path, std::string_view contents, std::string& failure);
+// Only a regular file is replaced, or a link (the link itself, never the
+// file behind it); a FIFO, device, socket or folder there is "not a regular
+// file". A file the user may not write is not replaced, and neither is a
+// write-protected one for root, unless `even_read_only`.
+bool replace_file(const std::string& path, std::string_view contents, std::string& failure,
+                  const ReplaceOptions& options = {});
 
 // Creates `path` with `contents`; an existing file is never touched.
 enum FileCreation { FILE_CREATED = 0, FILE_EXISTS = 1, FILE_NOT_CREATED = 2 };
 FileCreation create_new_file(const std::string& path, std::string_view contents, std::string& failure);
 
 // Adds the lines of `text` (ending in LF) at the end of `path`, creating it
-// when missing; on Windows they end in CR LF, as text files there do.
+// when missing; on Windows they end in CR LF, as text files there do. A link
+// is not followed and nothing but a regular file is written ("not a regular file").
 bool append_to_file(const std::string& path, std::string_view text, std::string& failure);
 
 // A new or emptied file for writing, such as a protocol trace: created
-// owner-only; an existing file keeps its mode. Null on failure.
+// owner-only; an existing file keeps its mode. As for append_to_file, a link
+// is not followed, and a FIFO or device is refused without waiting for it.
+// Null on failure.
 std::FILE* open_trace_file(const std::string& path, std::string& failure);
 
-// Puts a trace of every character on `line` into `trace`, written to `file` a
-// line each and flushed as each operation closes the line.
-void start_file_trace(std::optional<TracePort>& trace, Port& line, Clock& clock, std::FILE* file);
+// The reason for a C library error number, in the words files fail with.
+std::string file_error_reason(int error_number);
+
+// A protocol trace kept in a file. A write that fails (a full disk, the
+// file-size limit) does not change the run: it is told once through `tell`,
+// naming the file and the reason and that the trace is incomplete, and the
+// rest of the trace is not written.
+class TraceFile {
+ public:
+  using Teller = std::function<void(const std::string& text)>;
+  TraceFile() = default;
+  ~TraceFile() { close(); }
+  TraceFile(const TraceFile&) = delete;
+  TraceFile& operator=(const TraceFile&) = delete;
+
+  // Opens `path` as open_trace_file does; false with `failure` when it cannot.
+  bool open(const std::string& path, Teller tell, std::string& failure);
+  // Puts the trace of every character on `line` into `trace`, written to the
+  // file a line each and brought to it as each operation closes the line.
+  void start(std::optional<TracePort>& trace, Port& line, Clock& clock);
+  bool incomplete() const { return !failure_.empty(); }
+  // Brings the rest to the file and closes it; a failure not told yet is told.
+  void close();
+
+ private:
+  void write_line(std::string_view text);
+  void flush();
+  void failed(int error);
+  void tell_once();
+
+  std::FILE* file_ = nullptr;
+  std::string path_;
+  Teller tell_;
+  std::string failure_;
+  bool told_ = false;
+};
 
 // A program as a file holds it: decoded, with the image as read and the date line.
 struct ProgramFile {

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -353,6 +354,12 @@ TEST(Tool, RefusalsAndFailuresHaveTheirExitStatus) {
       {"unknown command", {"--port", "2", "frobnicate"}, 2, "kv570-tool: unknown command frobnicate"},
       {"another step code", {"write", "--no-backup", "--device", mismatch.device, rom}, 1, ""},
       {"identity of one digit", {"write", "--id-from", "7", rom}, 1, "TX ID NUMBER 7: INPUT ERROR"},
+      // An empty path names no file: `apply -o ""` would write over its input.
+      {"empty output", {"apply", rom, rom, "-o", ""}, 2, "--output: an empty path names no file"},
+      {"empty OUT", {"read", ""}, 2, "OUT: an empty path names no file"},
+      {"empty log", {"write", "--log", "", rom}, 2, "--log: an empty path names no file"},
+      {"empty backup folder", {"write", "--backup-dir", "", rom}, 2, "--backup-dir: an empty path names no file"},
+      {"empty trace", {"--trace", "", "show", rom}, 2, "--trace: an empty path names no file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -372,6 +379,109 @@ TEST(Tool, RefusalsAndFailuresHaveTheirExitStatus) {
     const std::string help = tool({command, "--help"}).standard_output;
     for (const char* option : {"--port", "--device", "--trace"}) EXPECT_NE(help.find(option), std::string::npos) << help;
   }
+}
+
+// Where the output would go a FIFO, a device node or a folder stands: it is
+// left as it is (no regular file in its place) and the run fails.
+TEST(Tool, OutputsThatAreNotRegularFilesAreRefused) {
+  Folder folder;
+  RadioSimProcess sim(binary_path("kv570-radio-sim"), {});
+  ASSERT_FALSE(sim.device.empty());
+  const std::string rom = folder.save("A.ROM", radio_program(0x06));
+  std::ofstream(folder.file("SHEET.txt"), std::ios::binary) << "CUSTOMER HEADER: NAME: CHANGED\n";
+  const std::string target = folder.file("TARGET");
+  const struct {
+    const char* name;
+    int (*make)(const char* path);
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"read into a FIFO", [](const char* p) { return ::mkfifo(p, 0600); }, {"read", "--device", sim.device, target}},
+      {"apply into a FIFO", [](const char* p) { return ::mkfifo(p, 0600); },
+       {"apply", folder.file("SHEET.txt"), rom, "-o", target}},
+      {"apply into a folder", [](const char* p) { return ::mkdir(p, 0700); },
+       {"apply", folder.file("SHEET.txt"), rom, "-o", target}},
+      {"apply into a device", [](const char* p) { return ::mknod(p, S_IFCHR | 0666, makedev(1, 7)); },
+       {"apply", folder.file("SHEET.txt"), rom, "-o", target}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(target);
+    if (c.make(target.c_str()) != 0) {
+      ASSERT_EQ(std::string(c.name), "apply into a device") << "cannot make it";
+      continue;  // only root makes device nodes (and only root could replace one)
+    }
+    struct stat before {};
+    ASSERT_EQ(::lstat(target.c_str(), &before), 0);
+    const ProgramRun run = tool(c.arguments);
+    EXPECT_EQ(run.exit_status, 3) << run.standard_error;
+    EXPECT_NE(run.standard_error.find("TARGET: not a regular file"), std::string::npos) << run.standard_error;
+    struct stat after {};
+    ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+  }
+}
+
+// A link planted where the trace or the job log goes is not followed (the
+// file behind it keeps its contents), in kv570 too; a FIFO is refused at
+// once instead of waiting for a reader.
+TEST(Tool, TraceAndJobLogAreNeverALinkOrAFifo) {
+  Folder folder;
+  RadioSimProcess sim(binary_path("kv570-radio-sim"), {});
+  ASSERT_FALSE(sim.device.empty());
+  const std::string rom = folder.save("A.ROM", radio_program(0x07));
+  const std::string victim = folder.save("VICTIM.ROM", radio_program(0x08));
+  const std::string kept = file_contents(victim);
+  const std::string link = folder.file("LINK");
+  ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+  const std::string fifo = folder.file("FIFO");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // With a reader a writer that waited for one would not wait, but write into it.
+  const int fifo_reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fifo_reader, 0);
+  const struct {
+    const char* name;
+    std::vector<std::string> argv;
+    std::vector<std::string> environment;
+    int status;
+    std::string error;
+  } cases[] = {
+      {"trace through a link", {tool_path(), "--trace", link, "show", rom}, {}, 3,
+       "kv570-tool: " + link + ": a symbolic link, not followed\n"},
+      {"trace into a FIFO", {tool_path(), "--trace", fifo, "show", rom}, {}, 3,
+       "kv570-tool: " + fifo + ": not a regular file\n"},
+      {"job log through a link", {tool_path(), "write", "--no-backup", "--log", link, "--device", sim.device, rom}, {},
+       3, "kv570-tool: " + link + ": a symbolic link, not followed\n"},
+      {"KV570_TRACE through a link", {binary_path("kv570")}, {"KV570_TRACE=" + link}, 2,
+       "kv570: KV570_TRACE: " + link + ": a symbolic link, not followed\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun run = run_to_completion(c.argv, c.environment);
+    EXPECT_EQ(run.exit_status, c.status) << run.standard_error;
+    EXPECT_NE(run.standard_error.find(c.error), std::string::npos) << run.standard_error;
+    EXPECT_TRUE(file_contents(victim) == kept) << "VICTIM.ROM changed";
+  }
+  ::close(fifo_reader);
+}
+
+// A trace that cannot be written (here past the file-size limit) is told
+// once; the read goes on, its outcome and status as without the trace, and
+// its JSON says the trace is incomplete.
+TEST(Tool, ATraceThatCannotBeWrittenIsToldOnce) {
+  Folder folder;
+  RadioSimProcess sim(binary_path("kv570-radio-sim"), {"--rom", folder.save("RADIO.ROM", radio_program(0x09))});
+  ASSERT_FALSE(sim.device.empty());
+  const std::string trace = folder.file("TRACE.TXT");
+  // 100 blocks of 512 bytes: room for the program file, not for a whole read's trace.
+  const ProgramRun run = run_to_completion({"/bin/sh", "-c", "ulimit -f 100 && exec \"$0\" \"$@\"", tool_path(),
+                                            "--trace", trace, "read", "--json", "--device", sim.device,
+                                            folder.file("OUT.ROM")});
+  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+  const std::string told = "kv570-tool: " + trace + ": file too large; the trace is incomplete\n";
+  EXPECT_EQ(run.standard_error, told);
+  EXPECT_NE(run.standard_output.find("\"serial\":\"000109\""), std::string::npos) << run.standard_output;
+  EXPECT_NE(run.standard_output.find(",\"trace\":\"incomplete\"}"), std::string::npos) << run.standard_output;
+  EXPECT_TRUE(read_rom(folder.file("OUT.ROM")).image == radio_program(0x09).image);
 }
 
 // The protocol trace of a write: owner-only, every character with its

@@ -124,6 +124,24 @@ TEST(SaveProgramFile, WritesAndReplacesOnlyWhenComplete) {
   }
 }
 
+// SAVE holds the file's lock until the new file has replaced it, and
+// writes nothing while another program holds it.
+TEST(SaveProgramFile, HoldsTheLockOfTheFileItReplaces) {
+  MemoryFileSystem fs;
+  fs.files["ABC.ROM"] = "old";
+  const std::string new_file(kRomFileSize, 'n');
+  fs.locked_elsewhere = {"ABC.ROM"};
+  EXPECT_EQ(save_program_file(fs, "ABC.ROM", new_file), SAVE_INVALID_NAME);
+  EXPECT_EQ(fs.files, (std::map<std::string, std::string>{{"ABC.ROM", "old"}}));
+
+  fs.locked_elsewhere.clear();
+  EXPECT_EQ(save_program_file(fs, "ABC.ROM", new_file), SAVE_DONE);
+  EXPECT_EQ(fs.files["ABC.ROM"], new_file);
+  EXPECT_EQ(fs.renames_under_lock, 1);
+  EXPECT_TRUE(fs.locks_held.empty());
+  EXPECT_EQ(fs.open_handles(), 0u);
+}
+
 TEST(SaveProgramFile, InPlaceOnlyWhereTheWriteCanComplete) {
   struct Case {
     const char* what;

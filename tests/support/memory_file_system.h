@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 
 #include "files/file_system.h"
@@ -22,6 +23,9 @@ class MemoryFileSystem : public FileSystem {
   FileResult close_result = FILE_OK;
   FileResult rename_result = FILE_OK;
   int reads = 0;
+  std::set<std::string> locked_elsewhere;  // files whose lock another program holds
+  std::set<std::string> locks_held;        // files this program has locked now
+  int renames_under_lock = 0;              // replacements of a file while this program held its lock
 
   std::vector<std::string> regular_file_names() override {
     std::vector<std::string> names;
@@ -81,12 +85,25 @@ class MemoryFileSystem : public FileSystem {
   }
   FileResult rename_over(const std::string& from, const std::string& to) override {
     if (rename_result != FILE_OK) return rename_result;
+    if (locks_held.count(to) != 0) ++renames_under_lock;
     files[to] = files.at(from);
     files.erase(from);
     links.erase(to);
     return FILE_OK;
   }
   void remove(const std::string& name) override { files.erase(name); }
+  FileResult lock(const std::string& name, Handle& lock) override {
+    lock = -1;
+    if (files.count(name) == 0) return FILE_OK;
+    if (locked_elsewhere.count(name) != 0) return FILE_IN_USE;
+    lock = open(name);
+    locks_held.insert(name);
+    return FILE_OK;
+  }
+  void unlock(Handle lock) override {
+    locks_held.erase(open_files_.at(lock).name);
+    open_files_.erase(lock);
+  }
 
   std::size_t open_handles() const { return open_files_.size(); }
 

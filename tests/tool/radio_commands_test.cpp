@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -271,6 +272,31 @@ TEST(WriteCommand, AFleetWarnsOfASerialNumberOrIdentityGivenTwice) {
       << errors;
   // The prompt after the last Enter ends its line at the end of the input.
   EXPECT_NE(errors.find("Connect radio 4 and press Enter (q and Enter to stop): \n"), std::string::npos) << errors;
+}
+
+// A fleet's own job log is a new file: a name taken already (by another
+// job in the same second, or a planted file) is left alone for the next free one.
+TEST(WriteCommand, AFleetsOwnJobLogNeverTakesANameThatExists) {
+  RadioCommandFixture f;
+  f.answer("\n");
+  const std::time_t moment = f.context.now();
+  char base[32];
+  std::strftime(base, sizeof base, "KV570-JOB-%Y%m%d-%H%M%S", std::localtime(&moment));
+  const std::string taken = f.path(std::string(base) + ".LOG");
+  std::ofstream(taken, std::ios::binary) << "another job\n";
+  WriteOptions options;
+  options.path = f.save("FLEET.ROM", testing::dealer_program());
+  options.backup = false;
+  options.repeat = true;
+  const std::filesystem::path started_in = std::filesystem::current_path();
+  std::filesystem::current_path(f.folder);
+  const int status = run_write(f.context, options);
+  std::filesystem::current_path(started_in);
+  EXPECT_EQ(status, TOOL_DONE) << f.errors();
+  EXPECT_EQ(testing::file_contents(taken), "another job\n");
+  const std::string own = std::string(base) + "-2.LOG";
+  EXPECT_EQ(testing::file_contents(f.path(own)), f.output());
+  EXPECT_NE(f.errors().find("job log in " + own + "\n"), std::string::npos) << f.errors();
 }
 
 TEST(ReadCommand, JsonNamesTheFileAndTheSerialNumber) {

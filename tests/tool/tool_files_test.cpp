@@ -1,14 +1,22 @@
 #include "tool/tool_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <vector>
 
 #include "support/file_size_limit.h"
+#include "tool/channel_csv.h"
 #include "tool/tool_fixture.h"
 
 namespace kv570 {
@@ -137,6 +145,199 @@ TEST(ToolFiles, NewFilesAreOwnerOnlyAndOldOnesKeepTheirMode) {
     EXPECT_EQ(st.st_mode & 0777, 0644u);
   }
   ::umask(mask);
+}
+
+// The writers of the tool's files, each reporting its failure.
+struct Writer {
+  const char* name;
+  std::function<bool(const std::string& path, std::string& failure)> write;
+};
+const Writer kWriters[] = {
+    {"replace", [](const std::string& p, std::string& f) { return replace_file(p, "new", f); }},
+    {"append", [](const std::string& p, std::string& f) { return append_to_file(p, "new", f); }},
+    {"trace",
+     [](const std::string& p, std::string& f) {
+       std::FILE* file = open_trace_file(p, f);
+       return file != nullptr && std::fclose(file) == 0;
+     }},
+};
+
+// The kind of thing a path names, not following a link.
+mode_t kind_of(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+// A FIFO, a device, a socket or a folder is neither written nor replaced by
+// a regular file (root could replace even a device node); a FIFO does not
+// hold up the writer (it has a reader here, so a writer that would wait
+// writes into it instead).
+TEST(ToolFiles, WhatIsNotARegularFileIsNeitherWrittenNorReplaced) {
+  const struct {
+    const char* name;
+    std::function<bool(const std::string& path)> make;
+  } kinds[] = {
+      {"FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+      {"folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0; }},
+      {"device", [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+      {"socket",
+       [](const std::string& p) {
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         if (p.size() >= sizeof address.sun_path) return false;
+         std::memcpy(address.sun_path, p.c_str(), p.size() + 1);
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+         if (fd >= 0) ::close(fd);
+         return bound;
+       }},
+  };
+  for (const auto& kind : kinds) {
+    for (const Writer& w : kWriters) {
+      SCOPED_TRACE(std::string(kind.name) + ", " + w.name);
+      ToolFixture f;
+      const std::string path = f.path("TARGET");
+      if (!kind.make(path)) {
+        ASSERT_STREQ(kind.name, "device") << "cannot make it";
+        continue;  // only root makes device nodes
+      }
+      const mode_t made = kind_of(path);
+      const int reader = made == S_IFIFO ? ::open(path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+      std::string failure;
+      EXPECT_FALSE(w.write(path, failure));
+      EXPECT_EQ(failure, path + ": not a regular file");
+      EXPECT_EQ(kind_of(path), made);
+      if (reader >= 0) {
+        char byte = 0;
+        EXPECT_LE(::read(reader, &byte, 1), 0) << "written into the FIFO";
+        ::close(reader);
+      }
+    }
+  }
+}
+
+// A link planted in the place of the trace or the job log is not followed:
+// the file it leads to stays as it was. A replaced file's link is itself
+// replaced, as SAVE does.
+TEST(ToolFiles, LinksAreNeverWrittenThrough) {
+  for (const Writer& w : kWriters) {
+    SCOPED_TRACE(w.name);
+    ToolFixture f;
+    std::ofstream(f.path("VICTIM"), std::ios::binary) << "kept";
+    const std::string link = f.path("LINK");
+    ASSERT_EQ(::symlink(f.path("VICTIM").c_str(), link.c_str()), 0);
+    std::string failure;
+    const bool written = w.write(link, failure);
+    EXPECT_EQ(testing::file_contents(f.path("VICTIM")), "kept");
+    if (std::string(w.name) == "replace") {
+      EXPECT_TRUE(written) << failure;
+      EXPECT_EQ(kind_of(link), S_IFREG);
+      EXPECT_EQ(testing::file_contents(link), "new");
+    } else {
+      EXPECT_FALSE(written);
+      EXPECT_EQ(failure, link + ": a symbolic link, not followed");
+      EXPECT_EQ(kind_of(link), S_IFLNK);
+    }
+  }
+}
+
+// Root may write any file; a write-protected one is replaced all the same
+// only when the user named it with --force, and keeps its mode.
+TEST(ToolFiles, AWriteProtectedFileIsReplacedOnlyWhenForced) {
+  ToolFixture f;
+  const std::string name = f.path("RO.ROM");
+  std::ofstream(name, std::ios::binary) << "old";
+  ASSERT_EQ(::chmod(name.c_str(), 0444), 0);
+  std::string failure;
+  EXPECT_FALSE(replace_file(name, "new", failure));
+  EXPECT_EQ(failure, name + ": permission denied");
+  EXPECT_EQ(testing::file_contents(name), "old");
+  EXPECT_TRUE(replace_file(name, "new", failure, {true, nullptr})) << failure;
+  EXPECT_EQ(testing::file_contents(name), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(name.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+// Another program's lock on the file (flock, as kv570's SAVE and another
+// kv570-tool take it).
+class OtherProgramsLock {
+ public:
+  explicit OtherProgramsLock(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY)) {
+    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) ADD_FAILURE() << "no lock on " << path;
+  }
+  ~OtherProgramsLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OtherProgramsLock(const OtherProgramsLock&) = delete;
+  OtherProgramsLock& operator=(const OtherProgramsLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+// While another program changes the file, apply and channels import change
+// nothing and say why; once it is done they go ahead.
+TEST(ToolFiles, AFileAnotherProgramIsChangingIsLeftAsItWas) {
+  const struct {
+    const char* name;
+    const char* target;  // the file locked and changed
+    std::function<int(ToolFixture&)> run;
+  } cases[] = {
+      {"apply", "A.ROM",
+       [](ToolFixture& f) { return run_apply(f.context, f.path("SHEET.txt"), f.path("A.ROM"), ""); }},
+      {"apply -o", "B.ROM",
+       [](ToolFixture& f) { return run_apply(f.context, f.path("SHEET.txt"), f.path("A.ROM"), f.path("B.ROM")); }},
+      {"channels import", "A.ROM",
+       [](ToolFixture& f) { return run_channels_import(f.context, f.path("A.ROM"), f.path("TABLE.csv")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolFixture f;
+    ProgramData program = testing::dealer_program();
+    f.save("A.ROM", program);
+    f.save("B.ROM", program);
+    std::ofstream(f.path("SHEET.txt"), std::ios::binary) << "CUSTOMER HEADER: NAME: CHANGED\n";
+    program.group.channels[0].squelch_select = 0;
+    std::ofstream(f.path("TABLE.csv"), std::ios::binary) << export_channels_csv(program);
+    const std::string target = f.path(c.target);
+    const std::string before = testing::file_contents(target);
+    {
+      const OtherProgramsLock lock(target);
+      EXPECT_EQ(c.run(f), TOOL_RADIO_OR_FILE_FAILED);
+      EXPECT_EQ(testing::file_contents(target), before);
+      EXPECT_NE(f.errors().find(target + ": in use by another program\n"), std::string::npos) << f.errors();
+    }
+    EXPECT_EQ(c.run(f), TOOL_DONE) << f.errors();
+    EXPECT_NE(testing::file_contents(target), before);
+  }
+}
+
+// A lock is on the file the name holds when it is taken: not on one another
+// program replaced by a rename (which that program may still hold), and
+// nothing at all where there is no file.
+TEST(ToolFiles, ALockIsOnTheFileTheNameHolds) {
+  ToolFixture f;
+  const std::string name = f.path("A.ROM");
+  std::ofstream(name, std::ios::binary) << "old";
+  const OtherProgramsLock on_the_old_file(name);
+  std::ofstream(f.path("NEW"), std::ios::binary) << "new";
+  ASSERT_EQ(::rename(f.path("NEW").c_str(), name.c_str()), 0);
+  FileLock lock;
+  std::string failure;
+  ASSERT_EQ(lock_file(name, lock, failure), LOCK_HELD) << failure;
+  struct stat locked {};
+  struct stat named {};
+  ASSERT_EQ(::fstat(static_cast<int>(lock.handle()), &locked), 0);
+  ASSERT_EQ(::stat(name.c_str(), &named), 0);
+  EXPECT_EQ(locked.st_ino, named.st_ino);
+  FileLock second;
+  EXPECT_EQ(lock_file(name, second, failure), LOCK_IN_USE);
+  EXPECT_EQ(failure, name + ": in use by another program");
+
+  FileLock none;
+  EXPECT_EQ(lock_file(f.path("NONE.ROM"), none, failure), LOCK_HELD);
+  EXPECT_EQ(none.handle(), -1);
 }
 
 }  // namespace

@@ -54,6 +54,12 @@ const CLI::Validator kFilePath(
     },
     "");
 
+// A file or folder to write to: an empty name would name nothing (and
+// `apply -o ""` the input itself).
+const CLI::Validator kPath(
+    [](std::string& text) { return text.empty() ? std::string("an empty path names no file") : std::string(); },
+    "PATH");
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +88,7 @@ int main(int argc, char** argv) {
     command->add_option("--trace", trace_path,
                         "write every character sent and received, with times and retries, to FILE (owner-only)")
         ->type_name("FILE")
+        ->check(kPath)
         ->check(kFilePath);
   };
   add_line_options(&app);
@@ -108,13 +115,15 @@ int main(int argc, char** argv) {
   CLI::App* read = app.add_subcommand("read", "read the connected radio into a .ROM file, as READ RADIO reads it");
   read->add_option("OUT", read_options.path, "the .ROM file to write (replaced when it exists)")
       ->required()
+      ->check(kPath)
       ->check(kFilePath);
   read->add_option("--name", read_options.name, "NAME of the customer header")->check(kHeaderText);
   read->add_option("--comment", read_options.comments, "a COMMENT line of the customer header (up to 4 times)")
       ->check(kHeaderText)
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  read->add_flag("--force", read_options.force, "take data that is not KV570 data");
+  read->add_flag("--force", read_options.force,
+                 "take data that is not KV570 data; replace OUT although write-protected");
   read->add_flag("--json", read_options.json, "print the file written, the serial number and the time taken as JSON");
   add_line_options(read);
 
@@ -130,6 +139,7 @@ int main(int argc, char** argv) {
                   "do not save the radio's program to KV570-SERIAL-DATE-TIME.ROM first; nothing being known of the\n"
                   "radio, every block is written");
   write->add_option("--backup-dir", write_options.backup_folder, "the folder for backups (default: the current folder)")
+      ->check(kPath)
       ->check(kFilePath)
       ->check(CLI::ExistingDirectory);
   write->add_flag("--initial", write_options.initial,
@@ -145,6 +155,7 @@ int main(int argc, char** argv) {
       ->needs(id_from)
       ->capture_default_str();
   write->add_option("--log", write_options.log_path, "the job log of fleet mode (default KV570-JOB-DATE-TIME.LOG)")
+      ->check(kPath)
       ->check(kFilePath);
   write->add_flag("--force", write_options.force,
                   "write a file that is not KV570 data, or to a radio that reads as such or as all zeros");
@@ -178,6 +189,8 @@ int main(int argc, char** argv) {
       "import", "replace the channels of FILE from CSV; any invalid row leaves FILE unchanged");
   import_channels->add_option("FILE", channels_rom, "the .ROM file")->required()->check(kFilePath);
   import_channels->add_option("CSV", channels_csv, "the channel table")->required()->check(kFilePath);
+  bool import_force = false;
+  import_channels->add_flag("--force", import_force, "replace FILE although it is write-protected");
 
   std::string export_path;
   CLI::App* export_sheet =
@@ -191,7 +204,9 @@ int main(int argc, char** argv) {
       "apply", "set the settings a sheet (or diff output) names on a .ROM file; any refused line leaves it unchanged");
   apply->add_option("SHEET", sheet_path, "the settings sheet")->required()->check(kFilePath);
   apply->add_option("FILE", apply_rom, "the .ROM file")->required()->check(kFilePath);
-  apply->add_option("-o,--output", apply_out, "save the result here instead of over FILE")->check(kFilePath);
+  apply->add_option("-o,--output", apply_out, "save the result here instead of over FILE")->check(kPath)->check(kFilePath);
+  bool apply_force = false;
+  apply->add_flag("--force", apply_force, "replace FILE (or OUT) although it is write-protected");
 
   // The first word that is not an option or an option's value must be a command.
   for (int i = 1; i < argc; ++i) {
@@ -233,16 +248,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kv570-tool: %s\n", com_port.note.c_str());
   }
   const auto serial_port = kv570::make_serial_port(device.empty() ? com_port.device : device, clock);
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace_file(nullptr, std::fclose);
+  kv570::TraceFile trace_file;
   std::optional<kv570::TracePort> trace_port;
   if (!trace_path.empty()) {
     std::string failure;
-    trace_file.reset(kv570::open_trace_file(trace_path, failure));
-    if (!trace_file) {
+    const auto tell = [](const std::string& text) { std::fprintf(stderr, "kv570-tool: %s\n", text.c_str()); };
+    if (!trace_file.open(trace_path, tell, failure)) {
       std::fprintf(stderr, "kv570-tool: %s\n", failure.c_str());
       return kv570::TOOL_RADIO_OR_FILE_FAILED;
     }
-    kv570::start_file_trace(trace_port, *serial_port, clock, trace_file.get());
+    trace_file.start(trace_port, *serial_port, clock);
   }
   kv570::RadioLink link{trace_port ? static_cast<kv570::Port&>(*trace_port) : *serial_port, clock, {},
                         trace_port ? trace_port->retry_report() : kv570::RetryReport()};
@@ -252,7 +267,8 @@ int main(int argc, char** argv) {
                              kv570::is_terminal(stderr),
                              kv570::SystemDateSource().today(),
                              [] { return std::time(nullptr); },
-                             &link};
+                             &link,
+                             [&trace_file] { return trace_file.incomplete(); }};
 
   if (*show) return kv570::run_show(context, show_path, json);
   if (*diff) return kv570::run_diff(context, first, second, diff_json);
@@ -263,10 +279,10 @@ int main(int argc, char** argv) {
   if (*read) return kv570::run_read(context, read_options);
   if (*write) return kv570::run_write(context, write_options);
   if (*export_sheet) return kv570::run_export(context, export_path);
-  if (*apply) return kv570::run_apply(context, sheet_path, apply_rom, apply_out);
+  if (*apply) return kv570::run_apply(context, sheet_path, apply_rom, apply_out, apply_force);
   if (*export_channels) {
     return kv570::run_channels_export(context, channels_rom,
                                       channels_separator == "tab" ? '\t' : channels_separator.front());
   }
-  return kv570::run_channels_import(context, channels_rom, channels_csv);
+  return kv570::run_channels_import(context, channels_rom, channels_csv, import_force);
 }

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <limits>
 
+#include "platform/posix/file_lock.h"
+
 namespace kv570 {
 
 namespace {
@@ -159,6 +161,20 @@ FileResult PosixFileSystem::rename_over(const std::string& from, const std::stri
 }
 
 void PosixFileSystem::remove(const std::string& name) { ::unlink(name.c_str()); }
+
+FileResult PosixFileSystem::lock(const std::string& name, Handle& lock) {
+  lock = -1;
+  int fd = -1;
+  switch (lock_named_file(name, fd)) {
+    case NamedFileLock::kHeld: lock = fd; return FILE_OK;
+    case NamedFileLock::kNoFile: return FILE_OK;
+    case NamedFileLock::kInUse: return FILE_IN_USE;
+    case NamedFileLock::kFailed: break;
+  }
+  return FILE_FAILED;
+}
+
+void PosixFileSystem::unlock(Handle lock) { ::close(lock); }
 
 // A handler rather than SIG_IGN: a shell or other program started from here
 // gets the usual action back, as handlers do not outlive an exec.

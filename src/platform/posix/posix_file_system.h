@@ -18,6 +18,8 @@ class PosixFileSystem : public FileSystem {
   FileResult close(Handle handle) override;
   FileResult rename_over(const std::string& from, const std::string& to) override;
   void remove(const std::string& name) override;
+  FileResult lock(const std::string& name, Handle& lock) override;
+  void unlock(Handle lock) override;
 };
 
 }  // namespace kv570

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/posix/error_reason.h"
+#include "platform/posix/file_lock.h"
 #include "tool/interruption.h"
 
 namespace kv570 {
@@ -20,6 +21,14 @@ namespace {
 bool fail(std::string& failure, const std::string& path, int error) {
   failure = path + ": " + error_reason(error);
   return false;
+}
+
+// What `path` names when that is no regular file: a link (not followed), or a
+// FIFO, device, socket or folder. Empty for a regular file or no file.
+std::string not_a_regular_file(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+  return path + (S_ISLNK(st.st_mode) ? ": a symbolic link, not followed" : ": not a regular file");
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -77,6 +86,43 @@ bool take_over_ownership(int fd, const struct stat& old) {
   return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
+// Whether the user may write the file `path` names. Root may write any file,
+// but a file nobody may write is as write-protected for root as for others.
+bool may_write(const std::string& path) {
+  if (::access(path.c_str(), W_OK) != 0) return false;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
+    errno = EACCES;
+    return false;
+  }
+  return true;
+}
+
+// Opens `path` for writing, created owner-only when missing: never through a
+// link, and nothing but a regular file (O_NONBLOCK: a FIFO does not hold up
+// the open). -1 with `failure` otherwise.
+int open_regular_for_writing(const std::string& path, int flags, std::string& failure) {
+  failure = not_a_regular_file(path);
+  if (!failure.empty()) return -1;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags,
+                        kNewFileMode);
+  if (fd < 0) {
+    const int error = errno;
+    // A link or FIFO put there since the look above.
+    failure = not_a_regular_file(path);
+    if (failure.empty()) fail(failure, path, error);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    failure = path + ": not a regular file";
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 // Gives `from` the name `to` unless a file of that name exists (EEXIST).
 bool rename_without_replacing(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -121,24 +167,58 @@ bool read_small_file(const std::string& path, std::size_t max_size, std::string&
   return true;
 }
 
-bool replace_file(const std::string& path, std::string_view contents, std::string& failure) {
+void FileLock::hold(std::intptr_t handle) {
+  release();
+  handle_ = handle;
+}
+
+void FileLock::release() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+  handle_ = -1;
+}
+
+LockResult lock_file(const std::string& path, FileLock& lock, std::string& failure) {
+  lock.release();
+  int fd = -1;
+  switch (lock_named_file(path, fd)) {
+    case NamedFileLock::kHeld: lock.hold(fd); return LOCK_HELD;
+    case NamedFileLock::kNoFile: return LOCK_HELD;
+    case NamedFileLock::kInUse: failure = path + ": in use by another program"; return LOCK_IN_USE;
+    case NamedFileLock::kFailed: break;
+  }
+  fail(failure, path, errno);
+  return LOCK_FAILED;
+}
+
+bool replace_file(const std::string& path, std::string_view contents, std::string& failure,
+                  const ReplaceOptions& options) {
+  // A FIFO, device or socket would be replaced by a regular file (as root
+  // even a device node): refused, as reading refuses it. A link itself is
+  // replaced; what it leads to is never written.
+  struct stat st {};
+  const bool exists = ::lstat(path.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    failure = path + ": not a regular file";
+    return false;
+  }
   // A write-protected file is not replaced behind the user's back (EACCES,
   // or EROFS on a read-only file system).
-  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return fail(failure, path, errno);
+  if (exists && !options.even_read_only && !may_write(path)) return fail(failure, path, errno);
   std::string temporary;
   const int fd = create_temporary_beside(path, temporary);
   if (fd < 0) return fail(failure, path, errno);
   const TemporaryFileScope noted(temporary);
   // A regular file that is replaced keeps its owner and permissions; a new one
   // (or one in place of a link) gets the usual ones.
-  struct stat st {};
-  const bool replaces_a_file = ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const bool replaces_a_file = exists && S_ISREG(st.st_mode);
   if (replaces_a_file ? !take_over_ownership(fd, st) : ::fchmod(fd, kNewFileMode) != 0) {
     const int error = errno;
     ::close(fd);
     ::unlink(temporary.c_str());
     return fail(failure, path, error);
   }
+  // The lock stays on the old file, whose name is gone once renamed: the
+  // next program to lock it sees that and locks the new file.
   if (!write_and_close(fd, contents) || ::rename(temporary.c_str(), path.c_str()) != 0) {
     const int error = errno;
     ::unlink(temporary.c_str());
@@ -179,8 +259,8 @@ FileCreation create_new_file(const std::string& path, std::string_view contents,
 }
 
 bool append_to_file(const std::string& path, std::string_view text, std::string& failure) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kNewFileMode);
-  if (fd < 0) return fail(failure, path, errno);
+  const int fd = open_regular_for_writing(path, O_APPEND, failure);
+  if (fd < 0) return false;
   struct stat before {};
   if (::fstat(fd, &before) != 0) {
     const int error = errno;
@@ -200,17 +280,17 @@ bool append_to_file(const std::string& path, std::string_view text, std::string&
 }
 
 std::FILE* open_trace_file(const std::string& path, std::string& failure) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
-  if (fd < 0) {
-    fail(failure, path, errno);
-    return nullptr;
-  }
-  std::FILE* file = ::fdopen(fd, "w");
+  // Emptied only once known to be a regular file of its own.
+  const int fd = open_regular_for_writing(path, 0, failure);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::ftruncate(fd, 0) == 0 ? ::fdopen(fd, "w") : nullptr;
   if (file == nullptr) {
     fail(failure, path, errno);
     ::close(fd);
   }
   return file;
 }
+
+std::string file_error_reason(int error_number) { return error_reason(error_number); }
 
 }  // namespace kv570

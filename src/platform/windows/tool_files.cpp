@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/windows/file_lock.h"
 #include "platform/windows/windows_text.h"
 #include "tool/interruption.h"
 
@@ -96,7 +97,80 @@ HANDLE create_temporary_beside(const std::string& path, std::string& temporary, 
   return INVALID_HANDLE_VALUE;
 }
 
+// What a path names, not following a link.
+enum class PathKind { kNothing, kRegular, kLink, kOther };
+
+PathKind kind_of(const std::string& path) {
+  // A device is not opened to find out: opening a port acts on it.
+  if (names_a_device(path)) return PathKind::kOther;
+  const HANDLE handle =
+      ::CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return PathKind::kNothing;  // none, or one the write fails on with its reason
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool on_disk = ::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileInformationByHandle(handle, &info) != 0;
+  ::CloseHandle(handle);
+  if (!on_disk) return PathKind::kOther;
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return PathKind::kLink;
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::kOther : PathKind::kRegular;
+}
+
+bool not_regular(std::string& failure, const std::string& path, PathKind kind) {
+  failure = path + (kind == PathKind::kLink ? ": a symbolic link, not followed" : ": not a regular file");
+  return false;
+}
+
+// Opens `path` for writing from its start, created when missing: never a
+// link (a reparse point), and nothing but a regular file on a disk.
+// INVALID_HANDLE_VALUE with `failure` otherwise.
+HANDLE open_regular_for_writing(const std::string& path, std::string& failure) {
+  if (const PathKind kind = kind_of(path); kind == PathKind::kLink || kind == PathKind::kOther) {
+    not_regular(failure, path, kind);
+    return INVALID_HANDLE_VALUE;
+  }
+  const HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    fail(failure, path, ::GetLastError());
+    return INVALID_HANDLE_VALUE;
+  }
+  // A link or another kind of file put there since the look above.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileType(handle) != FILE_TYPE_DISK || ::GetFileInformationByHandle(handle, &info) == 0 ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    ::CloseHandle(handle);
+    not_regular(failure, path,
+                (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? PathKind::kLink : PathKind::kOther);
+    return INVALID_HANDLE_VALUE;
+  }
+  return handle;
+}
+
 }  // namespace
+
+void FileLock::hold(std::intptr_t handle) {
+  release();
+  handle_ = handle;
+}
+
+void FileLock::release() {
+  if (handle_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = -1;
+}
+
+LockResult lock_file(const std::string& path, FileLock& lock, std::string& failure) {
+  lock.release();
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  DWORD error = ERROR_SUCCESS;
+  switch (lock_named_file(path, handle, error)) {
+    case NamedFileLock::kHeld: lock.hold(reinterpret_cast<std::intptr_t>(handle)); return LOCK_HELD;
+    case NamedFileLock::kNoFile: return LOCK_HELD;
+    case NamedFileLock::kInUse: failure = path + ": in use by another program"; return LOCK_IN_USE;
+    case NamedFileLock::kFailed: break;
+  }
+  fail(failure, path, error);
+  return LOCK_FAILED;
+}
 
 bool read_small_file(const std::string& path, std::size_t max_size, std::string& contents, std::string& failure) {
   const HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -131,22 +205,46 @@ bool read_small_file(const std::string& path, std::size_t max_size, std::string&
   return true;
 }
 
-bool replace_file(const std::string& path, std::string_view contents, std::string& failure) {
+bool replace_file(const std::string& path, std::string_view contents, std::string& failure,
+                  const ReplaceOptions& options) {
+  // A device or folder would be replaced by a file, or written through:
+  // refused, as reading refuses it. A link itself is replaced; what it leads
+  // to is never written.
+  if (const PathKind kind = kind_of(path); kind == PathKind::kOther) return not_regular(failure, path, kind);
   // A read-only file is not replaced behind the user's back.
-  const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    return fail(failure, path, ERROR_ACCESS_DENIED);
-  }
+  const std::wstring target = wide(path);
+  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  const bool read_only = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (read_only && !options.even_read_only) return fail(failure, path, ERROR_ACCESS_DENIED);
   std::string temporary;
   DWORD error = ERROR_SUCCESS;
   const HANDLE handle = create_temporary_beside(path, temporary, error);
   if (handle == INVALID_HANDLE_VALUE) return fail(failure, path, error);
   const TemporaryFileScope noted(temporary);
-  if (!write_and_close(handle, contents, error) ||
-      ::MoveFileExW(wide(temporary).c_str(), wide(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
-          0) {
-    if (error == ERROR_SUCCESS) error = ::GetLastError();
-    ::DeleteFileW(wide(temporary).c_str());
+  const std::wstring replacement = wide(temporary);
+  const auto move = [&] {
+    return ::MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  };
+  if (!write_and_close(handle, contents, error)) {
+    ::DeleteFileW(replacement.c_str());
+    return fail(failure, path, error);
+  }
+  // Windows replaces no read-only file: the mark goes for the move and is
+  // given back, to the new file once moved.
+  if (read_only) ::SetFileAttributesW(target.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+  bool moved = move();
+  error = moved ? ERROR_SUCCESS : ::GetLastError();
+  // Where the system replaces no file that is open (the lock's handle), the
+  // lock goes just before the move.
+  if (!moved && options.lock != nullptr && options.lock->handle() != -1 &&
+      (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)) {
+    options.lock->release();
+    moved = move();
+    error = moved ? ERROR_SUCCESS : ::GetLastError();
+  }
+  if (read_only) ::SetFileAttributesW(target.c_str(), attributes);
+  if (!moved) {
+    ::DeleteFileW(replacement.c_str());
     return fail(failure, path, error);
   }
   return true;
@@ -178,9 +276,8 @@ FileCreation create_new_file(const std::string& path, std::string_view contents,
 }
 
 bool append_to_file(const std::string& path, std::string_view text, std::string& failure) {
-  const HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return fail(failure, path, ::GetLastError());
+  const HANDLE handle = open_regular_for_writing(path, failure);
+  if (handle == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER before{};
   if (::SetFilePointerEx(handle, LARGE_INTEGER{}, &before, FILE_END) == 0) {
     const DWORD error = ::GetLastError();
@@ -193,10 +290,12 @@ bool append_to_file(const std::string& path, std::string_view text, std::string&
 }
 
 std::FILE* open_trace_file(const std::string& path, std::string& failure) {
-  const HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
+  const HANDLE handle = open_regular_for_writing(path, failure);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  // Emptied only once known to be a regular file of its own.
+  if (::SetEndOfFile(handle) == 0) {
     fail(failure, path, ::GetLastError());
+    ::CloseHandle(handle);
     return nullptr;
   }
   // A C text stream of the handle, which owns it from then on: lines end in CR LF, as text on Windows does.
@@ -212,5 +311,7 @@ std::FILE* open_trace_file(const std::string& path, std::string& failure) {
   }
   return file;
 }
+
+std::string file_error_reason(int error_number) { return as_reason(std::strerror(error_number)); }
 
 }  // namespace kv570

@@ -5,9 +5,11 @@
 // After windows.h, which it needs.
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
+#include "platform/windows/file_lock.h"
 #include "platform/windows/windows_names.h"
 #include "platform/windows/windows_text.h"
 
@@ -151,7 +153,8 @@ FileResult WindowsFileSystem::create_replacement(const std::string& target, Hand
 
 FileResult WindowsFileSystem::open_existing(const std::string& name, Handle& handle, std::uint64_t& length) {
   HANDLE opened = INVALID_HANDLE_VALUE;
-  const FileResult result = open_regular(name, GENERIC_WRITE, 0, false, opened, length);
+  // Shared for reading only: SAVE's own lock holds the file open for that.
+  const FileResult result = open_regular(name, GENERIC_WRITE, FILE_SHARE_READ, false, opened, length);
   return result == FILE_OK ? to_descriptor(opened, handle) : result;
 }
 
@@ -184,11 +187,21 @@ FileResult WindowsFileSystem::close(Handle handle) {
 }
 
 FileResult WindowsFileSystem::rename_over(const std::string& from, const std::string& to) {
-  if (::MoveFileExW(wide_from_utf8(from).c_str(), wide_from_utf8(to).c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-    return from_error(::GetLastError());
+  const auto move = [&] {
+    return ::MoveFileExW(wide_from_utf8(from).c_str(), wide_from_utf8(to).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  };
+  if (move()) return FILE_OK;
+  const DWORD error = ::GetLastError();
+  // Where the system replaces no file that is open (the lock's handle), the
+  // lock goes just before the move.
+  const auto held = std::find_if(locks_.begin(), locks_.end(), [&](const auto& lock) { return lock.second == to; });
+  if (held == locks_.end() || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
+    return from_error(error);
   }
-  return FILE_OK;
+  ::_close(held->first);
+  locks_.erase(held);
+  return move() ? FILE_OK : from_error(::GetLastError());
 }
 
 void WindowsFileSystem::remove(const std::string& name) { ::DeleteFileW(wide_from_utf8(name).c_str()); }
@@ -200,6 +213,28 @@ bool WindowsFileSystem::listed_before(const std::string& a, const std::string& b
   const int order = ::StrCmpLogicalW(wide_a.c_str(), wide_b.c_str());
   // Names alike but for case (a folder shared with another system) keep one order on every machine.
   return order == 0 ? a < b : order < 0;
+}
+
+FileResult WindowsFileSystem::lock(const std::string& name, Handle& lock) {
+  lock = -1;
+  // A name Windows cannot hold has no file to lock; saving refuses it.
+  if (!windows_can_hold_file_name(name)) return FILE_OK;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  DWORD error = ERROR_SUCCESS;
+  switch (lock_named_file(name, handle, error)) {
+    case NamedFileLock::kHeld: break;
+    case NamedFileLock::kNoFile: return FILE_OK;
+    case NamedFileLock::kInUse: return FILE_IN_USE;
+    case NamedFileLock::kFailed: return from_error(error);
+  }
+  if (const FileResult held = to_descriptor(handle, lock); held != FILE_OK) return held;
+  locks_[lock] = name;
+  return FILE_OK;
+}
+
+// A lock given up for a rename is gone already.
+void WindowsFileSystem::unlock(Handle lock) {
+  if (locks_.erase(lock) != 0) ::_close(lock);
 }
 
 // Windows has no file-size limit that ends a process: a write past a quota

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "files/file_system.h"
 
 namespace kv570 {
@@ -23,6 +26,11 @@ class WindowsFileSystem : public FileSystem {
   void remove(const std::string& name) override;
   // Without regard to case and with numbers by their value, as Explorer lists them.
   bool listed_before(const std::string& a, const std::string& b) const override;
+  FileResult lock(const std::string& name, Handle& lock) override;
+  void unlock(Handle lock) override;
+
+ private:
+  std::map<Handle, std::string> locks_;  // the locks held, with the name of each file
 };
 
 }  // namespace kv570

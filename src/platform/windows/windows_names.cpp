@@ -29,6 +29,13 @@ bool is_device_name(std::string_view base) {
 
 }  // namespace
 
+bool names_a_windows_device(std::string_view name) {
+  // The device is what comes before the first full stop, with blanks after it ignored.
+  std::string_view base = name.substr(0, name.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  return is_device_name(base);
+}
+
 std::string windows_file_name_problem(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return "the name is empty";
   for (char c : name) {
@@ -38,10 +45,9 @@ std::string windows_file_name_problem(std::string_view name) {
     }
   }
   if (name.back() == ' ' || name.back() == '.') return "a Windows file name cannot end in a blank or a full stop";
-  // The device is what comes before the first full stop, with blanks after it ignored.
-  std::string_view base = name.substr(0, name.find('.'));
-  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  if (is_device_name(base)) return upper_case(base) + " is reserved by Windows";
+  if (names_a_windows_device(name)) {
+    return upper_case(name.substr(0, name.find_first_of(". "))) + " is reserved by Windows";
+  }
   return {};
 }
 

@@ -18,4 +18,7 @@ inline bool windows_can_hold_file_name(std::string_view name) { return windows_f
 // lead it, and "\" or "/" separate its parts.
 std::string windows_path_problem(std::string_view path);
 
+// Whether a file name (no folder) is a device name, with any extension.
+bool names_a_windows_device(std::string_view name);
+
 }  // namespace kv570

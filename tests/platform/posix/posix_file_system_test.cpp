@@ -1,6 +1,8 @@
 #include "platform/posix/posix_file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,6 +182,21 @@ TEST_F(PosixFileSystemTest, WriteProtectedFileIsNotReplaced) {
   ::chmod("RO.ROM", 0444);
   EXPECT_EQ(save_program_file(fs_, "RO.ROM", std::string(kRomFileSize, 'n')), SAVE_INVALID_NAME);
   EXPECT_EQ(get("RO.ROM"), "old");
+}
+
+// SAVE takes the lock kv570-tool holds while it changes a file: a file
+// locked by another program is not replaced, and is once the lock is gone.
+TEST_F(PosixFileSystemTest, SaveLeavesAFileAnotherProgramIsChanging) {
+  put("A.ROM", "old");
+  const int other = ::open("A.ROM", O_RDONLY);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  const std::string contents(kRomFileSize, 'n');
+  EXPECT_EQ(save_program_file(fs_, "A.ROM", contents), SAVE_INVALID_NAME);
+  EXPECT_EQ(get("A.ROM"), "old");
+  EXPECT_EQ(names_here(), std::vector<std::string>{"A.ROM"});
+  ::close(other);
+  EXPECT_EQ(save_program_file(fs_, "A.ROM", contents), SAVE_DONE);
+  EXPECT_EQ(get("A.ROM"), contents);
 }
 
 TEST_F(PosixFileSystemTest, ReadRefusesOversizedFiles) {

@@ -11,6 +11,7 @@
 
 #include "files/rom_format.h"
 #include "platform/windows/windows_names.h"
+#include "tool/tool_files.h"
 
 namespace kv570 {
 namespace {
@@ -133,6 +134,35 @@ TEST_F(WindowsFileSystemTest, ListsRegularFilesOnlyAndKeepsReadOnlyFiles) {
 TEST_F(WindowsFileSystemTest, LoadListIgnoresCaseAndCountsNumbersAsExplorerDoes) {
   for (const char* name : {"b.rom", "FLEET10.ROM", "a.ROM", "Fleet9.rom", "C.ROM"}) put(name, "");
   EXPECT_EQ(list_rom_files(fs_), (std::vector<std::string>{"a.ROM", "b.rom", "C.ROM", "Fleet9.rom", "FLEET10.ROM"}));
+}
+
+// SAVE takes the lock kv570-tool holds while it changes a file: a file
+// locked by another program is not replaced; its own lock does not keep
+// SAVE from replacing the file.
+TEST_F(WindowsFileSystemTest, SaveLeavesAFileAnotherProgramIsChanging) {
+  put("A.ROM", "old");
+  const std::string contents(kRomFileSize, 'n');
+  {
+    FileLock other;
+    std::string failure;
+    ASSERT_EQ(lock_file("A.ROM", other, failure), LOCK_HELD) << failure;
+    EXPECT_EQ(save_program_file(fs_, "A.ROM", contents), SAVE_INVALID_NAME);
+    EXPECT_EQ(get("A.ROM"), "old");
+    EXPECT_EQ(folder_names(), std::vector<std::string>{"A.ROM"});
+  }
+  EXPECT_EQ(save_program_file(fs_, "A.ROM", contents), SAVE_DONE);
+  EXPECT_EQ(get("A.ROM"), contents);
+
+  // With too little room for a new file SAVE writes the old one in place, its lock held.
+  FileSystem::Handle lock = -1;
+  ASSERT_EQ(fs_.lock("A.ROM", lock), FILE_OK);
+  FileSystem::Handle handle = -1;
+  std::uint64_t length = 0;
+  const FileResult opened = fs_.open_existing("A.ROM", handle, length);
+  EXPECT_EQ(opened, FILE_OK);
+  EXPECT_EQ(length, contents.size());
+  if (opened == FILE_OK) fs_.close(handle);
+  fs_.unlock(lock);
 }
 
 TEST_F(WindowsFileSystemTest, ReadRefusesOversizedFiles) {
