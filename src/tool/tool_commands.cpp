@@ -207,16 +207,59 @@ std::string outcome_line(const RadioOutcome& outcome, std::time_t moment) {
          "  id " + (outcome.identity.empty() ? "-" : outcome.identity) + "  " + outcome.result + "\n";
 }
 
+// "KV570-JOB-20240506-142233.LOG", with "-2", "-3" ... before the extension for later attempts.
+std::string job_log_name(const std::tm& moment, int attempt) {
+  char name[48];
+  std::strftime(name, sizeof name, "KV570-JOB-%Y%m%d-%H%M%S", &moment);
+  return std::string(name) + (attempt > 1 ? "-" + std::to_string(attempt) : std::string()) + ".LOG";
+}
+
+// The job log of a fleet: the file --log names, added to; or a new file of
+// the tool's own name, made with the first line (or when a radio starts, for
+// a note of its interruption) and never one that exists.
+class JobLog {
+ public:
+  JobLog(std::string named, std::optional<std::tm> moment) : path_(std::move(named)), moment_(moment) {}
+
+  bool add(ToolContext& context, const std::string& line, std::string& failure) {
+    if (!moment_) return path_.empty() || append_to_file(path_, line, failure);
+    return create(context, line, failure);
+  }
+
+  // Where an interruption's line goes: the log, made now when it is the
+  // tool's own and has no line yet (empty when there is none, or it cannot be made).
+  std::string path_for_notes(ToolContext& context) {
+    std::string failure;
+    if (moment_ && !create(context, "", failure)) return {};
+    return path_;
+  }
+
+ private:
+  bool create(ToolContext& context, const std::string& line, std::string& failure) {
+    for (int attempt = 1; attempt <= kBackupAttempts; ++attempt) {
+      const std::string name = job_log_name(*moment_, attempt);
+      const FileCreation created = create_new_file(name, line, failure);
+      if (created == FILE_EXISTS) continue;
+      if (created != FILE_CREATED) return false;
+      path_ = name;
+      moment_.reset();
+      report(context, "job log in " + name);
+      return true;
+    }
+    return false;
+  }
+
+  std::string path_;
+  std::optional<std::tm> moment_;  // while the tool's own name is still to be made
+};
+
 class RadioWriter {
  public:
   // `before_writing` sees each radio once it is known (serial number read) and before anything is written to it.
   using RadioCheck = std::function<void(const RadioOutcome&)>;
-  // `log_path`: the job log, which gets a line when the run is interrupted (none when empty).
-  RadioWriter(ToolContext& context, const WriteOptions& options, std::string log_path, RadioCheck before_writing)
-      : context_(context),
-        options_(options),
-        log_path_(std::move(log_path)),
-        before_writing_(std::move(before_writing)) {}
+  // `log`: the job log, which gets a line when the run is interrupted.
+  RadioWriter(ToolContext& context, const WriteOptions& options, JobLog& log, RadioCheck before_writing)
+      : context_(context), options_(options), log_(log), before_writing_(std::move(before_writing)) {}
 
   // Writes `image`, the image of `data`, to the radio that is connected now.
   RadioOutcome program_radio(const ProgramData& data, const EepromImage& image, const std::string& identity) {
@@ -287,7 +330,7 @@ class RadioWriter {
                          (outcome.blocks_verified == 1 ? " block; " : " blocks; ") +
                          (outcome.backup_path.empty() ? "no backup" : "backup " + outcome.backup_path);
     // The bar's line is ended first.
-    set_interruption_note(log_path_, outcome_line(interrupted, context_.now()),
+    set_interruption_note(log_.path_for_notes(context_), outcome_line(interrupted, context_.now()),
                           std::string(context_.progress_bar ? "\n" : "") + "kv570-tool: " + interrupted.result + "\n");
   }
 
@@ -358,7 +401,7 @@ class RadioWriter {
 
   ToolContext& context_;
   const WriteOptions& options_;
-  std::string log_path_;
+  JobLog& log_;
   RadioCheck before_writing_;
 };
 
@@ -398,39 +441,6 @@ bool next_radio_connected(ToolContext& context, int radio) {
   }
   return line.empty() || (line[0] != 'q' && line[0] != 'Q');
 }
-
-// "KV570-JOB-20240506-142233.LOG", with "-2", "-3" ... before the extension for later attempts.
-std::string job_log_name(const std::tm& moment, int attempt) {
-  char name[48];
-  std::strftime(name, sizeof name, "KV570-JOB-%Y%m%d-%H%M%S", &moment);
-  return std::string(name) + (attempt > 1 ? "-" + std::to_string(attempt) : std::string()) + ".LOG";
-}
-
-// The job log of a fleet: the file --log names, added to; or a new file of
-// the tool's own name, made with the first line and never one that exists.
-class JobLog {
- public:
-  JobLog(std::string named, std::optional<std::tm> moment) : path_(std::move(named)), moment_(moment) {}
-
-  bool add(ToolContext& context, const std::string& line, std::string& failure) {
-    if (!moment_) return path_.empty() || append_to_file(path_, line, failure);
-    for (int attempt = 1; attempt <= kBackupAttempts; ++attempt) {
-      const std::string name = job_log_name(*moment_, attempt);
-      const FileCreation created = create_new_file(name, line, failure);
-      if (created == FILE_EXISTS) continue;
-      if (created != FILE_CREATED) return false;
-      path_ = name;
-      moment_.reset();
-      report(context, "job log in " + name);
-      return true;
-    }
-    return false;
-  }
-
- private:
-  std::string path_;
-  std::optional<std::tm> moment_;  // while the tool's own name is still to be made
-};
 
 }  // namespace
 
@@ -536,7 +546,7 @@ int run_write(ToolContext& context, const WriteOptions& options) {
   };
   std::vector<Written> written;
   int radio = 0;
-  RadioWriter writer(context, options, log_path, [&](const RadioOutcome& outcome) {
+  RadioWriter writer(context, options, log, [&](const RadioOutcome& outcome) {
     for (const Written& w : written) {
       if (outcome.serial_number && *outcome.serial_number == w.serial_number) {
         report(context, "warning: radio " + std::to_string(radio) + " has serial " + serial_text(w.serial_number) +
