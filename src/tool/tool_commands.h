@@ -81,4 +81,9 @@ int run_ports(ToolContext& context, const std::vector<SerialPortEntry>& ports, c
 int run_channels_export(ToolContext& context, const std::string& path);
 int run_channels_import(ToolContext& context, const std::string& rom_path, const std::string& csv_path);
 
+// A program from a .ROM file, or read from the radio as READ RADIO reads it
+// for the word "radio"; failures are reported. A TOOL_ status.
+struct ProgramFile;
+int load_program_source(ToolContext& context, const std::string& source, ProgramFile& program);
+
 }  // namespace kv570

@@ -6,7 +6,7 @@
 
 namespace kv570 {
 
-void show_configuration_counts(Screen& screen, const ProgramData& data) {
+void draw_configuration_counts(Screen& screen, const ProgramData& data) {
   if (data.group_count == 1) {
     // Only the group's channels count, those with an RX frequency.
     const int in_group = std::clamp<int>(data.group.channel_count, 0, static_cast<int>(kChannelCount));
@@ -17,6 +17,10 @@ void show_configuration_counts(Screen& screen, const ProgramData& data) {
   } else {
     screen.write_at(32, 11, "NO GROUP AVAILABLE");
   }
+}
+
+void show_configuration_counts(Screen& screen, const ProgramData& data) {
+  draw_configuration_counts(screen, data);
   while (screen.read_key() != key::kEsc) {
   }
 }

@@ -104,7 +104,7 @@ void draw_group_information(Screen& screen, ProgramData& data) {
   screen.select(Screen::Role::Normal);
   screen.write_at(2, 25, kBackToMainMenu);
   if (data.group_count != 1) {
-    show_configuration_counts(screen, data);
+    draw_configuration_counts(screen, data);
     return;
   }
   draw_table(screen, data);
@@ -112,7 +112,11 @@ void draw_group_information(Screen& screen, ProgramData& data) {
 
 void show_group_information(Screen& screen, ProgramData& data) {
   draw_group_information(screen, data);
-  if (data.group_count != 1) return;
+  if (data.group_count != 1) {
+    while (screen.read_key() != key::kEsc) {
+    }
+    return;
+  }
   for (;;) {
     const KeyCode k = screen.read_key();
     if (k == key::kEsc) return;

@@ -200,6 +200,19 @@ TEST(ProgramDiff, TellsEachDifferentSettingInTheScreensWords) {
   }
 }
 
+// A program without a channel group: the group table says so and the sheet
+// goes on, as GROUP INFORMATION shows it before waiting for Esc.
+TEST(ProgramSheet, AProgramWithoutAGroupIsShownWithoutWaitingForAKey) {
+  ProgramData data = dealer_program();
+  data.group_count = 0;
+  const auto sheet = program_sheet(data, nullptr);
+  const SheetSection* table = find_section(sheet, "GROUP INFORMATION");
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(std::any_of(table->lines.begin(), table->lines.end(),
+                          [](const std::string& line) { return line.find("NO GROUP AVAILABLE") != std::string::npos; }));
+  EXPECT_NE(find_section(sheet, "SIDE KEY SELECT (7/7)"), nullptr);
+}
+
 TEST(ProgramDiff, AMenuOnOneSideOnlyIsShownAgainstNothing) {
   ToolFixture f;
   ProgramData before = dealer_program();
