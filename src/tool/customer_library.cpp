@@ -123,27 +123,32 @@ void take_radio_identity(ProgramData& data, const ProgramData& from) {
   }
 }
 
+// Runs `work(i)` for every i below `count`, on every processor.
+template <class Work>
+void on_every_processor(std::size_t count, const Work& work) {
+  std::atomic<std::size_t> next{0};
+  const auto worker = [&] {
+    for (std::size_t i = next++; i < count; i = next++) work(i);
+  };
+  const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::max<std::size_t>(count, 1));
+  std::vector<std::thread> threads;
+  for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(worker);
+  worker();
+  for (std::thread& thread : threads) thread.join();
+}
+
 // Each distinct program drawn by the screens once and compared with the
-// target's sheet, on every processor: drawing the screens is what a match costs.
+// target's sheet: drawing the screens is what a match costs.
 std::vector<Comparison> compare_with(const std::vector<const ProgramData*>& programs,
                                      const std::vector<SheetSection>& target) {
   std::vector<Comparison> results(programs.size());
-  std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t i = next++; i < programs.size(); i = next++) {
-      // The library's file is "before", the radio "after", as diff FILE radio tells it.
-      std::vector<SheetDifference> differences = compare_sheets(program_sheet(*programs[i], nullptr), target);
-      results[i].differing = differences.size();
-      if (differences.size() > kDifferencesShown) differences.resize(kDifferencesShown);
-      results[i].first = std::move(differences);
-    }
-  };
-  const std::size_t workers =
-      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::max<std::size_t>(programs.size(), 1));
-  std::vector<std::thread> threads;
-  for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work);
-  work();
-  for (std::thread& thread : threads) thread.join();
+  on_every_processor(programs.size(), [&](std::size_t i) {
+    // The library's file is "before", the radio "after", as diff FILE radio tells it.
+    std::vector<SheetDifference> differences = compare_sheets(program_sheet(*programs[i], nullptr), target);
+    results[i].differing = differences.size();
+    if (differences.size() > kDifferencesShown) differences.resize(kDifferencesShown);
+    results[i].first = std::move(differences);
+  });
   return results;
 }
 
@@ -173,20 +178,18 @@ bool read_library(const std::string& folder, bool recursive, const CalendarDate&
     failure = folder + ": " + reason;
     return false;
   }
-  files.clear();
-  files.reserve(paths.size());
-  for (const fs::path& path : paths) {
-    LibraryFile file;
-    file.name = path.lexically_relative(root).generic_string();
-    file.path = path.string();
+  files.assign(paths.size(), LibraryFile{});
+  on_every_processor(paths.size(), [&](std::size_t i) {
+    LibraryFile& file = files[i];
+    file.name = paths[i].lexically_relative(root).generic_string();
+    file.path = paths[i].string();
     std::string reason;
     if (!read_program_file(file.path, today, file.program, reason)) {
       file.problem = reason_of(reason, file.path);
     } else if (!is_this_radios_data(file.program.data.image)) {
       file.problem = "NOT KV570 DATA";
     }
-    files.push_back(std::move(file));
-  }
+  });
   std::sort(files.begin(), files.end(),
             [](const LibraryFile& a, const LibraryFile& b) { return name_before(a.name, b.name); });
   return true;
