@@ -14,6 +14,7 @@
 #include "codec/image_layout.h"
 #include "console/cp437.h"
 #include "link/radio_operations.h"
+#include "model/channel_frequency.h"
 #include "tool/program_json.h"
 #include "tool/program_sheet.h"
 
@@ -83,7 +84,13 @@ std::string band_text(const InitialData& initial) {
   }
 }
 
-int channel_count(const ProgramData& data) { return data.group_count == 1 ? data.group.channel_count : 0; }
+// The channels RADIO CONFIGURATION counts: those of the group with an RX frequency.
+int channel_count(const ProgramData& data) {
+  if (data.group_count != 1) return 0;
+  const auto channels = data.group.channels.begin();
+  return static_cast<int>(std::count_if(channels, channels + std::clamp<int>(data.group.channel_count, 0, kChannelCount),
+                                        [](const ChannelData& c) { return is_frequency_set(c.rx_frequency); }));
+}
 
 bool holds_text(const FileInfo& info, const std::string& wanted) {
   std::string folded_wanted = wanted;
