@@ -225,54 +225,56 @@ void add_page_sections(ScreenReader& reader, const ProgramData& data, std::vecto
   }
 }
 
-// Record fields that no screen shows, by their place in the JSON of the
-// program; those of menus, channels and tags only where they are in use.
+// Record fields that no screen shows, named by their place in the JSON of
+// the program, with their values as the JSON has them; those of menus,
+// channels and tags only where they are in use. Each value is made by itself:
+// the JSON of the whole program would cost more than all the screens.
 SheetSection record_fields_section(const ProgramData& data) {
-  const nlohmann::json json = program_json(data, nullptr);
-  std::vector<std::string> pointers = {
-      "/initial/model_code",
-      "/initial/step_code",
-      "/initial/date_stamp",
-      "/initial/band_limit_high",
-      "/initial/band_limit_low",
-      "/initial/band_constant_1",
-      "/initial/band_constant_2",
-      "/initial/band_constant_3",
-      "/initial/band_constant_4",
-      "/common/priority_delay_time",
-      "/common/mic_hanger",
-      "/common/a_position",
-      "/dtmf/spare_flags",
-      "/selcall_menus/7/tx_id_select",
-      "/selcall_menus/7/tx_id_number",
+  SheetSection section{"RECORD FIELDS NOT ON THE SCREENS", {}, {}};
+  const auto add = [&section](std::string name, const nlohmann::json& value) {
+    std::string text = value.dump();
+    section.lines.push_back(name + " : " + text);
+    section.settings.push_back({std::move(name), std::move(text)});
   };
+  const InitialData& initial = data.initial;
+  add("initial.model_code", initial.model_code);
+  add("initial.step_code", initial.step_code);
+  add("initial.date_stamp", bcd_digits(initial.date_stamp));
+  add("initial.band_limit_high", initial.band_limit_high);
+  add("initial.band_limit_low", initial.band_limit_low);
+  add("initial.band_constant_1", initial.band_constant_1);
+  add("initial.band_constant_2", initial.band_constant_2);
+  add("initial.band_constant_3", initial.band_constant_3);
+  add("initial.band_constant_4", initial.band_constant_4);
+  add("common.priority_delay_time", data.common.priority_delay_time);
+  add("common.mic_hanger", data.common.mic_hanger);
+  add("common.a_position", data.common.a_position);
+  add("dtmf.spare_flags", data.dtmf.spare_flags);
+  add("selcall_menus.7.tx_id_select", data.two_tone_menu().tx_id_select);
+  add("selcall_menus.7.tx_id_number", data.two_tone_menu().tx_id_number);
   const int menus = std::clamp<int>(data.selcall.selcall_menu_count, 0, static_cast<int>(kSelcallMenuMax));
   for (int m = 0; m < menus; ++m) {
-    for (const char* field : {"tx_id_aux_flag", "rx_id_aux_flag"}) {
-      pointers.push_back("/selcall_menus/" + std::to_string(m) + "/" + field);
-    }
+    const SelcallMenu& menu = data.selcall_menus[static_cast<std::size_t>(m)];
+    add("selcall_menus." + std::to_string(m) + ".tx_id_aux_flag", menu.tx_id_aux_flag);
+    add("selcall_menus." + std::to_string(m) + ".rx_id_aux_flag", menu.rx_id_aux_flag);
   }
-  if (uses_user_tones(data)) pointers.emplace_back("/selcall/user_tone_frequency");
+  if (uses_user_tones(data)) add("selcall.user_tone_frequency", data.selcall.user_tone_frequency);
   for (std::size_t i = 0; i < kTagPoolSize; ++i) {
-    if (data.selcall.tag_pool[i].menu_number != 0) pointers.push_back("/selcall/tag_pool/" + std::to_string(i));
+    const TagEntry& tag = data.selcall.tag_pool[i];
+    if (tag.menu_number != 0) add("selcall.tag_pool." + std::to_string(i), tag_entry_json(tag));
   }
   const int channels =
       data.group_count > 0 ? std::clamp<int>(data.group.channel_count, 0, static_cast<int>(kChannelCount)) : 0;
-  for (int c = 0; c < channels; ++c) pointers.push_back("/group/channels/" + std::to_string(c) + "/channel_tag");
+  for (int c = 0; c < channels; ++c) {
+    add("group.channels." + std::to_string(c) + ".channel_tag",
+        channel_tag_json(data.group.channels[static_cast<std::size_t>(c)].channel_tag));
+  }
   // The raster of a used channel: the same frequencies are other counts on the other raster.
   for (int c = 0; c < channels; ++c) {
-    if (data.group.channels[static_cast<std::size_t>(c)].rx_frequency != kFrequencyNotSet) {
-      pointers.push_back("/group/channels/" + std::to_string(c) + "/frequency_grid");
+    const ChannelData& channel = data.group.channels[static_cast<std::size_t>(c)];
+    if (channel.rx_frequency != kFrequencyNotSet) {
+      add("group.channels." + std::to_string(c) + ".frequency_grid", channel.frequency_grid);
     }
-  }
-
-  SheetSection section{"RECORD FIELDS NOT ON THE SCREENS", {}, {}};
-  for (const std::string& pointer : pointers) {
-    std::string name = pointer.substr(1);
-    std::replace(name.begin(), name.end(), '/', '.');
-    const std::string value = json.at(nlohmann::json::json_pointer(pointer)).dump();
-    section.lines.push_back(name + " : " + value);
-    section.settings.push_back({name, value});
   }
   return section;
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "data/tag_pool.h"
+#include "model/selcall_rules.h"
 #include "tool/program_json.h"
 #include "tool/tool_files.h"
 #include "tool/tool_fixture.h"
@@ -197,6 +199,31 @@ TEST(ProgramDiff, TellsEachDifferentSettingInTheScreensWords) {
     std::string expected;
     for (const std::string& line : c.expected) expected += line + "\n";
     EXPECT_EQ(f.output(), expected);
+  }
+}
+
+// The record fields carry the values the program's JSON has at their names,
+// tags, USER tones and a channel without tag included.
+TEST(ProgramSheet, RecordFieldsAreTheValuesOfTheJson) {
+  ProgramData data = dealer_program();
+  data.selcall_menus[1].selcall_tone_standard = kUserToneStandard;
+  for (std::uint8_t i = 0; i < 15; ++i) data.selcall.user_tone_frequency[i] = static_cast<std::uint8_t>(2 * i);
+  ASSERT_TRUE(store_tag(data.selcall, 5, 2, CallTag, 42, {'B', 'A', 'S', 'E', ' ', ' ', ' ', ' '}));
+  data.group.channels[1].channel_tag.fill(0xFF);
+  const nlohmann::json json = program_json(data, nullptr);
+  const auto sheet = program_sheet(data, nullptr);
+  const SheetSection* fields = find_section(sheet, "RECORD FIELDS NOT ON THE SCREENS");
+  ASSERT_NE(fields, nullptr);
+  std::vector<std::string> names;
+  for (const SheetSetting& setting : fields->settings) {
+    std::string pointer = "/" + setting.label;
+    std::replace(pointer.begin(), pointer.end(), '.', '/');
+    EXPECT_EQ(setting.value, json.at(nlohmann::json::json_pointer(pointer)).dump()) << setting.label;
+    names.push_back(setting.label);
+  }
+  for (const char* name : {"selcall.user_tone_frequency", "selcall.tag_pool.5", "group.channels.1.channel_tag",
+                           "initial.date_stamp", "selcall_menus.7.tx_id_number"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
   }
 }
 
