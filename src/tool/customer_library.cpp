@@ -151,7 +151,7 @@ std::vector<Comparison> compare_with(const std::vector<const ProgramData*>& prog
   std::vector<Comparison> results(programs.size());
   on_every_processor(programs.size(), [&](std::size_t i) {
     // The library's file is "before", the radio "after", as diff FILE radio tells it.
-    std::vector<SheetDifference> differences = compare_sheets(program_sheet(*programs[i], nullptr), target);
+    std::vector<SheetDifference> differences = compare_sheets(program_settings(*programs[i], nullptr), target);
     results[i].differing = differences.size();
     if (differences.size() > kDifferencesShown) differences.resize(kDifferencesShown);
     results[i].first = std::move(differences);
@@ -296,7 +296,7 @@ int run_match(ToolContext& context, const MatchOptions& options) {
     programs.push_back(&file);
     program_of.push_back(at->second);
   }
-  const std::vector<Comparison> compared = compare_with(distinct, program_sheet(target.data, nullptr));
+  const std::vector<Comparison> compared = compare_with(distinct, program_settings(target.data, nullptr));
 
   std::vector<std::size_t> ranked(programs.size());
   for (std::size_t i = 0; i < ranked.size(); ++i) ranked[i] = i;

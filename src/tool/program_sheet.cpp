@@ -80,7 +80,10 @@ std::string title_of(std::string_view title, int number) {
 // The screens drawn one after another on an 80 x 25 screen in memory.
 class ScreenReader {
  public:
-  ScreenReader() { set_display_attributes(display_, false); }
+  // `with_lines`: the rows of the screens are read too, not only their settings.
+  explicit ScreenReader(bool with_lines) : with_lines_(with_lines) { set_display_attributes(display_, false); }
+
+  bool with_lines() const { return with_lines_; }
 
   Screen& screen() { return screen_; }
 
@@ -88,7 +91,7 @@ class ScreenReader {
   SheetSection read(std::string title, const ScreenLayout& layout, bool lines, bool settings) {
     screen_text_ = console_.full_text();
     SheetSection section{std::move(title), {}, {}};
-    if (lines) section.lines = read_lines(layout);
+    if (lines && with_lines_) section.lines = read_lines(layout);
     if (settings) section.settings = read_settings(layout);
     return section;
   }
@@ -156,6 +159,7 @@ class ScreenReader {
     }
   }
 
+  bool with_lines_;
   ScreenCapture console_;
   DisplayAttributes display_{};
   Screen screen_{console_, display_};
@@ -216,9 +220,12 @@ void add_page_sections(ScreenReader& reader, const ProgramData& data, std::vecto
         if (channel > 1) page->show_part(channel);
         sheet.push_back(reader.read(title_of(sheet_page.title, channel), sheet_page.layout, false, true));
       }
-      ProgramData table_copy = data;
-      draw_group_information(reader.screen(), table_copy);
-      sheet.push_back(reader.read("GROUP INFORMATION", kGroupInformationLayout, true, false));
+      // The table has lines only.
+      if (reader.with_lines()) {
+        ProgramData table_copy = data;
+        draw_group_information(reader.screen(), table_copy);
+        sheet.push_back(reader.read("GROUP INFORMATION", kGroupInformationLayout, true, false));
+      }
     } else {
       sheet.push_back(reader.read(std::string(sheet_page.title), sheet_page.layout, true, true));
     }
@@ -229,11 +236,11 @@ void add_page_sections(ScreenReader& reader, const ProgramData& data, std::vecto
 // the program, with their values as the JSON has them; those of menus,
 // channels and tags only where they are in use. Each value is made by itself:
 // the JSON of the whole program would cost more than all the screens.
-SheetSection record_fields_section(const ProgramData& data) {
+SheetSection record_fields_section(const ProgramData& data, bool with_lines) {
   SheetSection section{"RECORD FIELDS NOT ON THE SCREENS", {}, {}};
-  const auto add = [&section](std::string name, const nlohmann::json& value) {
+  const auto add = [&section, with_lines](std::string name, const nlohmann::json& value) {
     std::string text = value.dump();
-    section.lines.push_back(name + " : " + text);
+    if (with_lines) section.lines.push_back(name + " : " + text);
     section.settings.push_back({std::move(name), std::move(text)});
   };
   const InitialData& initial = data.initial;
@@ -283,12 +290,13 @@ SheetSection record_fields_section(const ProgramData& data) {
 
 namespace {
 
-std::vector<SheetSection> sheet_sections(const ProgramData& data, const RomText* file_date, std::string_view only) {
+std::vector<SheetSection> sheet_sections(const ProgramData& data, const RomText* file_date, std::string_view only,
+                                         bool with_lines = true) {
   constexpr std::string_view kHeader = "CUSTOMER HEADER";
   constexpr std::string_view kInitialSetup = "INITIAL SETUP";
   constexpr std::string_view kRecordFields = "RECORD FIELDS NOT ON THE SCREENS";
   const auto wanted = [only](std::string_view title) { return only.empty() || only == title; };
-  ScreenReader reader;
+  ScreenReader reader(with_lines);
   std::vector<SheetSection> sheet;
   if (file_date != nullptr && wanted(kHeader)) sheet.push_back(header_section(reader, data, *file_date));
   if (wanted(kInitialSetup)) {
@@ -297,7 +305,7 @@ std::vector<SheetSection> sheet_sections(const ProgramData& data, const RomText*
     sheet.push_back(reader.read(std::string(kInitialSetup), kInitialSetupLayout, true, true));
   }
   add_page_sections(reader, data, sheet, only);
-  if (wanted(kRecordFields)) sheet.push_back(record_fields_section(data));
+  if (wanted(kRecordFields)) sheet.push_back(record_fields_section(data, with_lines));
   return sheet;
 }
 
@@ -317,6 +325,10 @@ std::vector<SheetSection> program_sheet(const ProgramData& data, const RomText* 
 std::vector<SheetSection> program_sheet_part(const ProgramData& data, const RomText* file_date,
                                              std::string_view title) {
   return sheet_sections(data, file_date, title);
+}
+
+std::vector<SheetSection> program_settings(const ProgramData& data, const RomText* file_date) {
+  return sheet_sections(data, file_date, {}, false);
 }
 
 std::string sheet_text(const std::vector<SheetSection>& sheet) {

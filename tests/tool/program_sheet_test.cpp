@@ -227,6 +227,26 @@ TEST(ProgramSheet, RecordFieldsAreTheValuesOfTheJson) {
   }
 }
 
+// The settings alone compare as the whole sheets do.
+TEST(ProgramSheet, SettingsAloneCompareAsTheWholeSheets) {
+  const RomText date = date_line();
+  const ProgramData a = dealer_program();
+  ProgramData b = a;
+  b.file_info.name = testing::text30("Someone Else");
+  b.selcall.selcall_menu_count = 1;
+  b.group.channel_count = 9;
+  b.group.channels[2].rx_frequency += 8;
+  b.common.busy_led ^= 1;
+  encode_image(b, b.image);
+  decode_image(b.image, b);
+  const auto whole = compare_sheets(program_sheet(a, &date), program_sheet(b, &date));
+  const auto settings = compare_sheets(program_settings(a, &date), program_settings(b, &date));
+  ASSERT_GT(whole.size(), 20u);
+  ASSERT_EQ(settings.size(), whole.size());
+  for (std::size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(difference_text(settings[i]), difference_text(whole[i]));
+  for (const SheetSection& section : program_settings(a, &date)) EXPECT_TRUE(section.lines.empty()) << section.title;
+}
+
 // A program without a channel group: the group table says so and the sheet
 // goes on, as GROUP INFORMATION shows it before waiting for Esc.
 TEST(ProgramSheet, AProgramWithoutAGroupIsShownWithoutWaitingForAKey) {
