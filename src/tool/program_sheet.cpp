@@ -51,12 +51,12 @@ constexpr std::array<PageSheet, 7> kPages = {{
     {7, "SIDE KEY SELECT (7/7)", {4, 20, 1, {16, 44}}},
 }};
 
-constexpr std::string_view kBlanks = " ";
+constexpr char kBlank = ' ';
 
 std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
+  const auto first = text.find_first_not_of(kBlank);
   if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+  return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
 }
 
 // Runs of blanks inside a value count as one.
@@ -108,7 +108,7 @@ class ScreenReader {
     std::vector<std::string> lines;
     for (int row = layout.first_row; row <= layout.last_row; ++row) {
       const std::string_view text = row_text(row).substr(static_cast<std::size_t>(layout.line_column - 1));
-      const auto end = text.find_last_not_of(kBlanks);
+      const auto end = text.find_last_not_of(kBlank);
       const std::string line = end == std::string_view::npos ? std::string() : cp437_to_utf8(text.substr(0, end + 1));
       if (line.empty() && (lines.empty() || lines.back().empty())) continue;
       lines.push_back(line);
