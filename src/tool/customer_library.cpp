@@ -8,6 +8,7 @@
 #include <map>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -54,12 +55,6 @@ bool name_before(const std::string& a, const std::string& b) {
 // What the reader said after "PATH: ".
 std::string reason_of(const std::string& failure, const std::string& path) {
   return failure.starts_with(path + ": ") ? failure.substr(path.size() + 2) : failure;
-}
-
-std::string bcd_text(const std::array<std::uint8_t, 3>& bytes) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02X%02X%02X", bytes[0], bytes[1], bytes[2]);
-  return text;
 }
 
 std::string trimmed(std::string text) {
@@ -185,11 +180,15 @@ bool read_library(const std::string& folder, bool recursive, const CalendarDate&
     failure = folder + ": " + reason;
     return false;
   }
-  files.assign(paths.size(), LibraryFile{});
-  on_every_processor(paths.size(), [&](std::size_t i) {
+  // Sorted by name before they are read: a program is too large to move about.
+  std::vector<std::pair<std::string, fs::path>> named;
+  for (const fs::path& path : paths) named.emplace_back(path.lexically_relative(root).generic_string(), path);
+  std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return name_before(a.first, b.first); });
+  files.assign(named.size(), LibraryFile{});
+  on_every_processor(named.size(), [&](std::size_t i) {
     LibraryFile& file = files[i];
-    file.name = paths[i].lexically_relative(root).generic_string();
-    file.path = paths[i].string();
+    file.name = named[i].first;
+    file.path = named[i].second.string();
     std::string reason;
     if (!read_program_file(file.path, today, file.program, reason)) {
       file.problem = reason_of(reason, file.path);
@@ -197,8 +196,6 @@ bool read_library(const std::string& folder, bool recursive, const CalendarDate&
       file.problem = "NOT KV570 DATA";
     }
   });
-  std::sort(files.begin(), files.end(),
-            [](const LibraryFile& a, const LibraryFile& b) { return name_before(a.name, b.name); });
   return true;
 }
 
@@ -218,7 +215,7 @@ int run_list(ToolContext& context, const ListOptions& options) {
   // By name they are already; files that are not programs have no date or serial and come last.
   const auto key = [&](const LibraryFile* file) {
     if (options.sort == LibrarySort::DATE) return date_text(file->program);
-    return bcd_text(file->program.data.initial.serial_number);
+    return bcd_digits(file->program.data.initial.serial_number);
   };
   if (options.sort != LibrarySort::NAME) {
     std::stable_sort(shown.begin(), shown.end(), [&](const LibraryFile* a, const LibraryFile* b) {
@@ -248,7 +245,7 @@ int run_list(ToolContext& context, const ListOptions& options) {
       print_json_line(context, {{"file", file->name},
                                 {"name", json_text(std::string_view(data.file_info.name.data(), kRomTextLength))},
                                 {"file_date", date_text(file->program)},
-                                {"serial", bcd_text(data.initial.serial_number)},
+                                {"serial", bcd_digits(data.initial.serial_number)},
                                 {"lot", data.initial.lot_number},
                                 {"band", band_text(data.initial)},
                                 {"channels", channel_count(data)},
@@ -256,7 +253,7 @@ int run_list(ToolContext& context, const ListOptions& options) {
     } else {
       std::fprintf(context.out, "%-*s  %s  %-10s  %-6s  %3d  %-4s  %8d  %d\n", width, file->name.c_str(),
                    header_text(data.file_info.name).c_str(), date_text(file->program).c_str(),
-                   bcd_text(data.initial.serial_number).c_str(), data.initial.lot_number,
+                   bcd_digits(data.initial.serial_number).c_str(), data.initial.lot_number,
                    band_text(data.initial).c_str(), channel_count(data), data.selcall.selcall_menu_count);
     }
   }
