@@ -5,7 +5,10 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <map>
+#include <mutex>
+#include <numeric>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -113,6 +116,36 @@ std::size_t name_width(const std::vector<const LibraryFile*>& files) {
 struct Comparison {
   std::size_t differing = 0;
   std::vector<SheetDifference> first;
+  bool counted = true;  // false: more differ than for the best files, so not all were counted
+};
+
+// How many settings differ for the best files so far, so that a program with
+// more differences than the last of the best need not be drawn to its end.
+class BestFiles {
+ public:
+  explicit BestFiles(std::size_t wanted) : wanted_(wanted) {}
+
+  void add(std::size_t differing, std::size_t files) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    files_with_[differing] += files;
+    std::size_t seen = 0;
+    for (const auto& [count, with] : files_with_) {
+      seen += with;
+      if (seen >= wanted_) {
+        limit_ = count;
+        break;
+      }
+    }
+  }
+
+  // A program with more differences than this is not among the best.
+  std::size_t limit() const { return limit_; }
+
+ private:
+  std::size_t wanted_;
+  std::mutex mutex_;
+  std::map<std::size_t, std::size_t> files_with_;  // differing settings -> files
+  std::atomic<std::size_t> limit_{std::numeric_limits<std::size_t>::max()};
 };
 
 // The serial number and date stamp of `from`, in the image and in the record.
@@ -139,17 +172,44 @@ void on_every_processor(std::size_t count, const Work& work) {
   for (std::thread& thread : threads) thread.join();
 }
 
-// Each distinct program drawn by the screens once and compared with the
-// target's sheet: drawing the screens is what a match costs.
+// Each distinct program (held by `files[i]` files) drawn by the screens and
+// compared with the target screen by screen, until more settings differ than
+// for the best files found: drawing the screens is what a match costs. The
+// programs nearest in their bytes come first, so that the best are found early.
 std::vector<Comparison> compare_with(const std::vector<const ProgramData*>& programs,
-                                     const std::vector<SheetSection>& target) {
+                                     const std::vector<std::size_t>& files, const ProgramData& target) {
+  const std::vector<std::string_view> screens = program_sheet_screens();
+  std::vector<std::vector<SheetSection>> target_screens;
+  for (std::string_view screen : screens) target_screens.push_back(program_settings_part(target, nullptr, screen));
+  std::vector<std::size_t> bytes_differing(programs.size());
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    const auto& bytes = programs[i]->image.bytes;
+    for (std::size_t a = 0; a < bytes.size(); ++a) bytes_differing[i] += bytes[a] != target.image.bytes[a];
+  }
+  std::vector<std::size_t> order(programs.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return bytes_differing[a] < bytes_differing[b]; });
+
+  BestFiles best(kMatchesShown);
   std::vector<Comparison> results(programs.size());
-  on_every_processor(programs.size(), [&](std::size_t i) {
-    // The library's file is "before", the radio "after", as diff FILE radio tells it.
-    std::vector<SheetDifference> differences = compare_sheets(program_settings(*programs[i], nullptr), target);
-    results[i].differing = differences.size();
-    if (differences.size() > kDifferencesShown) differences.resize(kDifferencesShown);
-    results[i].first = std::move(differences);
+  on_every_processor(order.size(), [&](std::size_t n) {
+    const std::size_t i = order[n];
+    Comparison& result = results[i];
+    for (std::size_t screen = 0; screen < screens.size(); ++screen) {
+      // The library's file is "before", the radio "after", as diff FILE radio tells it.
+      std::vector<SheetDifference> differences =
+          compare_sheets(program_settings_part(*programs[i], nullptr, screens[screen]), target_screens[screen]);
+      result.differing += differences.size();
+      for (SheetDifference& d : differences) {
+        if (result.first.size() < kDifferencesShown) result.first.push_back(std::move(d));
+      }
+      if (result.differing > best.limit()) {
+        result.counted = false;
+        return;
+      }
+    }
+    best.add(result.differing, files[i]);
   });
   return results;
 }
@@ -293,10 +353,15 @@ int run_match(ToolContext& context, const MatchOptions& options) {
     programs.push_back(&file);
     program_of.push_back(at->second);
   }
-  const std::vector<Comparison> compared = compare_with(distinct, program_settings(target.data, nullptr));
+  std::vector<std::size_t> files_of(distinct.size());
+  for (std::size_t program : program_of) ++files_of[program];
+  const std::vector<Comparison> compared = compare_with(distinct, files_of, target.data);
 
-  std::vector<std::size_t> ranked(programs.size());
-  for (std::size_t i = 0; i < ranked.size(); ++i) ranked[i] = i;
+  // Only those counted to the end can be among the best.
+  std::vector<std::size_t> ranked;
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    if (compared[program_of[i]].counted) ranked.push_back(i);
+  }
   std::stable_sort(ranked.begin(), ranked.end(), [&](std::size_t a, std::size_t b) {
     return compared[program_of[a]].differing < compared[program_of[b]].differing;
   });

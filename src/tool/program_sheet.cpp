@@ -331,6 +331,11 @@ std::vector<SheetSection> program_settings(const ProgramData& data, const RomTex
   return sheet_sections(data, file_date, {}, false);
 }
 
+std::vector<SheetSection> program_settings_part(const ProgramData& data, const RomText* file_date,
+                                                std::string_view title) {
+  return sheet_sections(data, file_date, title, false);
+}
+
 std::string sheet_text(const std::vector<SheetSection>& sheet) {
   std::string text;
   for (const SheetSection& section : sheet) {

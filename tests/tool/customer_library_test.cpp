@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tool/program_sheet.h"
 #include "tool/tool_fixture.h"
 
 namespace kv570 {
@@ -215,6 +216,52 @@ TEST(MatchCommand, WithoutAnIdenticalProgramTheNearestComeFirst) {
   EXPECT_EQ(j.at("matches").back().at("first_differences").size(), 3u);
   EXPECT_EQ(j.at("not_programs"), nlohmann::json::parse(R"([{"file": "BROKEN.ROM",
       "reason": "not a readable .ROM program file"}])"));
+}
+
+// The five best of a larger library, some programs held by several files,
+// are those an exhaustive comparison ranks first, with the same counts and
+// first differences, however few of the others are counted to their end.
+TEST(MatchCommand, TheBestFiveAreThoseOfTheWholeComparison) {
+  ToolFixture f;
+  std::filesystem::create_directory(f.path("LIB"));
+  const ProgramData target = dealer_program();
+  const std::string target_file = f.save("RADIO.ROM", target);
+  struct File {
+    std::string name;
+    std::size_t differences;
+  };
+  // The names run against the ranking: the nearest come last by name.
+  std::vector<File> files;
+  for (std::size_t changes = 0; changes < 9; ++changes) {
+    files.push_back({std::string(1, static_cast<char>('I' - changes)) + ".ROM", changes});
+  }
+  files.push_back({"J.ROM", 1});
+  files.push_back({"K.ROM", 1});
+  std::vector<std::pair<std::size_t, std::string>> expected;
+  for (const File& file : files) {
+    ProgramData data = target;
+    for (std::size_t c = 0; c < file.differences; ++c) data.group.channels[c].rx_frequency += 2;
+    encode_image(data, data.image);
+    decode_image(data.image, data);
+    f.save("LIB/" + file.name, data);
+    expected.emplace_back(compare_sheets(program_settings(data, nullptr), program_settings(target, nullptr)).size(),
+                          file.name);
+  }
+  std::sort(expected.begin(), expected.end());
+  expected.resize(5);
+
+  MatchOptions options;
+  options.folder = f.path("LIB");
+  options.file = target_file;
+  options.json = true;
+  EXPECT_EQ(run_match(f.context, options), TOOL_DONE);
+  const nlohmann::json matches = nlohmann::json::parse(f.output()).at("matches");
+  ASSERT_EQ(matches.size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(matches[i].at("file"), expected[i].second);
+    EXPECT_EQ(matches[i].at("settings_differing"), expected[i].first);
+  }
+  EXPECT_EQ(matches[4].at("first_differences").size(), std::min<std::size_t>(expected[4].first, 3));
 }
 
 TEST(MatchCommand, TheFileMatchedIsNotMatchedAgainstItself) {
