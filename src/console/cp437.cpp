@@ -1,5 +1,6 @@
 #include "console/cp437.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -59,6 +60,8 @@ char cp437_line_drawing_letter(std::uint8_t code) {
 char32_t cp437_to_unicode(std::uint8_t code) { return kCp437ToUnicode[code]; }
 
 std::string cp437_to_utf8(std::string_view text) {
+  const auto same_in_both = [](char c) { return c >= 0x20 && c < 0x7F; };
+  if (std::all_of(text.begin(), text.end(), same_in_both)) return std::string(text);  // most texts are
   std::string utf8;
   utf8.reserve(text.size());
   for (char c : text) {

@@ -43,9 +43,10 @@ std::string ScreenCapture::text_at(int column, int row, int length) const {
 std::string ScreenCapture::full_text() const {
   std::string text(static_cast<std::size_t>(kRows * (kColumns + 1)), '\n');
   std::size_t at = 0;
-  for (std::size_t i = 0; i < cells_.size(); ++i) {
-    text[at++] = static_cast<char>(cells_[i].code);
-    if ((i + 1) % kColumns == 0) ++at;  // past the line feed
+  for (std::size_t row = 0; row < static_cast<std::size_t>(kRows); ++row, ++at) {  // the line feed stays
+    for (std::size_t column = 0; column < static_cast<std::size_t>(kColumns); ++column) {
+      text[at++] = static_cast<char>(cells_[row * kColumns + column].code);
+    }
   }
   return text;
 }

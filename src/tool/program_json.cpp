@@ -7,16 +7,6 @@
 
 #include "console/cp437.h"
 
-// Record texts are fixed-size character arrays; in JSON they are strings.
-namespace nlohmann {
-template <std::size_t N>
-struct adl_serializer<std::array<char, N>> {
-  static void to_json(json& j, const std::array<char, N>& text) {
-    j = kv570::json_text(std::string_view(text.data(), text.size()));
-  }
-};
-}  // namespace nlohmann
-
 namespace kv570 {
 
 // The field lists are the record's, in its order; each field is written
@@ -80,9 +70,6 @@ KV570_JSON_FIELDS(InitialData, over_the_air_kill, test_mode_enable, lot_number, 
                   band_limit_high, band_limit_low, band_constant_1, band_constant_2, band_constant_3, band_constant_4,
                   step_code, date_stamp, model_code)
 
-namespace {
-
-// BCD bytes as their digits ("123456"); a byte that is not BCD shows its hexadecimal digits.
 std::string bcd_digits(const std::array<std::uint8_t, 3>& bytes) {
   char text[8];
   std::snprintf(text, sizeof text, "%02X%02X%02X", bytes[0], bytes[1], bytes[2]);
@@ -94,7 +81,7 @@ nlohmann::json channel_tag_json(const std::array<std::uint8_t, 8>& tag) {
   return json_text(std::string_view(reinterpret_cast<const char*>(tag.data()), tag.size()));
 }
 
-}  // namespace
+nlohmann::json tag_entry_json(const TagEntry& entry) { return entry; }
 
 std::string json_text(std::string_view stored) {
   std::string_view text = stored.substr(0, std::min(stored.find('\0'), stored.size()));

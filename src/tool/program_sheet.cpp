@@ -52,12 +52,12 @@ constexpr std::array<PageSheet, 7> kPages = {{
     {7, "SIDE KEY SELECT (7/7)", {4, 20, 1, {16, 44}}},
 }};
 
-constexpr std::string_view kBlanks = " ";
+constexpr char kBlank = ' ';
 
 std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
+  const auto first = text.find_first_not_of(kBlank);
   if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+  return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
 }
 
 // Runs of blanks inside a value count as one.
@@ -81,7 +81,10 @@ std::string title_of(std::string_view title, int number) {
 // The screens drawn one after another on an 80 x 25 screen in memory.
 class ScreenReader {
  public:
-  ScreenReader() { set_display_attributes(display_, false); }
+  // `with_lines`: the rows of the screens are read too, not only their settings.
+  explicit ScreenReader(bool with_lines) : with_lines_(with_lines) { set_display_attributes(display_, false); }
+
+  bool with_lines() const { return with_lines_; }
 
   Screen& screen() { return screen_; }
 
@@ -89,7 +92,7 @@ class ScreenReader {
   SheetSection read(std::string title, const ScreenLayout& layout, bool lines, bool settings) {
     screen_text_ = console_.full_text();
     SheetSection section{std::move(title), {}, {}};
-    if (lines) section.lines = read_lines(layout);
+    if (lines && with_lines_) section.lines = read_lines(layout);
     if (settings) section.settings = read_settings(layout);
     return section;
   }
@@ -106,7 +109,7 @@ class ScreenReader {
     std::vector<std::string> lines;
     for (int row = layout.first_row; row <= layout.last_row; ++row) {
       const std::string_view text = row_text(row).substr(static_cast<std::size_t>(layout.line_column - 1));
-      const auto end = text.find_last_not_of(kBlanks);
+      const auto end = text.find_last_not_of(kBlank);
       const std::string line = end == std::string_view::npos ? std::string() : cp437_to_utf8(text.substr(0, end + 1));
       if (line.empty() && (lines.empty() || lines.back().empty())) continue;
       lines.push_back(line);
@@ -157,6 +160,7 @@ class ScreenReader {
     }
   }
 
+  bool with_lines_;
   ScreenCapture console_;
   DisplayAttributes display_{};
   Screen screen_{console_, display_};
@@ -219,63 +223,68 @@ void add_page_sections(ScreenReader& reader, const ProgramData& data, std::vecto
         if (channel > 1) page->show_part(channel);
         sheet.push_back(reader.read(title_of(sheet_page.title, channel), sheet_page.layout, false, true));
       }
-      ProgramData table_copy = data;
-      draw_group_information(reader.screen(), table_copy);
-      sheet.push_back(reader.read("GROUP INFORMATION", kGroupInformationLayout, true, false));
+      // The table has lines only.
+      if (reader.with_lines()) {
+        ProgramData table_copy = data;
+        draw_group_information(reader.screen(), table_copy);
+        sheet.push_back(reader.read("GROUP INFORMATION", kGroupInformationLayout, true, false));
+      }
     } else {
       sheet.push_back(reader.read(std::string(sheet_page.title), sheet_page.layout, true, true));
     }
   }
 }
 
-// Record fields that no screen shows, by their place in the JSON of the
-// program; those of menus, channels and tags only where they are in use.
-SheetSection record_fields_section(const ProgramData& data) {
-  const nlohmann::json json = program_json(data, nullptr);
-  std::vector<std::string> pointers = {
-      "/initial/model_code",
-      "/initial/step_code",
-      "/initial/date_stamp",
-      "/initial/band_limit_high",
-      "/initial/band_limit_low",
-      "/initial/band_constant_1",
-      "/initial/band_constant_2",
-      "/initial/band_constant_3",
-      "/initial/band_constant_4",
-      "/common/priority_delay_time",
-      "/common/mic_hanger",
-      "/common/a_position",
-      "/dtmf/spare_flags",
-      "/selcall_menus/7/tx_id_select",
-      "/selcall_menus/7/tx_id_number",
+// Record fields that no screen shows, named by their place in the JSON of
+// the program, with their values as the JSON has them; those of menus,
+// channels and tags only where they are in use. Each value is made by itself:
+// the JSON of the whole program would cost more than all the screens.
+SheetSection record_fields_section(const ProgramData& data, bool with_lines) {
+  SheetSection section{std::string(kRecordFieldsSection), {}, {}};
+  const auto add = [&section, with_lines](std::string name, const nlohmann::json& value) {
+    std::string text = json_dump(value);
+    if (with_lines) section.lines.push_back(name + " : " + text);
+    section.settings.push_back({std::move(name), std::move(text)});
   };
+  const InitialData& initial = data.initial;
+  add("initial.model_code", initial.model_code);
+  add("initial.step_code", initial.step_code);
+  add("initial.date_stamp", bcd_digits(initial.date_stamp));
+  add("initial.band_limit_high", initial.band_limit_high);
+  add("initial.band_limit_low", initial.band_limit_low);
+  add("initial.band_constant_1", initial.band_constant_1);
+  add("initial.band_constant_2", initial.band_constant_2);
+  add("initial.band_constant_3", initial.band_constant_3);
+  add("initial.band_constant_4", initial.band_constant_4);
+  add("common.priority_delay_time", data.common.priority_delay_time);
+  add("common.mic_hanger", data.common.mic_hanger);
+  add("common.a_position", data.common.a_position);
+  add("dtmf.spare_flags", data.dtmf.spare_flags);
+  add("selcall_menus.7.tx_id_select", data.two_tone_menu().tx_id_select);
+  add("selcall_menus.7.tx_id_number", data.two_tone_menu().tx_id_number);
   const int menus = std::clamp<int>(data.selcall.selcall_menu_count, 0, static_cast<int>(kSelcallMenuMax));
   for (int m = 0; m < menus; ++m) {
-    for (const char* field : {"tx_id_aux_flag", "rx_id_aux_flag"}) {
-      pointers.push_back("/selcall_menus/" + std::to_string(m) + "/" + field);
-    }
+    const SelcallMenu& menu = data.selcall_menus[static_cast<std::size_t>(m)];
+    add("selcall_menus." + std::to_string(m) + ".tx_id_aux_flag", menu.tx_id_aux_flag);
+    add("selcall_menus." + std::to_string(m) + ".rx_id_aux_flag", menu.rx_id_aux_flag);
   }
-  if (uses_user_tones(data)) pointers.emplace_back("/selcall/user_tone_frequency");
+  if (uses_user_tones(data)) add("selcall.user_tone_frequency", data.selcall.user_tone_frequency);
   for (std::size_t i = 0; i < kTagPoolSize; ++i) {
-    if (data.selcall.tag_pool[i].menu_number != 0) pointers.push_back("/selcall/tag_pool/" + std::to_string(i));
+    const TagEntry& tag = data.selcall.tag_pool[i];
+    if (tag.menu_number != 0) add("selcall.tag_pool." + std::to_string(i), tag_entry_json(tag));
   }
   const int channels =
       data.group_count > 0 ? std::clamp<int>(data.group.channel_count, 0, static_cast<int>(kChannelCount)) : 0;
-  for (int c = 0; c < channels; ++c) pointers.push_back("/group/channels/" + std::to_string(c) + "/channel_tag");
+  for (int c = 0; c < channels; ++c) {
+    add("group.channels." + std::to_string(c) + ".channel_tag",
+        channel_tag_json(data.group.channels[static_cast<std::size_t>(c)].channel_tag));
+  }
   // The raster of a used channel: the same frequencies are other counts on the other raster.
   for (int c = 0; c < channels; ++c) {
-    if (data.group.channels[static_cast<std::size_t>(c)].rx_frequency != kFrequencyNotSet) {
-      pointers.push_back("/group/channels/" + std::to_string(c) + "/frequency_grid");
+    const ChannelData& channel = data.group.channels[static_cast<std::size_t>(c)];
+    if (channel.rx_frequency != kFrequencyNotSet) {
+      add("group.channels." + std::to_string(c) + ".frequency_grid", channel.frequency_grid);
     }
-  }
-
-  SheetSection section{std::string(kRecordFieldsSection), {}, {}};
-  for (const std::string& pointer : pointers) {
-    std::string name = pointer.substr(1);
-    std::replace(name.begin(), name.end(), '/', '.');
-    const std::string value = json_dump(json.at(nlohmann::json::json_pointer(pointer)));
-    section.lines.push_back(name + " : " + value);
-    section.settings.push_back({name, value});
   }
   return section;
 }
@@ -284,11 +293,12 @@ SheetSection record_fields_section(const ProgramData& data) {
 
 namespace {
 
-std::vector<SheetSection> sheet_sections(const ProgramData& data, const RomText* file_date, std::string_view only) {
+std::vector<SheetSection> sheet_sections(const ProgramData& data, const RomText* file_date, std::string_view only,
+                                         bool with_lines = true) {
   constexpr std::string_view kHeader = "CUSTOMER HEADER";
   constexpr std::string_view kInitialSetup = "INITIAL SETUP";
   const auto wanted = [only](std::string_view title) { return only.empty() || only == title; };
-  ScreenReader reader;
+  ScreenReader reader(with_lines);
   std::vector<SheetSection> sheet;
   if (file_date != nullptr && wanted(kHeader)) sheet.push_back(header_section(reader, data, *file_date));
   if (wanted(kInitialSetup)) {
@@ -297,7 +307,7 @@ std::vector<SheetSection> sheet_sections(const ProgramData& data, const RomText*
     sheet.push_back(reader.read(std::string(kInitialSetup), kInitialSetupLayout, true, true));
   }
   add_page_sections(reader, data, sheet, only);
-  if (wanted(kRecordFieldsSection)) sheet.push_back(record_fields_section(data));
+  if (wanted(kRecordFieldsSection)) sheet.push_back(record_fields_section(data, with_lines));
   return sheet;
 }
 
@@ -317,6 +327,15 @@ std::vector<SheetSection> program_sheet(const ProgramData& data, const RomText* 
 std::vector<SheetSection> program_sheet_part(const ProgramData& data, const RomText* file_date,
                                              std::string_view title) {
   return sheet_sections(data, file_date, title);
+}
+
+std::vector<SheetSection> program_settings(const ProgramData& data, const RomText* file_date) {
+  return sheet_sections(data, file_date, {}, false);
+}
+
+std::vector<SheetSection> program_settings_part(const ProgramData& data, const RomText* file_date,
+                                                std::string_view title) {
+  return sheet_sections(data, file_date, title, false);
 }
 
 std::string sheet_text(const std::vector<SheetSection>& sheet) {

@@ -33,6 +33,13 @@ struct SheetSection {
 // under their record names.
 std::vector<SheetSection> program_sheet(const ProgramData& data, const RomText* file_date);
 
+// The sections of program_sheet that have settings, without their lines:
+// what compare_sheets compares, for less than the whole sheet costs; and
+// those of the one screen that shows the section `title`.
+std::vector<SheetSection> program_settings(const ProgramData& data, const RomText* file_date);
+std::vector<SheetSection> program_settings_part(const ProgramData& data, const RomText* file_date,
+                                                std::string_view title);
+
 // The sections of the one screen that shows the section `title` (all the
 // channels of page 5/7, say), drawing only that screen.
 std::vector<SheetSection> program_sheet_part(const ProgramData& data, const RomText* file_date,

@@ -712,4 +712,8 @@ int run_apply(ToolContext& context, const std::string& sheet_path, const std::st
   return TOOL_DONE;
 }
 
+int load_program_source(ToolContext& context, const std::string& source, ProgramFile& program) {
+  return load_program_or_radio(context, source, program);
+}
+
 }  // namespace kv570

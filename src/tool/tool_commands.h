@@ -83,4 +83,9 @@ int run_channels_export(ToolContext& context, const std::string& path, char sepa
 int run_channels_import(ToolContext& context, const std::string& rom_path, const std::string& csv_path,
                         bool even_read_only = false);
 
+// A program from a .ROM file, or read from the radio as READ RADIO reads it
+// for the word "radio"; failures are reported. A TOOL_ status.
+struct ProgramFile;
+int load_program_source(ToolContext& context, const std::string& source, ProgramFile& program);
+
 }  // namespace kv570

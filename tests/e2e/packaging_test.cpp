@@ -206,7 +206,7 @@ TEST(BashCompletion, OffersTheToolsCommandsOptionsAndValues) {
     Words offered;
   };
   const Case cases[] = {
-      {{""}, {"apply", "channels", "diff", "export", "ports", "read", "show", "write"}},
+      {{""}, {"apply", "channels", "diff", "export", "list", "match", "ports", "read", "show", "write"}},
       {{"wr"}, {"write"}},
       {{"channels", ""}, {"export", "import"}},
       {{"--port", ""}, {"1", "2"}},
@@ -220,6 +220,8 @@ TEST(BashCompletion, OffersTheToolsCommandsOptionsAndValues) {
       {{"read", "--name", ""}, {}},
       {{"apply", "--output", ""}, {"FLEET.ROM", "table.csv"}},
       {{"--trace", "F"}, {"FLEET.ROM"}},
+      {{"list", "--sort", ""}, {"date", "name", "serial"}},
+      {{"match", "--file", "F"}, {"FLEET.ROM"}},
   };
   for (const Case& c : cases) {
     std::string typed;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "data/tag_pool.h"
+#include "model/selcall_rules.h"
 #include "tool/program_json.h"
 #include "tool/settings_sheet.h"
 #include "tool/tool_files.h"
@@ -201,6 +203,64 @@ TEST(ProgramDiff, TellsEachDifferentSettingInTheScreensWords) {
     for (const std::string& line : c.expected) expected += line + "\n";
     EXPECT_EQ(f.output(), expected);
   }
+}
+
+// The record fields carry the values the program's JSON has at their names,
+// tags, USER tones and a channel without tag included.
+TEST(ProgramSheet, RecordFieldsAreTheValuesOfTheJson) {
+  ProgramData data = dealer_program();
+  data.selcall_menus[1].selcall_tone_standard = kUserToneStandard;
+  for (std::uint8_t i = 0; i < 15; ++i) data.selcall.user_tone_frequency[i] = static_cast<std::uint8_t>(2 * i);
+  ASSERT_TRUE(store_tag(data.selcall, 5, 2, CallTag, 42, {'B', 'A', 'S', 'E', ' ', ' ', ' ', ' '}));
+  data.group.channels[1].channel_tag.fill(0xFF);
+  const nlohmann::json json = program_json(data, nullptr);
+  const auto sheet = program_sheet(data, nullptr);
+  const SheetSection* fields = find_section(sheet, "RECORD FIELDS NOT ON THE SCREENS");
+  ASSERT_NE(fields, nullptr);
+  std::vector<std::string> names;
+  for (const SheetSetting& setting : fields->settings) {
+    std::string pointer = "/" + setting.label;
+    std::replace(pointer.begin(), pointer.end(), '.', '/');
+    EXPECT_EQ(setting.value, json.at(nlohmann::json::json_pointer(pointer)).dump()) << setting.label;
+    names.push_back(setting.label);
+  }
+  for (const char* name : {"selcall.user_tone_frequency", "selcall.tag_pool.5", "group.channels.1.channel_tag",
+                           "initial.date_stamp", "selcall_menus.7.tx_id_number"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  }
+}
+
+// The settings alone compare as the whole sheets do.
+TEST(ProgramSheet, SettingsAloneCompareAsTheWholeSheets) {
+  const RomText date = date_line();
+  const ProgramData a = dealer_program();
+  ProgramData b = a;
+  b.file_info.name = testing::text30("Someone Else");
+  b.selcall.selcall_menu_count = 1;
+  b.group.channel_count = 9;
+  b.group.channels[2].rx_frequency += 8;
+  b.common.busy_led ^= 1;
+  encode_image(b, b.image);
+  decode_image(b.image, b);
+  const auto whole = compare_sheets(program_sheet(a, &date), program_sheet(b, &date));
+  const auto settings = compare_sheets(program_settings(a, &date), program_settings(b, &date));
+  ASSERT_GT(whole.size(), 20u);
+  ASSERT_EQ(settings.size(), whole.size());
+  for (std::size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(difference_text(settings[i]), difference_text(whole[i]));
+  for (const SheetSection& section : program_settings(a, &date)) EXPECT_TRUE(section.lines.empty()) << section.title;
+}
+
+// A program without a channel group: the group table says so and the sheet
+// goes on, as GROUP INFORMATION shows it before waiting for Esc.
+TEST(ProgramSheet, AProgramWithoutAGroupIsShownWithoutWaitingForAKey) {
+  ProgramData data = dealer_program();
+  data.group_count = 0;
+  const auto sheet = program_sheet(data, nullptr);
+  const SheetSection* table = find_section(sheet, "GROUP INFORMATION");
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(std::any_of(table->lines.begin(), table->lines.end(),
+                          [](const std::string& line) { return line.find("NO GROUP AVAILABLE") != std::string::npos; }));
+  EXPECT_NE(find_section(sheet, "SIDE KEY SELECT (7/7)"), nullptr);
 }
 
 TEST(ProgramDiff, AMenuOnOneSideOnlyIsShownAgainstNothing) {

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/serial_ports.h"
 #include "tool/interruption.h"
+#include "tool/customer_library.h"
 #include "tool/tool_commands.h"
 #include "tool/tool_files.h"
 
@@ -208,6 +210,33 @@ int main(int argc, char** argv) {
   bool apply_force = false;
   apply->add_flag("--force", apply_force, "replace FILE (or OUT) although it is write-protected");
 
+  // The customer library: a folder of .ROM files.
+  kv570::ListOptions list_options;
+  CLI::App* list = app.add_subcommand(
+      "list", "one line per .ROM file of a folder: name, customer, date, serial, lot, band, channels, selcall menus");
+  list->add_option("DIR", list_options.folder, "the folder (default: the current folder)");
+  list->add_flag("-r,--recursive", list_options.recursive, "the subfolders too");
+  list->add_option("--sort", list_options.sort, "the order of the lines")
+      ->transform(CLI::CheckedTransformer(std::map<std::string, kv570::LibrarySort>{
+          {"name", kv570::LibrarySort::NAME}, {"date", kv570::LibrarySort::DATE},
+          {"serial", kv570::LibrarySort::SERIAL}}))
+      ->type_name("name|date|serial");
+  list->add_option("--grep", list_options.grep, "only programs whose header texts hold TEXT, in any case")
+      ->type_name("TEXT");
+  list->add_flag("--json", list_options.json, "one JSON object a line");
+  list->add_flag("--strict", list_options.strict, "exit status 1 when a file is not a program");
+
+  kv570::MatchOptions match_options;
+  CLI::App* match = app.add_subcommand(
+      "match",
+      "the programs of a folder nearest the connected radio (read once, as READ RADIO reads it) or a file, by the\n"
+      "settings that differ (exit status 0 when one is identical, 1 otherwise)");
+  match->add_option("DIR", match_options.folder, "the folder (default: the current folder)");
+  match->add_flag("-r,--recursive", match_options.recursive, "the subfolders too");
+  match->add_option("--file", match_options.file, "match this .ROM file in place of the radio")->type_name("FILE");
+  match->add_flag("--json", match_options.json, "the result as JSON");
+  add_line_options(match);
+
   // The first word that is not an option or an option's value must be a command.
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
@@ -219,7 +248,7 @@ int main(int argc, char** argv) {
     if (app.get_subcommands([&](CLI::App* command) { return command->get_name() == word; }).empty()) {
       std::fprintf(stderr,
                    "kv570-tool: unknown command %s (commands: show, diff, read, write, export, apply, ports, "
-                   "channels)\nRun with --help for more information.\n",
+                   "channels, list, match)\nRun with --help for more information.\n",
                    word.c_str());
       return kv570::TOOL_USAGE;
     }
@@ -284,5 +313,7 @@ int main(int argc, char** argv) {
     return kv570::run_channels_export(context, channels_rom,
                                       channels_separator == "tab" ? '\t' : channels_separator.front());
   }
+  if (*list) return kv570::run_list(context, list_options);
+  if (*match) return kv570::run_match(context, match_options);
   return kv570::run_channels_import(context, channels_rom, channels_csv, import_force);
 }
