@@ -26,6 +26,9 @@ target_link_libraries(kv570core PUBLIC winmm shlwapi)
 
 add_executable(kv570 src/app/main.cpp)
 target_link_libraries(kv570 PRIVATE kv570core)
+# The console probe of the wine tests: runs kv570.exe in its console and
+# reads the console's state back after it; not installed, so not in the zip.
+add_executable(kv570-console-probe tests/wine/probe/console_probe.cpp)
 file(GLOB KV570_TOOL_SOURCES CONFIGURE_DEPENDS tools/tool/*.cpp)
 add_executable(kv570-tool ${KV570_TOOL_SOURCES})
 target_link_libraries(kv570-tool PRIVATE kv570core)

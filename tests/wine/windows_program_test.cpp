@@ -16,6 +16,8 @@
 #include <future>
 #include <initializer_list>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -289,6 +291,91 @@ TEST(WindowsProgram, WithoutAConsoleOrInASmallWindowItStopsWithStatusTwo) {
   EXPECT_EQ(terminal.wait_for_exit(), 2);
   EXPECT_TRUE(terminal.wait_for_text("kv570: the console window is 70 x 20; kv570 needs at least 80 x 25"))
       << terminal.capture().text();
+}
+
+// The probe's report: "before NAME: VALUE" and "after NAME: VALUE" lines
+// as two tables, its last line the exit code, and any other line (a probe
+// that could not do its part) as it is.
+struct ConsoleReport {
+  std::map<std::string, std::string> before;
+  std::map<std::string, std::string> after;
+  std::string exit_code;
+  std::vector<std::string> other_lines;
+};
+
+ConsoleReport read_console_report(const std::string& path) {
+  ConsoleReport report;
+  std::istringstream lines(file_contents(path));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t colon = line.find(": ");
+    if (line.starts_with("exit code: ")) {
+      report.exit_code = line.substr(colon + 2);
+      continue;
+    }
+    auto* side = line.starts_with("before ") ? &report.before : line.starts_with("after ") ? &report.after : nullptr;
+    if (side == nullptr || colon == std::string::npos) {
+      report.other_lines.push_back(line);
+      continue;
+    }
+    const std::size_t name_start = line.find(' ') + 1;
+    (*side)[line.substr(name_start, colon - name_start)] = line.substr(colon + 2);
+  }
+  return report;
+}
+
+// kv570.exe run by the console probe in the same console: whichever way
+// it ends, the console is as the technician had it (the earlier text on
+// the active buffer, the cursor, the input and output modes), and the
+// terminal shows the earlier text with its cursor.
+TEST(WindowsProgram, EveryWayOutGivesTheConsoleBackAsItWas) {
+  SKIP_WITHOUT_WINE();
+  const struct {
+    const char* name;
+    const char* key;           // typed in the terminal, or
+    const char* request_file;  // the event the probe raises
+    bool quits;                // else the system ends it, with a code of its own
+  } endings[] = {
+      {"quit", "Escape", nullptr, true},
+      {"Ctrl-C", "C-c", nullptr, false},
+      {"Ctrl-Break", nullptr, "send-ctrl-break", false},
+      {"close", nullptr, "send-close", false},
+  };
+  for (const auto& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    const std::string program = environment_value("KV570_WINDOWS_BUILD") + "/kv570.exe";
+    TmuxTerminal terminal(windows_command("kv570-console-probe", {program, "report.txt"}), windows_terminal());
+    ASSERT_NO_FATAL_FAILURE(start(terminal));
+    if (ending.key == nullptr) {
+      std::ofstream(terminal.working_directory() + "/" + ending.request_file).put('\n');
+    } else if (std::string_view(ending.key) == "Escape") {
+      ASSERT_NO_FATAL_FAILURE(keys(terminal, {"Escape"}));
+      ASSERT_TRUE(terminal.send_key("y"));
+    } else {
+      ASSERT_TRUE(terminal.send_key(ending.key));
+    }
+    ASSERT_TRUE(terminal.wait_for_text("The program has ended.")) << terminal.capture().text();
+
+    const ConsoleReport report = read_console_report(terminal.working_directory() + "/report.txt");
+    EXPECT_EQ(report.before.size(), 4u);
+    EXPECT_EQ(report.after, report.before);
+    EXPECT_EQ(report.before.at("earlier rows"),
+              "The window before kv570: line one|The window before kv570: line two|");
+    EXPECT_EQ(report.other_lines, std::vector<std::string>{});
+    EXPECT_FALSE(report.exit_code.empty());
+
+    const TerminalCapture screen = terminal.capture();
+    EXPECT_EQ(screen.row(1).rfind("The window before kv570: line one", 0), 0u) << screen.text();
+    EXPECT_FALSE(screen.contains("MAIN MENU")) << screen.text();
+    EXPECT_TRUE(screen.cursor_visible);
+    // The console reads lines again. Only after a quit: wine's console
+    // server passes no more keys once a process has ended while waiting
+    // for them, and after the terminal's Ctrl-C, which it gets too.
+    if (ending.quits) {
+      EXPECT_EQ(report.exit_code, "0");
+      ASSERT_TRUE(terminal.send_key("Enter"));
+      EXPECT_EQ(terminal.wait_for_exit(), 0);
+    }
+  }
 }
 
 // The tool's commands run in the folder, which wine shows as a folder of drive Z:.

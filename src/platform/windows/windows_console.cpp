@@ -25,14 +25,20 @@ constexpr DWORD kBlockCursorSize = 100;
 // The console went away under the program (its window closed, the input handle broken).
 constexpr int kConsoleGoneStatus = 2;
 
-// --- Putting the console back from the control handler --------------------
-// The handler runs on a thread of its own while the main thread may be in
-// any call; it only makes the original buffer active and the input mode the
-// shell's again, both single console calls.
+// --- Putting the console back ---------------------------------------------
+// Every way out (quit, Ctrl-C, Ctrl-Break, closing the window, the console
+// gone) runs restore_console_now(). The control handler runs it on a thread
+// of its own while the main thread may be in any call, so it touches only
+// what open() saved here, through single console calls.
 struct ConsoleRestore {
   HANDLE input = INVALID_HANDLE_VALUE;
+  // The buffer that was active, opened as CONOUT$: wine's standard output
+  // handle stands for whichever buffer is active, so making it active again
+  // would keep the program's screen.
   HANDLE original_output = INVALID_HANDLE_VALUE;
   DWORD original_input_mode = 0;
+  DWORD original_output_mode = 0;
+  CONSOLE_CURSOR_INFO original_cursor{};
 };
 
 ConsoleRestore g_restore;
@@ -42,6 +48,8 @@ std::atomic<bool> g_shell_running{false};
 
 void restore_console_now() {
   ::SetConsoleActiveScreenBuffer(g_restore.original_output);
+  ::SetConsoleCursorInfo(g_restore.original_output, &g_restore.original_cursor);
+  ::SetConsoleMode(g_restore.original_output, g_restore.original_output_mode);
   ::SetConsoleMode(g_restore.input, g_restore.original_input_mode);
 }
 
@@ -82,9 +90,7 @@ bool size_screen_buffer(HANDLE screen) {
 
 struct WindowsConsole::State {
   HANDLE input = INVALID_HANDLE_VALUE;
-  HANDLE original_output = INVALID_HANDLE_VALUE;
   HANDLE screen = INVALID_HANDLE_VALUE;
-  DWORD original_input_mode = 0;
   DWORD program_input_mode = 0;
   std::uint8_t startup_attribute = 0x07;
 
@@ -149,11 +155,24 @@ std::unique_ptr<WindowsConsole> WindowsConsole::open(std::string& error) {
   error = window_size_problem(info);
   if (!error.empty()) return nullptr;
 
+  ConsoleRestore restore{input, INVALID_HANDLE_VALUE, input_mode, 0, {}};
+  // Insert and quick edit mode are set only together with the extended flags.
+  if ((input_mode & (ENABLE_INSERT_MODE | ENABLE_QUICK_EDIT_MODE)) != 0) {
+    restore.original_input_mode |= ENABLE_EXTENDED_FLAGS;
+  }
+  restore.original_output = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                          nullptr, OPEN_EXISTING, 0, nullptr);
+  if (restore.original_output == INVALID_HANDLE_VALUE ||
+      ::GetConsoleMode(restore.original_output, &restore.original_output_mode) == 0 ||
+      ::GetConsoleCursorInfo(restore.original_output, &restore.original_cursor) == 0) {
+    error = "the console cannot be used: " + system_message(::GetLastError());
+    if (restore.original_output != INVALID_HANDLE_VALUE) ::CloseHandle(restore.original_output);
+    return nullptr;
+  }
+
   std::unique_ptr<WindowsConsole> console(new WindowsConsole());
   State& state = *console->state_;
   state.input = input;
-  state.original_output = output;
-  state.original_input_mode = input_mode;
   WORD attribute = info.wAttributes;
   DWORD read = 0;
   ::ReadConsoleOutputAttribute(output, &attribute, 1, info.dwCursorPosition, &read);
@@ -163,16 +182,19 @@ std::unique_ptr<WindowsConsole> WindowsConsole::open(std::string& error) {
                                              nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
   if (state.screen == INVALID_HANDLE_VALUE) {
     error = "the console cannot make a screen buffer: " + system_message(::GetLastError());
+    ::CloseHandle(restore.original_output);
     return nullptr;
   }
   if (!size_screen_buffer(state.screen)) {
     ::CloseHandle(state.screen);
+    state.screen = INVALID_HANDLE_VALUE;
+    ::CloseHandle(restore.original_output);
     error = "the console cannot hold an 80 x 25 screen buffer";
     return nullptr;
   }
   for (CHAR_INFO& cell : state.cells) cell = CHAR_INFO{{L' '}, state.startup_attribute};
 
-  g_restore = {input, output, input_mode};
+  g_restore = restore;
   ::SetConsoleCtrlHandler(on_console_control, TRUE);
   // Keys one by one and without echo; Ctrl-C stays the console's, to end the program.
   state.program_input_mode = ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
@@ -188,6 +210,7 @@ WindowsConsole::~WindowsConsole() {
   restore_console_now();
   ::SetConsoleCtrlHandler(on_console_control, FALSE);
   ::CloseHandle(state_->screen);
+  ::CloseHandle(g_restore.original_output);
   g_console_open = false;
 }
 
@@ -260,8 +283,8 @@ void WindowsConsole::run_shell() {
   if (interpreter.empty()) interpreter = L"cmd.exe";
 
   state_->show();
-  ::SetConsoleActiveScreenBuffer(state_->original_output);
-  ::SetConsoleMode(state_->input, state_->original_input_mode);
+  // The interpreter gets the console as it was before the program.
+  restore_console_now();
 
   std::wstring command_line = L"\"" + interpreter + L"\"";
   STARTUPINFOW startup{};

@@ -8,8 +8,9 @@
 namespace kv570 {
 
 // The PC text screen in a Windows console: a screen buffer of its own,
-// 80 x 25, made the active one while the program runs and put back on exit,
-// Ctrl-C, Ctrl-Break and closing the window; cells carry the attribute byte
+// 80 x 25, made the active one while the program runs; on quitting,
+// Ctrl-C, Ctrl-Break and closing the window the buffer that was active
+// comes back with its cursor and output mode, and the input mode; cells carry the attribute byte
 // as the console's attribute and code page 437 as Unicode; keys come from
 // the console's key events as raw PC codes; the speaker is a real tone.
 class WindowsConsole : public Console {
