@@ -659,7 +659,9 @@ bool import_channels_csv(ProgramData& data, std::string_view csv_bytes, std::vec
   }
   const int heading_line = rows.front().line;
   rows.erase(rows.begin());
-  if (rows.empty()) errors.push_back({heading_line, "no channels"});
+  const std::size_t held = data.group_count > 0 ? std::min<std::size_t>(data.group.channel_count, kChannelCount) : 0;
+  // A program without channels exports the headings alone, which read back as it.
+  if (rows.empty() && held > 0) errors.push_back({heading_line, "no channels"});
   for (std::size_t i = kChannelCount; i < rows.size(); ++i) {
     errors.push_back({rows[i].line, "channel " + std::to_string(i + 1) + ": a program holds at most " +
                                         std::to_string(kChannelCount) + " channels"});
@@ -669,7 +671,6 @@ bool import_channels_csv(ProgramData& data, std::string_view csv_bytes, std::vec
   // Each row starts from what its channel holds; a channel the program does
   // not have yet starts unused, with the tag its number had.
   ProgramData result = data;
-  const std::size_t held = data.group_count > 0 ? std::min<std::size_t>(data.group.channel_count, kChannelCount) : 0;
   for (std::size_t i = held; i < kChannelCount; ++i) {
     ChannelData& c = result.group.channels[i];
     const auto tag = c.channel_tag;
@@ -684,6 +685,12 @@ bool import_channels_csv(ProgramData& data, std::string_view csv_bytes, std::vec
   for (std::size_t i = 0; i < count; ++i) {
     RowReader reader(result, rows[i].line, separator.value_or(',') != ',', errors);
     read.push_back(reader.read(rows[i].values, i));
+  }
+  // A table that says what every channel holds changes nothing, not even the
+  // marks a damaged file holds out of range, which placing them anew would drop.
+  if (errors.size() == errors_before && count == held &&
+      std::all_of(read.begin(), read.end(), [](const ReadRow& row) { return row.unchanged; })) {
+    return true;
   }
   place_group_marks(result, read, errors);
   if (errors.size() != errors_before) {

@@ -1,19 +1,22 @@
 // libFuzzer target: any text read as a .ROM program file. A refused text
-// changes nothing. A read one decodes to a consistent record, and saved again
-// it reads back as the same image and the same customer header (but for the
-// bytes a save writes as blanks), with the save's date line; saving that
-// gives the same file byte for byte.
+// changes nothing. A read one decodes to a consistent record whose own
+// channel table imported into it changes nothing, and saved again it reads
+// back as the same image and the same customer header (but for the bytes a
+// save writes as blanks), with the save's date line; saving that gives the
+// same file byte for byte.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codec/codec.h"
 #include "codec/record_invariants.h"
 #include "files/rom_format.h"
 #include "fuzz/fuzz_programs.h"
+#include "tool/channel_csv.h"
 
 namespace {
 
@@ -57,6 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fprintf(stderr, "the loaded record is inconsistent: %s\n", wrong.c_str());
     std::abort();
   }
+  record.file_info = info;
+  record.image = image;
+  kv570::ProgramData again = record;
+  std::vector<kv570::CsvError> errors;
+  std::vector<std::string> notes;
+  if (!kv570::import_channels_csv(again, kv570::export_channels_csv(record), errors, notes)) {
+    std::fprintf(stderr, "the file's own channel table is refused: %s\n", errors.empty() ? "" : errors[0].text.c_str());
+    std::abort();
+  }
+  kv570::fuzzing::check_unchanged("the loaded file", record, again);
 
   const std::string saved = kv570::write_rom_file(kv570::fuzzing::kToday, info, image);
   if (saved.size() != kv570::kRomFileSize) fail("a saved file is not of the file's size");

@@ -294,7 +294,15 @@ TEST(ChannelTable, ATableBackUnchangedLeavesTheImageByteForByte) {
     channel.memory_channel = 0;
   }
   keys_without_basis.group.channels[0].memory_channel = 1;
-  for (ProgramData* data : {&original, &no_scan, &foreign_tones, &keys_without_basis}) encode_image(*data, data->image);
+  // A priority mark out of range, and a group without channels.
+  ProgramData stray_priority = original;
+  stray_priority.group.priority_2_channel = 193;
+  ProgramData no_channels = original;
+  no_channels.group.channel_count = 0;
+  no_channels.channel_count = 0;
+  for (ProgramData* data : {&original, &no_scan, &foreign_tones, &keys_without_basis, &stray_priority, &no_channels}) {
+    encode_image(*data, data->image);
+  }
   decode_image(keys_without_basis.image, keys_without_basis);
   decode_image(foreign_tones.image, foreign_tones);
   const std::string csv = export_channels_csv(original);
@@ -309,6 +317,8 @@ TEST(ChannelTable, ATableBackUnchangedLeavesTheImageByteForByte) {
       {"scan memory kept beside scan DISABLE", no_scan, export_channels_csv(no_scan)},
       {"tone codes beyond the tables", foreign_tones, export_channels_csv(foreign_tones)},
       {"side keys without their basis", keys_without_basis, export_channels_csv(keys_without_basis)},
+      {"a priority mark out of range", stray_priority, export_channels_csv(stray_priority)},
+      {"a group without channels", no_channels, export_channels_csv(no_channels)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
