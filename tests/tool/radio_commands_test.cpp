@@ -295,7 +295,10 @@ TEST(WriteCommand, AFleetsOwnJobLogNeverTakesANameThatExists) {
   EXPECT_EQ(status, TOOL_DONE) << f.errors();
   EXPECT_EQ(testing::file_contents(taken), "another job\n");
   const std::string own = std::string(base) + "-2.LOG";
-  EXPECT_EQ(testing::file_contents(f.path(own)), f.output());
+  // The log's lines end in CR LF on Windows.
+  std::string log = testing::file_contents(f.path(own));
+  std::erase(log, '\r');
+  EXPECT_EQ(log, f.output());
   EXPECT_NE(f.errors().find("job log in " + own + "\n"), std::string::npos) << f.errors();
 }
 
