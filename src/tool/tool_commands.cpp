@@ -58,8 +58,13 @@ class ProgressBar {
       if (!context_.progress_bar || (shown_ && percent == shown_percent_)) return;
       constexpr int kWidth = 40;
       const int filled = std::clamp(percent, 0, 100) * kWidth / 100;
-      std::fprintf(context_.err, "\r%s [%s%s] %3d%%", what_, std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                   std::string(static_cast<std::size_t>(kWidth - filled), '.').c_str(), percent);
+      char figure[8];
+      std::snprintf(figure, sizeof figure, "%3d%%", percent);
+      // One write a redraw: an unbuffered stream (standard error on Windows)
+      // would otherwise hand the console each character alone.
+      const std::string line = "\r" + std::string(what_) + " [" + std::string(static_cast<std::size_t>(filled), '#') +
+                               std::string(static_cast<std::size_t>(kWidth - filled), '.') + "] " + figure;
+      std::fwrite(line.data(), 1, line.size(), context_.err);
       std::fflush(context_.err);
       shown_ = true;
       shown_percent_ = percent;
