@@ -17,23 +17,23 @@ namespace cb = layout::channel_block;
 using codec::extract;
 using codec::read_fields;
 
-// What an erased byte 242, 243 or 244 stands for.
+// What an erased A position, emergency beep or emergency switch timer stands for.
 constexpr std::uint8_t kAPositionWhenErased = 1;
 constexpr std::uint8_t kEmergencyBeepWhenErased = 1;
 constexpr std::uint8_t kEmergencySwTimerWhenErased = 100;
 constexpr std::uint8_t kUserToneStandard = 7;
 constexpr std::uint8_t kLeadToneNumberOff = 255;
 
-std::uint16_t be16(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] << 8 | bytes[at + 1]);
+template <const l::Register& r>
+std::uint16_t read_be16(std::span<const std::uint8_t> bytes) {
+  static_assert(r.bytes == 2);
+  return static_cast<std::uint16_t>(l::read_be<r>(bytes));
 }
 
-std::uint32_t be24(const EepromImage& image, std::size_t address) {
-  return static_cast<std::uint32_t>(image[address]) << 16 | be16(image.bytes, address + 1);
-}
-
-std::uint16_t le16(const EepromImage& image, std::size_t address) {
-  return static_cast<std::uint16_t>(image[address] | image[address + 1] << 8);
+template <const l::Register& r>
+std::uint16_t read_le16(std::span<const std::uint8_t> bytes) {
+  static_assert(r.bytes == 2);
+  return static_cast<std::uint16_t>(l::read_le<r>(bytes));
 }
 
 std::uint8_t or_when_erased(std::uint8_t byte, std::uint8_t fallback) { return byte == l::kErased ? fallback : byte; }
@@ -53,32 +53,32 @@ void make_defaults(ProgramData& data) {
 void decode_initial_area(const EepromImage& image, ProgramData& data) {
   InitialData& initial = data.initial;
   read_fields<codec::kInitialFields>(image.bytes, initial);
-  initial.lot_number = static_cast<std::uint8_t>(from_bcd(image[l::kLotNumber]));
-  std::copy_n(&image.bytes[l::kSerialNumber], l::kSerialNumberBytes, initial.serial_number.begin());
-  std::copy_n(&image.bytes[l::kDateStamp], l::kDateStampBytes, initial.date_stamp.begin());
-  initial.band_limit_high = be24(image, l::kBandLimitHigh);
-  initial.band_limit_low = be24(image, l::kBandLimitLow);
-  initial.band_constant_1 = be16(image.bytes, l::kBandConstant1);
-  initial.band_constant_2 = be16(image.bytes, l::kBandConstant2);
-  initial.band_constant_3 = be16(image.bytes, l::kBandConstant3);
-  initial.band_constant_4 = be16(image.bytes, l::kBandConstant4);
+  initial.lot_number = static_cast<std::uint8_t>(from_bcd(image[l::kLotNumber.at]));
+  std::copy_n(&image.bytes[l::kSerialNumber.at], l::kSerialNumberBytes, initial.serial_number.begin());
+  std::copy_n(&image.bytes[l::kDateStamp.at], l::kDateStampBytes, initial.date_stamp.begin());
+  initial.band_limit_high = l::read_be<l::kBandLimitHigh>(image.bytes);
+  initial.band_limit_low = l::read_be<l::kBandLimitLow>(image.bytes);
+  initial.band_constant_1 = read_be16<l::kBandConstant1>(image.bytes);
+  initial.band_constant_2 = read_be16<l::kBandConstant2>(image.bytes);
+  initial.band_constant_3 = read_be16<l::kBandConstant3>(image.bytes);
+  initial.band_constant_4 = read_be16<l::kBandConstant4>(image.bytes);
   const auto& kill_codes = l::kOverTheAirKillCodes;
-  const auto kill = std::find(kill_codes.begin(), kill_codes.end(), image[l::kOverTheAirKill]);
+  const auto kill = std::find(kill_codes.begin(), kill_codes.end(), image[l::kOverTheAirKill.at]);
   if (kill != kill_codes.end()) initial.over_the_air_kill = static_cast<std::uint8_t>(kill - kill_codes.begin());
-  data.common.a_position = or_when_erased(image[l::kAPosition], kAPositionWhenErased);
-  data.dtmf.emergency_beep = or_when_erased(image[l::kEmergencyBeep], kEmergencyBeepWhenErased);
-  data.dtmf.emergency_sw_timer = or_when_erased(image[l::kEmergencySwTimer], kEmergencySwTimerWhenErased);
+  data.common.a_position = or_when_erased(image[l::kAPosition.at], kAPositionWhenErased);
+  data.dtmf.emergency_beep = or_when_erased(image[l::kEmergencyBeep.at], kEmergencyBeepWhenErased);
+  data.dtmf.emergency_sw_timer = or_when_erased(image[l::kEmergencySwTimer.at], kEmergencySwTimerWhenErased);
 }
 
 void decode_common_area(const EepromImage& image, ProgramData& data) {
   CommonData& common = data.common;
-  data.scan.memory_channel_mask = le16(image, l::kMemoryChannelMask);
+  data.scan.memory_channel_mask = read_le16<l::kMemoryChannelMask>(image.bytes);
   read_fields<codec::kCommonFields>(image.bytes, common);
-  common.on_time = image[l::kOnTime];
+  common.on_time = image[l::kOnTime.at];
   common.battery_save_enable = common.on_time != 0;
-  const std::uint8_t scan_resume = image[l::kScanResumeTime];
+  const std::uint8_t scan_resume = image[l::kScanResumeTime.at];
   common.scan_resume_time = scan_resume > 0 ? static_cast<std::uint8_t>(scan_resume - 1) : 0;
-  const std::uint8_t group_count = image[l::kGroupCount];
+  const std::uint8_t group_count = image[l::kGroupCount.at];
   data.group_count = group_count <= 1 ? group_count : 1;
 
   DtmfData& dtmf = data.dtmf;
@@ -88,9 +88,9 @@ void decode_common_area(const EepromImage& image, ProgramData& data) {
   const unsigned spare = extract(tone_byte, l::kSpareFlags);
   for (std::size_t i = 0; i < dtmf.spare_flags.size(); ++i) dtmf.spare_flags[i] = (spare >> i) & 1;
   for (std::size_t i = 0; i < l::kIdMemoryCount; ++i) {
-    unpack_id_memory(std::span<const std::uint8_t, l::kIdMemoryBytes>(
-                         &image.bytes[l::kIdMemories + i * l::kIdMemoryBytes], l::kIdMemoryBytes),
-                     id_memory(dtmf, i));
+    unpack_id_memory(
+        std::span<const std::uint8_t, l::kIdMemoryBytes>(&image.bytes[l::kIdMemories[i].at], l::kIdMemoryBytes),
+        id_memory(dtmf, i));
   }
 
   SideKeyData& keys = data.side_keys;
@@ -107,7 +107,7 @@ void decode_common_area(const EepromImage& image, ProgramData& data) {
   data.two_tone.group_tone = static_cast<std::uint8_t>(extract(scan_byte, l::kTwoToneGroupTone));
 
   BurstToneData& burst = data.burst_tone;
-  burst.frequency = le16(image, l::kBurstFrequency);
+  burst.frequency = read_le16<l::kBurstFrequency>(image.bytes);
   read_fields<codec::kBurstToneFields>(image.bytes, burst);
 }
 
@@ -118,11 +118,11 @@ using ShortCodeBytes = std::span<const std::uint8_t, mb::kShortCodeBytes>;
 void decode_menu_body(std::span<const std::uint8_t, mb::kBodyBytes> block, SelcallMenu& menu) {
   read_fields<codec::kMenuFields>(block, menu);
   if (menu.lead_tone_number == mb::kLeadToneOff) menu.lead_tone_number = kLeadToneNumberOff;
-  const auto long_code = [&](std::size_t offset) {
-    return LongCodeBytes(block.subspan(offset).first<mb::kLongCodeBytes>());
+  const auto long_code = [&](const l::Register& code) {
+    return LongCodeBytes(block.subspan(code.at).first<mb::kLongCodeBytes>());
   };
-  const auto short_code = [&](std::size_t offset) {
-    return ShortCodeBytes(block.subspan(offset).first<mb::kShortCodeBytes>());
+  const auto short_code = [&](const l::Register& code) {
+    return ShortCodeBytes(block.subspan(code.at).first<mb::kShortCodeBytes>());
   };
   unpack_long_code(long_code(mb::kAniCode), menu.ani_code_select == 1, CodeKind::Selectable, false, menu.ani_code);
   unpack_long_code(long_code(mb::kEmergencyCode), menu.emergency_code_select == 1, CodeKind::Selectable, false,
@@ -189,15 +189,15 @@ std::size_t decode_selcall_menus(const EepromImage& image, ProgramData& data) {
   selcall.call_tag_count = 0;
   std::size_t channels_at = l::kVariablePart;
 
-  const auto two_tone_entry = entry_at(image, l::kDirectory);
+  const auto two_tone_entry = entry_at(image, l::kDirectory.at);
   const bool two_tone = two_tone_entry[l::entry::kBlock] != l::kErased &&
-                        (two_tone_entry[l::entry::kSelectFlags] & l::entry::kTwoToneMark) == l::entry::kTwoToneMark;
+                        (two_tone_entry[l::entry::kSelectFlags.at] & l::entry::kTwoToneMark) == l::entry::kTwoToneMark;
   data.two_tone.two_tone_enable = two_tone;
   const std::size_t first_entry = two_tone ? 1 : 0;
 
   std::size_t taken = 0;
   for (; taken < kSelcallMenuMax; ++taken) {
-    const auto entry = entry_at(image, l::kDirectory + (first_entry + taken) * l::kDirectoryEntrySize);
+    const auto entry = entry_at(image, l::kDirectory.at + (first_entry + taken) * l::kDirectoryEntrySize);
     if (entry[l::entry::kBlock] == l::kErased) break;
     SelcallMenu& menu = data.selcall_menus[taken];
     read_fields<codec::kMenuSelectFlags>(entry, menu);
@@ -218,12 +218,12 @@ std::size_t decode_selcall_menus(const EepromImage& image, ProgramData& data) {
     decode_menu_block(image, start, menu);
     if (taken == 0) channels_at = after_menu_block(start, 0);
     TwoToneData& t = data.two_tone;
-    t.a_tone_frequency = be16(image.bytes, l::kAToneFrequency);
-    t.b_tone_frequency = be16(image.bytes, l::kBToneFrequency);
-    t.a_tone_length = le16(image, l::kAToneLength);
-    t.gap_length = le16(image, l::kGapLength);
-    t.b_tone_length = le16(image, l::kBToneLength);
-    t.group_tone_length = le16(image, l::kGroupToneLength);
+    t.a_tone_frequency = read_be16<l::kAToneFrequency>(image.bytes);
+    t.b_tone_frequency = read_be16<l::kBToneFrequency>(image.bytes);
+    t.a_tone_length = read_le16<l::kAToneLength>(image.bytes);
+    t.gap_length = read_le16<l::kGapLength>(image.bytes);
+    t.b_tone_length = read_le16<l::kBToneLength>(image.bytes);
+    t.group_tone_length = read_le16<l::kGroupToneLength>(image.bytes);
   }
 
   // The USER table is in use when a menu asks for it and every entry is valid;
@@ -231,7 +231,7 @@ std::size_t decode_selcall_menus(const EepromImage& image, ProgramData& data) {
   selcall.user_tones_set = 255;
   for (std::size_t record = 0; record < taken; ++record) {
     if (data.selcall_menus[record].selcall_tone_standard != kUserToneStandard) continue;
-    std::copy_n(&image.bytes[l::kUserToneFrequencies], l::kUserToneCount, selcall.user_tone_frequency.begin());
+    std::copy_n(&image.bytes[l::kUserToneFrequencies.at], l::kUserToneCount, selcall.user_tone_frequency.begin());
     const bool valid = std::all_of(selcall.user_tone_frequency.begin(), selcall.user_tone_frequency.end(),
                                    [](std::uint8_t v) { return v != l::kErased && v < l::kUserToneIndexLimit; });
     selcall.user_tones_set = valid ? static_cast<std::uint8_t>(record) : 255;
@@ -252,10 +252,10 @@ void decode_channel(std::span<const std::uint8_t, cb::kBytes> block, std::size_t
     code = static_cast<std::uint8_t>(extract(byte, cb::kToneIndex));
     type = code == 0 ? kToneNone : extract(byte, cb::kToneDcs) ? kToneDcs : kToneCtcss;
   };
-  channel.rx_frequency = be16(block, cb::kRxFrequency);
-  tone(block[cb::kRxTone], channel.rx_tone_type, channel.rx_tone_code);
-  channel.tx_frequency = be16(block, cb::kTxFrequency);
-  tone(block[cb::kTxTone], channel.tx_tone_type, channel.tx_tone_code);
+  channel.rx_frequency = read_be16<cb::kRxFrequency>(block);
+  tone(block[cb::kRxTone.at], channel.rx_tone_type, channel.rx_tone_code);
+  channel.tx_frequency = read_be16<cb::kTxFrequency>(block);
+  tone(block[cb::kTxTone.at], channel.tx_tone_type, channel.tx_tone_code);
 
   read_fields<codec::kChannelFields>(block, channel);
   unsigned menu = extract(block[cb::kMenuCode.at], cb::kMenuCode);
@@ -263,7 +263,7 @@ void decode_channel(std::span<const std::uint8_t, cb::kBytes> block, std::size_t
   channel.selcall_menu_number = channel.selcall_enable ? static_cast<std::uint8_t>(menu) : 0;
   channel.tx_dcs_phase = channel.tx_tone_type == kToneDcs &&
                          extract(block[cb::kTxDcsPhaseDiffers.at], cb::kTxDcsPhaseDiffers) != data.initial.rx_dcs_phase;
-  std::copy_n(block.begin() + cb::kChannelTag, cb::kChannelTagBytes, channel.channel_tag.begin());
+  std::copy_n(block.begin() + cb::kChannelTag.at, cb::kChannelTagBytes, channel.channel_tag.begin());
 
   // A group with a PAGER menu has no emergency channel. The mark also goes from
   // an emergency channel decoded before this one, so no channel keeps a mark
@@ -284,11 +284,11 @@ void decode_channels(const EepromImage& image, ProgramData& data, std::size_t ch
     data.channel_count = group.channel_count;
     return;
   }
-  group.first_channel_index = image[l::kFirstChannelIndex];
-  group.last_channel_index = image[l::kLastChannelIndex];
-  group.priority_1_channel = image[l::kPriority1Channel];
-  group.priority_2_channel = image[l::kPriority2Channel];
-  group.emergency_channel_number = image[l::kEmergencyChannelNumber];
+  group.first_channel_index = image[l::kFirstChannelIndex.at];
+  group.last_channel_index = image[l::kLastChannelIndex.at];
+  group.priority_1_channel = image[l::kPriority1Channel.at];
+  group.priority_2_channel = image[l::kPriority2Channel.at];
+  group.emergency_channel_number = image[l::kEmergencyChannelNumber.at];
   const auto claimed = static_cast<std::uint8_t>(group.last_channel_index - group.first_channel_index + 1);
   group.channel_count = std::min<std::uint8_t>(claimed, kChannelCount);
   if (claimed > kChannelCount) {

@@ -31,21 +31,6 @@ void put_bytes(EepromImage& image, std::size_t address, std::span<const std::uin
   for (std::size_t i = 0; i < bytes.size(); ++i) put(image, address + i, bytes[i]);
 }
 
-void put_be16(EepromImage& image, std::size_t address, std::uint32_t value) {
-  image[address] = static_cast<std::uint8_t>(value >> 8);
-  image[address + 1] = static_cast<std::uint8_t>(value);
-}
-
-void put_be24(EepromImage& image, std::size_t address, std::uint32_t value) {
-  image[address] = static_cast<std::uint8_t>(value >> 16);
-  put_be16(image, address + 1, value);
-}
-
-void put_le16(EepromImage& image, std::size_t address, std::uint16_t value) {
-  image[address] = static_cast<std::uint8_t>(value);
-  image[address + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
 // Bytes whose fields are composed together below.
 static_assert(l::kKeyFunctions[0].at == l::kScramblerKey.at && l::kKeyFunctions[1].at == l::kKeyFunctions[2].at);
 static_assert(l::kRotaryScan.at == l::kVoiceScrambler.at && l::kRotaryScan.at == l::kAlwaysSet.at &&
@@ -58,23 +43,23 @@ void encode_initial_area(const ProgramData& data, EepromImage& image) {
   const InitialData& initial = data.initial;
   write_fields<codec::kInitialFields>(initial, image.bytes);
   // A damaged lot byte decodes to up to 165, which goes back as its first two digits.
-  image[l::kLotNumber] = pack_decimal_number(initial.lot_number);
-  std::copy(initial.serial_number.begin(), initial.serial_number.end(), &image[l::kSerialNumber]);
-  std::copy(initial.date_stamp.begin(), initial.date_stamp.end(), &image[l::kDateStamp]);
-  put_be24(image, l::kBandLimitHigh, initial.band_limit_high);
-  put_be24(image, l::kBandLimitLow, initial.band_limit_low);
-  put_be16(image, l::kBandConstant1, initial.band_constant_1);
-  put_be16(image, l::kBandConstant2, initial.band_constant_2);
-  put_be16(image, l::kBandConstant3, initial.band_constant_3);
-  put_be16(image, l::kBandConstant4, initial.band_constant_4);
+  image[l::kLotNumber.at] = pack_decimal_number(initial.lot_number);
+  std::copy(initial.serial_number.begin(), initial.serial_number.end(), &image[l::kSerialNumber.at]);
+  std::copy(initial.date_stamp.begin(), initial.date_stamp.end(), &image[l::kDateStamp.at]);
+  l::write_be<l::kBandLimitHigh>(image.bytes, initial.band_limit_high);
+  l::write_be<l::kBandLimitLow>(image.bytes, initial.band_limit_low);
+  l::write_be<l::kBandConstant1>(image.bytes, initial.band_constant_1);
+  l::write_be<l::kBandConstant2>(image.bytes, initial.band_constant_2);
+  l::write_be<l::kBandConstant3>(image.bytes, initial.band_constant_3);
+  l::write_be<l::kBandConstant4>(image.bytes, initial.band_constant_4);
   // Any other value leaves the byte as it was.
   if (initial.over_the_air_kill < l::kOverTheAirKillCodes.size()) {
-    image[l::kOverTheAirKill] = l::kOverTheAirKillCodes[initial.over_the_air_kill];
+    image[l::kOverTheAirKill.at] = l::kOverTheAirKillCodes[initial.over_the_air_kill];
   }
-  for (const auto& fixed : l::kFixedBytes) image[fixed.address] = fixed.value;
-  image[l::kAPosition] = data.common.a_position;
-  image[l::kEmergencyBeep] = data.dtmf.emergency_beep;
-  image[l::kEmergencySwTimer] = data.dtmf.emergency_sw_timer;
+  for (const auto& fixed : l::kFixedBytes) image[fixed.where.at] = fixed.value;
+  image[l::kAPosition.at] = data.common.a_position;
+  image[l::kEmergencyBeep.at] = data.dtmf.emergency_beep;
+  image[l::kEmergencySwTimer.at] = data.dtmf.emergency_sw_timer;
 }
 
 void encode_memory_channel_mask(ProgramData& data, EepromImage& image) {
@@ -88,7 +73,7 @@ void encode_memory_channel_mask(ProgramData& data, EepromImage& image) {
     }
   }
   data.scan.memory_channel_mask = mask;
-  put_le16(image, l::kMemoryChannelMask, mask);
+  l::write_le<l::kMemoryChannelMask>(image.bytes, mask);
 }
 
 void encode_common_area(ProgramData& data, EepromImage& image) {
@@ -96,8 +81,8 @@ void encode_common_area(ProgramData& data, EepromImage& image) {
   encode_memory_channel_mask(data, image);
   write_fields<codec::kCommonFields>(common, image.bytes);
   if (common.battery_save_enable == 0) common.on_time = 0;
-  image[l::kOnTime] = common.on_time;
-  image[l::kScanResumeTime] = common.scan_resume_time == l::kScanResumeTimeMax
+  image[l::kOnTime.at] = common.on_time;
+  image[l::kScanResumeTime.at] = common.scan_resume_time == l::kScanResumeTimeMax
                                   ? l::kScanResumeTimeMax
                                   : static_cast<std::uint8_t>(common.scan_resume_time + 1);
 
@@ -107,8 +92,8 @@ void encode_common_area(ProgramData& data, EepromImage& image) {
   for (std::size_t i = 0; i < dtmf.spare_flags.size(); ++i) spare |= (dtmf.spare_flags[i] & 1u) << i;
   image[l::kTxToneEnable.at] = place(dtmf.tx_tone_enable, l::kTxToneEnable) | place(spare, l::kSpareFlags);
   for (std::size_t i = 0; i < l::kIdMemoryCount; ++i) {
-    pack_id_memory(id_memory(dtmf, i), std::span<std::uint8_t, l::kIdMemoryBytes>(
-                                           &image[l::kIdMemories + i * l::kIdMemoryBytes], l::kIdMemoryBytes));
+    pack_id_memory(id_memory(dtmf, i),
+                   std::span<std::uint8_t, l::kIdMemoryBytes>(&image[l::kIdMemories[i].at], l::kIdMemoryBytes));
   }
 
   const SideKeyData& keys = data.side_keys;
@@ -123,46 +108,47 @@ void encode_common_area(ProgramData& data, EepromImage& image) {
 
   if (data.selcall.user_tones_set != 255) {
     std::copy(data.selcall.user_tone_frequency.begin(), data.selcall.user_tone_frequency.end(),
-              &image[l::kUserToneFrequencies]);
+              &image[l::kUserToneFrequencies.at]);
   }
 }
 
-void put_tone_pattern(EepromImage& image, std::size_t address, double scaled_frequency) {
+static_assert(kTonePatternBytes == l::kTonePatternBytes);
+
+void put_tone_pattern(EepromImage& image, const l::Register& where, double scaled_frequency) {
   const auto pattern = square_wave_pattern(round_half_up(scaled_frequency) / 10.0);
-  std::copy(pattern.begin(), pattern.end(), &image[address]);
+  std::copy(pattern.begin(), pattern.end(), &image[where.at]);
 }
 
 void encode_tone_area(const ProgramData& data, EepromImage& image) {
   const TwoToneData& two_tone = data.two_tone;
   const TwoToneScaling scaling = scale_two_tone(two_tone.a_tone_frequency, two_tone.b_tone_frequency);
   // Only the low 8 bits of m - 1 fit; pages keep m within 1..7.
-  image[l::kPatternMultiplier] = static_cast<std::uint8_t>(scaling.multiplier - 1);
-  put_be16(image, l::kAToneFrequency, two_tone.a_tone_frequency);
+  image[l::kPatternMultiplier.at] = static_cast<std::uint8_t>(scaling.multiplier - 1);
+  l::write_be<l::kAToneFrequency>(image.bytes, two_tone.a_tone_frequency);
   put_tone_pattern(image, l::kATonePattern, scaling.scaled_a);
-  put_be16(image, l::kBToneFrequency, two_tone.b_tone_frequency);
+  l::write_be<l::kBToneFrequency>(image.bytes, two_tone.b_tone_frequency);
   put_tone_pattern(image, l::kBTonePattern, scaling.scaled_b);
-  put_le16(image, l::kAToneLength, two_tone.a_tone_length);
-  put_le16(image, l::kGapLength, two_tone.gap_length);
-  put_le16(image, l::kBToneLength, two_tone.b_tone_length);
-  put_le16(image, l::kGroupToneLength, two_tone.group_tone_length);
+  l::write_le<l::kAToneLength>(image.bytes, two_tone.a_tone_length);
+  l::write_le<l::kGapLength>(image.bytes, two_tone.gap_length);
+  l::write_le<l::kBToneLength>(image.bytes, two_tone.b_tone_length);
+  l::write_le<l::kGroupToneLength>(image.bytes, two_tone.group_tone_length);
 
   const BurstToneData& burst = data.burst_tone;
   const BurstPhaseStep step = burst_phase_step(burst.frequency);
-  put_le16(image, l::kBurstFrequency, burst.frequency);
-  image[l::kBurstPhaseFraction] = step.fraction;
-  image[l::kBurstPhaseWhole] = step.whole;
+  l::write_le<l::kBurstFrequency>(image.bytes, burst.frequency);
+  l::write_le<l::kBurstPhaseStep>(image.bytes, std::uint32_t{step.whole} << 8 | step.fraction);
   write_fields<codec::kBurstToneFields>(burst, image.bytes);
 }
 
 using LongCodeBytes = std::span<std::uint8_t, mb::kLongCodeBytes>;
 using ShortCodeBytes = std::span<std::uint8_t, mb::kShortCodeBytes>;
 
-LongCodeBytes long_code_at(std::span<std::uint8_t, mb::kBodyBytes> body, std::size_t offset) {
-  return body.subspan(offset).first<mb::kLongCodeBytes>();
+LongCodeBytes long_code_at(std::span<std::uint8_t, mb::kBodyBytes> body, const l::Register& code) {
+  return body.subspan(code.at).first<mb::kLongCodeBytes>();
 }
 
-ShortCodeBytes short_code_at(std::span<std::uint8_t, mb::kBodyBytes> body, std::size_t offset) {
-  return body.subspan(offset).first<mb::kShortCodeBytes>();
+ShortCodeBytes short_code_at(std::span<std::uint8_t, mb::kBodyBytes> body, const l::Register& code) {
+  return body.subspan(code.at).first<mb::kShortCodeBytes>();
 }
 
 // The 56 bytes of a menu block before its tags.
@@ -198,7 +184,7 @@ std::size_t encode_two_tone_block(const ProgramData& data, EepromImage& image) {
   std::fill_n(block.begin() + mb::kTwoToneUnusedCodes, mb::kTwoToneUnusedCodeBytes, l::kErased);
   std::fill_n(block.begin() + mb::kTwoToneTail, mb::kTwoToneTailBytes, l::kErased);
   std::copy(block.begin(), block.end(), &image[start]);
-  std::copy(l::kTwoToneEntry.begin(), l::kTwoToneEntry.end(), &image[l::kDirectory]);
+  std::copy(l::kTwoToneEntry.begin(), l::kTwoToneEntry.end(), &image[l::kDirectory.at]);
   return start + block.size();
 }
 
@@ -240,7 +226,7 @@ std::size_t put_tags(const SelcallData& selcall, const TagOrder& order, std::siz
 std::size_t encode_menu_block(const ProgramData& data, const TagOrder& tags, std::size_t record,
                               std::size_t entry_index, std::size_t address, EepromImage& image) {
   const SelcallMenu& menu = data.selcall_menus[record];
-  const std::size_t entry = l::kDirectory + entry_index * l::kDirectoryEntrySize;
+  const std::size_t entry = l::kDirectory.at + entry_index * l::kDirectoryEntrySize;
   std::array<std::uint8_t, l::kDirectoryEntrySize> entry_bytes{};
   entry_bytes[l::entry::kBlock] = static_cast<std::uint8_t>(address / kBlockSize);
   write_fields<codec::kMenuSelectFlags>(menu, entry_bytes);
@@ -271,7 +257,7 @@ std::size_t encode_selcall_menus(const ProgramData& data, EepromImage& image) {
     address = encode_menu_block(data, tags, record, entry, address, image);
   }
   for (; entry < l::kDirectoryClearedEntries; ++entry) {
-    std::fill_n(&image[l::kDirectory + entry * l::kDirectoryEntrySize], l::kDirectoryEntrySize, l::kErased);
+    std::fill_n(&image[l::kDirectory.at + entry * l::kDirectoryEntrySize], l::kDirectoryEntrySize, l::kErased);
   }
   return address;
 }
@@ -289,12 +275,10 @@ std::array<std::uint8_t, cb::kBytes> channel_block(ProgramData& data, ChannelDat
                                data.selcall_menus[menu_record].tx_id_number[0] != '\0';
 
   std::array<std::uint8_t, cb::kBytes> block{};
-  block[cb::kRxFrequency] = static_cast<std::uint8_t>(channel.rx_frequency >> 8);
-  block[cb::kRxFrequency + 1] = static_cast<std::uint8_t>(channel.rx_frequency);
-  block[cb::kRxTone] = tone_byte(channel.rx_tone_type, channel.rx_tone_code);
-  block[cb::kTxFrequency] = static_cast<std::uint8_t>(channel.tx_frequency >> 8);
-  block[cb::kTxFrequency + 1] = static_cast<std::uint8_t>(channel.tx_frequency);
-  block[cb::kTxTone] = tone_byte(channel.tx_tone_type, channel.tx_tone_code);
+  l::write_be<cb::kRxFrequency>(block, channel.rx_frequency);
+  block[cb::kRxTone.at] = tone_byte(channel.rx_tone_type, channel.rx_tone_code);
+  l::write_be<cb::kTxFrequency>(block, channel.tx_frequency);
+  block[cb::kTxTone.at] = tone_byte(channel.tx_tone_type, channel.tx_tone_code);
   write_fields<codec::kChannelFields>(channel, block);
 
   // With two tone the code 0 is TWO TONE (or no selcall) and menus count from 1.
@@ -307,12 +291,12 @@ std::array<std::uint8_t, cb::kBytes> channel_block(ProgramData& data, ChannelDat
   block[cb::kMenuCode.at] |= place(menu_code, cb::kMenuCode);
   const bool phase_differs = channel.tx_tone_type == kToneDcs && channel.tx_dcs_phase != data.initial.rx_dcs_phase;
   block[cb::kTxDcsPhaseDiffers.at] |= place(phase_differs, cb::kTxDcsPhaseDiffers);
-  std::copy(channel.channel_tag.begin(), channel.channel_tag.end(), block.begin() + cb::kChannelTag);
+  std::copy(channel.channel_tag.begin(), channel.channel_tag.end(), block.begin() + cb::kChannelTag.at);
   return block;
 }
 
 void encode_channels(ProgramData& data, EepromImage& image, std::size_t address) {
-  image[l::kFirstChannelBlock] = static_cast<std::uint8_t>(address / kBlockSize);
+  image[l::kFirstChannelBlock.at] = static_cast<std::uint8_t>(address / kBlockSize);
   if (data.group_count > 0) {
     ChannelGroup& group = data.group;
     const std::size_t count = std::min<std::size_t>(group.channel_count, kChannelCount);
@@ -320,14 +304,14 @@ void encode_channels(ProgramData& data, EepromImage& image, std::size_t address)
       put_bytes(image, address, channel_block(data, group.channels[i]));
     }
     const bool scanning = data.scan.scan_type != SCAN_DISABLE;
-    image[l::kGroupReserved] = 0;
-    image[l::kFirstChannelIndex] = 0;
-    image[l::kLastChannelIndex] = static_cast<std::uint8_t>(group.channel_count - 1);
-    image[l::kPriority1Channel] = scanning ? group.priority_1_channel : l::kErased;
-    image[l::kPriority2Channel] = scanning ? group.priority_2_channel : l::kErased;
-    image[l::kEmergencyChannelNumber] = group.emergency_channel_number;
+    image[l::kGroupReserved.at] = 0;
+    image[l::kFirstChannelIndex.at] = 0;
+    image[l::kLastChannelIndex.at] = static_cast<std::uint8_t>(group.channel_count - 1);
+    image[l::kPriority1Channel.at] = scanning ? group.priority_1_channel : l::kErased;
+    image[l::kPriority2Channel.at] = scanning ? group.priority_2_channel : l::kErased;
+    image[l::kEmergencyChannelNumber.at] = group.emergency_channel_number;
   }
-  image[l::kGroupCount] = static_cast<std::uint8_t>(data.group_count);
+  image[l::kGroupCount.at] = static_cast<std::uint8_t>(data.group_count);
 }
 
 }  // namespace

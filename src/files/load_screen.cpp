@@ -31,7 +31,7 @@ constexpr std::array<int, 5> kListColumns = {7, 21, 35, 49, 63};
 constexpr std::size_t kListMax = 9 * kListColumns.size();
 
 // This radio's data carries 2 in the data-type byte.
-constexpr std::size_t kDataTypeAddress = layout::kDataType;
+constexpr std::size_t kDataTypeAddress = layout::kDataType.at;
 constexpr std::uint8_t kThisRadiosData = layout::kDataTypeValue;
 
 // The header: labels left of the values at column 42, one row per text

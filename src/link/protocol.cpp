@@ -240,7 +240,7 @@ int read_image(RadioLink& link, EepromImage& image, const ProgressReport& progre
         }
         if (progress) progress(block_percent(static_cast<int>(block)));
         // Byte 14 reading erased means the radio's data cannot be read.
-        if (image[layout::kModelCode] == layout::kErased) return LINK_FAILED;
+        if (image[layout::kModelCode.at] == layout::kErased) return LINK_FAILED;
         break;
       }
       report_retry(link, "read block", address, attempt, *fault);
@@ -258,8 +258,8 @@ BlockSet blocks_from(std::size_t first_block) {
 }
 
 int write_image(RadioLink& link, const EepromImage& image, bool full, const ProgressReport& progress) {
-  // Normal mode leaves the factory area, blocks 0..3, as the radio has it.
-  return write_blocks(link, image, blocks_from(full ? 0 : 4), progress);
+  // Normal mode leaves the factory's initial area as the radio has it.
+  return write_blocks(link, image, blocks_from(full ? 0 : layout::kInitialAreaBlocks), progress);
 }
 
 int write_blocks(RadioLink& link, const EepromImage& image, const BlockSet& blocks, const ProgressReport& progress) {

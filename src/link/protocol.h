@@ -79,9 +79,9 @@ int read_radio_byte(RadioLink& link, std::uint16_t address, std::uint8_t& value)
 int write_radio_byte(RadioLink& link, std::uint16_t address, std::uint8_t value);
 
 // All 128 blocks, each read twice until both readings agree. Blocks are stored
-// as they are confirmed; a radio whose byte 14 reads 0xFF ends the read.
+// as they are confirmed; a radio whose model code byte reads 0xFF ends the read.
 int read_image(RadioLink& link, EepromImage& image, const ProgressReport& progress);
-// Blocks 0..127 (full) or 4..127, each read back and compared after writing.
+// All blocks (full) or those after the initial area, each read back and compared after writing.
 int write_image(RadioLink& link, const EepromImage& image, bool full, const ProgressReport& progress);
 
 // A choice of blocks, by block number.

@@ -18,21 +18,21 @@ struct IdentityCheck {
   std::uint8_t (*expected)(const InitialData&);
 };
 constexpr IdentityCheck kIdentityChecks[] = {
-    {l::kModelCode, 0xFF, [](const InitialData& i) { return i.model_code; }},
-    {l::kStepCode, 0xFF, [](const InitialData& i) { return i.step_code; }},
+    {l::kModelCode.at, 0xFF, [](const InitialData& i) { return i.model_code; }},
+    {l::kStepCode.at, 0xFF, [](const InitialData& i) { return i.step_code; }},
     {l::kFrequencyRange.at, (1u << l::kFrequencyRange.width) - 1u,
      [](const InitialData& i) { return static_cast<std::uint8_t>(i.frequency_range & 0xFF); }},
 };
 
 // Bytes that read 0xFF make a read unusable.
-constexpr std::uint16_t kSanityAddresses[] = {l::kModelCode, l::kFrequencyRange.at, l::kOverTheAirKill,
-                                               l::kFirstChannelBlock};
-constexpr std::uint16_t kDataTypeAddress = l::kDataType;
+constexpr std::uint16_t kSanityAddresses[] = {l::kModelCode.at, l::kFrequencyRange.at, l::kOverTheAirKill.at,
+                                               l::kFirstChannelBlock.at};
+constexpr std::uint16_t kDataTypeAddress = l::kDataType.at;
 constexpr std::uint8_t kThisRadiosDataType = l::kDataTypeValue;
-constexpr std::uint16_t kMultiplierAddress = l::kPatternMultiplier;
+constexpr std::uint16_t kMultiplierAddress = l::kPatternMultiplier.at;
 constexpr std::size_t kSerialNumberBytes = l::kSerialNumberBytes;
-// Blocks 0..3, the factory's initial area, which the normal mode leaves to the radio.
-constexpr std::size_t kInitialAreaBlocks = 4;
+// The factory's initial area, which the normal mode leaves to the radio.
+constexpr std::size_t kInitialAreaBlocks = l::kInitialAreaBlocks;
 
 }  // namespace
 

@@ -20,8 +20,9 @@ int run_read_radio(Screen& screen, ProgramData& data, RadioLink& link);
 
 // PROGRAM RADIO: encodes `data` into data.image and writes it over `link`.
 // Normal mode (initial_setup false, the main menu) checks the radio's model,
-// step code and range first and writes bytes 62 and 59 and blocks 4..127;
-// initial setup mode writes all 128 blocks unchecked. 0 = written and
+// step code and range first and writes the data type and two-tone multiplier
+// bytes and the blocks after the initial area; initial setup mode writes all
+// blocks unchecked. 0 = written and
 // verified (or no channel group), 1 = abandoned at the connect instructions,
 // -1 = failed. The port is closed when it returns.
 int run_program_radio(Screen& screen, ProgramData& data, RadioLink& link, bool initial_setup);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/catalogues.h"
+#include "data/messages.h"
 
 namespace kv570 {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "console/catalogues.h"
 #include "data/defaults.h"
+#include "data/messages.h"
 #include "data/tone_tables.h"
 #include "model/channel_frequency.h"
 #include "model/scan_rules.h"

@@ -1,6 +1,6 @@
 #include "model/common_rules.h"
 
-#include "console/catalogues.h"
+#include "data/messages.h"
 
 namespace kv570 {
 

@@ -10,7 +10,7 @@ namespace {
 // two-tone area is always taken, a channel group of 16 blocks and one block
 // for each channel.
 constexpr int kEepromBytes = static_cast<int>(kImageSize);
-constexpr int kFixedBytes = layout::kAToneFrequency;
+constexpr int kFixedBytes = layout::kAToneFrequency.at;
 constexpr int kChannelBytes = static_cast<int>(kBlockSize);
 constexpr int kChannelGroupBytes = static_cast<int>(kChannelCount) * kChannelBytes;
 constexpr int kUndefinedMenuEstimate = 60;

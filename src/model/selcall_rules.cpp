@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "console/catalogues.h"
 #include "data/defaults.h"
+#include "data/messages.h"
 #include "data/tag_pool.h"
 #include "model/side_key_rules.h"
 

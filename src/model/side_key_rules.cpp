@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/catalogues.h"
+#include "data/messages.h"
 
 namespace kv570 {
 

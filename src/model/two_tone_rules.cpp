@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "codec/tone_signals.h"
-#include "console/catalogues.h"
+#include "data/messages.h"
 
 namespace kv570 {
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "codec/codec.h"
+#include "codec/image_layout.h"
 #include "console/catalogues.h"
 #include "files/rom_format.h"
 #include "link/radio_operations.h"
@@ -188,9 +189,11 @@ struct RadioOutcome {
 std::string plan_text(const WritePlan& plan) {
   const std::size_t blocks = plan.blocks.count();
   std::string text = std::to_string(blocks) + (blocks == 1 ? " block" : " blocks");
-  if (plan.data_type && plan.multiplier) return text + " and bytes 62 and 59";
-  if (plan.data_type) return text + " and byte 62";
-  if (plan.multiplier) return text + " and byte 59";
+  const std::string data_type = std::to_string(layout::kDataType.at);
+  const std::string multiplier = std::to_string(layout::kPatternMultiplier.at);
+  if (plan.data_type && plan.multiplier) return text + " and bytes " + data_type + " and " + multiplier;
+  if (plan.data_type) return text + " and byte " + data_type;
+  if (plan.multiplier) return text + " and byte " + multiplier;
   return text;
 }
 

@@ -84,7 +84,7 @@ EepromImage customer_radio() {
   encode_image(data, data.image);
   for (std::size_t a = 0; a < 8; ++a) data.image[a] = static_cast<std::uint8_t>(0x10 + a);
   data.image[31] |= 0x0F;
-  data.image[layout::kPatternMultiplier] ^= 0x0F;
+  data.image[layout::kPatternMultiplier.at] ^= 0x0F;
   return data.image;
 }
 
@@ -325,9 +325,9 @@ TEST(TechniciansDay, ReadEditSaveEraseLoadAndProgramTheRadio) {
   EepromImage radio_after{};
   ASSERT_NO_FATAL_FAILURE(desk.radio_after(radio_after));
   ASSERT_NE(saved[31], radio_before[31]) << "the check below would not tell blocks 0 to 3 apart";
-  ASSERT_NE(saved[layout::kPatternMultiplier], radio_before[layout::kPatternMultiplier]);
+  ASSERT_NE(saved[layout::kPatternMultiplier.at], radio_before[layout::kPatternMultiplier.at]);
   for (std::size_t a = 0; a < kImageSize; ++a) {
-    const bool from_file = a >= kInitialAreaEnd || a == layout::kPatternMultiplier || a == layout::kDataType;
+    const bool from_file = a >= kInitialAreaEnd || a == layout::kPatternMultiplier.at || a == layout::kDataType.at;
     EXPECT_EQ(radio_after[a], from_file ? saved[a] : radio_before[a]) << "byte " << a;
   }
 }
@@ -378,10 +378,10 @@ TEST(InitialSetupInTerminal, ProgramWritesAllBlocksWithTheNewLotAndSerialNumber)
 
   EepromImage radio_after{};
   ASSERT_NO_FATAL_FAILURE(desk.radio_after(radio_after));
-  EXPECT_EQ(radio_after[layout::kLotNumber], 0x99);
-  EXPECT_EQ(radio_after[layout::kSerialNumber], 0x65);
-  EXPECT_EQ(radio_after[layout::kSerialNumber + 1], 0x43);
-  EXPECT_EQ(radio_after[layout::kSerialNumber + 2], 0x21);
+  EXPECT_EQ(radio_after[layout::kLotNumber.at], 0x99);
+  EXPECT_EQ(radio_after[layout::kSerialNumber.at], 0x65);
+  EXPECT_EQ(radio_after[layout::kSerialNumber.at + 1], 0x43);
+  EXPECT_EQ(radio_after[layout::kSerialNumber.at + 2], 0x21);
   for (std::size_t a = 0; a < kImageSize; ++a) {
     EXPECT_TRUE(radio_after[a] == expected[a] || radio_after[a] == expected_later[a])
         << "byte " << a << ": " << int{radio_after[a]} << " instead of " << int{expected[a]};

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/catalogues.h"
+#include "data/messages.h"
 #include "model/selcall_rules.h"
 #include "support/program_fixture.h"
 
