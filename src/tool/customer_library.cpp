@@ -152,9 +152,8 @@ class BestFiles {
 void take_radio_identity(ProgramData& data, const ProgramData& from) {
   data.initial.serial_number = from.initial.serial_number;
   data.initial.date_stamp = from.initial.date_stamp;
-  for (std::size_t i = 0; i < 3; ++i) {
-    data.image[layout::kSerialNumber + i] = from.image[layout::kSerialNumber + i];
-    data.image[layout::kDateStamp + i] = from.image[layout::kDateStamp + i];
+  for (const layout::Register& r : {layout::kSerialNumber, layout::kDateStamp}) {
+    for (std::size_t i = r.at; i < std::size_t{r.at} + r.bytes; ++i) data.image[i] = from.image[i];
   }
 }
 
