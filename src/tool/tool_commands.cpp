@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <string_view>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -47,41 +51,79 @@ std::tm local_time(std::time_t moment) {
 // The percentage of a transfer as a bar on standard error, when that is a
 // terminal. It is drawn again only when the percentage shown changes: a
 // console that redraws slowly (Windows, wine) would otherwise slow the transfer.
+// The bar on standard error while a radio is read or written. It is drawn
+// by a thread of its own, so that a slow console (Windows' is, a redraw
+// costs tens of milliseconds under wine) never holds up the link's timing:
+// the link only hands over the latest percentage, and each redraw shows the
+// latest one that differs from what is shown.
 class ProgressBar {
  public:
-  ProgressBar(ToolContext& context, const char* what) : context_(context), what_(what) {}
+  ProgressBar(ToolContext& context, const char* what) : context_(context), what_(what) {
+    if (context_.progress_bar) drawer_ = std::thread([this] { draw_until_finished(); });
+  }
   ~ProgressBar() { finish(); }
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
 
   ProgressReport report() {
     return [this](int percent) {
-      if (!context_.progress_bar || (shown_ && percent == shown_percent_)) return;
-      constexpr int kWidth = 40;
-      const int filled = std::clamp(percent, 0, 100) * kWidth / 100;
-      char figure[8];
-      std::snprintf(figure, sizeof figure, "%3d%%", percent);
-      // One write a redraw: an unbuffered stream (standard error on Windows)
-      // would otherwise hand the console each character alone.
-      const std::string line = "\r" + std::string(what_) + " [" + std::string(static_cast<std::size_t>(filled), '#') +
-                               std::string(static_cast<std::size_t>(kWidth - filled), '.') + "] " + figure;
-      std::fwrite(line.data(), 1, line.size(), context_.err);
-      std::fflush(context_.err);
-      shown_ = true;
-      shown_percent_ = percent;
+      if (!drawer_.joinable()) return;
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        latest_ = percent;
+      }
+      changed_.notify_one();
     };
   }
 
   void finish() {
-    if (shown_) std::fputc('\n', context_.err);
-    shown_ = false;
+    if (!drawer_.joinable()) return;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      finished_ = true;
+    }
+    changed_.notify_one();
+    drawer_.join();
   }
 
  private:
+  void draw_until_finished() {
+    std::optional<int> shown;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return finished_ || latest_ != shown; });
+      if (latest_ != shown) {
+        shown = latest_;
+        lock.unlock();
+        draw(*shown);
+        lock.lock();
+        continue;
+      }
+      if (finished_) break;
+    }
+    if (shown) std::fputc('\n', context_.err);
+  }
+
+  void draw(int percent) {
+    constexpr int kWidth = 40;
+    const int filled = std::clamp(percent, 0, 100) * kWidth / 100;
+    char figure[8];
+    std::snprintf(figure, sizeof figure, "%3d%%", percent);
+    // One write a redraw: an unbuffered stream (standard error on Windows)
+    // would otherwise hand the console each character alone.
+    const std::string line = "\r" + std::string(what_) + " [" + std::string(static_cast<std::size_t>(filled), '#') +
+                             std::string(static_cast<std::size_t>(kWidth - filled), '.') + "] " + figure;
+    std::fwrite(line.data(), 1, line.size(), context_.err);
+    std::fflush(context_.err);
+  }
+
   ToolContext& context_;
   const char* what_;
-  bool shown_ = false;
-  int shown_percent_ = 0;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::optional<int> latest_;  // the percentage last reported
+  bool finished_ = false;
+  std::thread drawer_;
 };
 
 // A link failure, or only the reason when the port could not be opened.
