@@ -78,12 +78,14 @@ int main(int argc, char** argv) {
                          "devices; default 1); read and write take it twice, for a radio on each")
             ->check(CLI::IsMember({1, 2}))
             ->expected(1)
+            ->allow_extra_args(false)
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     command
         ->add_option("--device", devices,
                      "the serial device of the radio, in place of --port; read and write take it again for each\n"
                      "further radio, all worked at the same time")
         ->expected(1)
+        ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->excludes(port_option);
     command->add_option("--trace", trace_path,
@@ -125,6 +127,7 @@ int main(int argc, char** argv) {
   read->add_option("--comment", read_options.comments, "a COMMENT line of the customer header (up to 4 times)")
       ->check(kHeaderText)
       ->expected(1)
+      ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   read->add_flag("--force", read_options.force, "take data that is not KV570 data");
   read->add_flag("--json", read_options.json, "print the file written, the serial number and the time taken as JSON");
