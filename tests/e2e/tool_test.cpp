@@ -331,6 +331,11 @@ TEST(Tool, FourRadiosAtOnceWhileOneFails) {
         << log;
   }
   EXPECT_EQ(results[2]["result"], "VERIFY ERROR");
+  EXPECT_NE(run.standard_error.find("kv570-tool: " + radios.sims[2]->device + ": VERIFY ERROR after " +
+                                    std::to_string(results[2]["blocks_verified"].get<int>()) + " blocks; backup " +
+                                    results[2]["backup"].get<std::string>() + "\n"),
+            std::string::npos)
+      << run.standard_error;
   EXPECT_GT(results[2]["blocks_verified"], 0);
   EXPECT_LT(results[2]["blocks_verified"], 124);
   for (std::size_t i = 0; i < 4; ++i) {
