@@ -661,12 +661,13 @@ int write_on_every_port(ToolContext& context, const WriteOptions& options, const
         status = std::max<int>(status, TOOL_RADIO_OR_FILE_FAILED);
       }
       clear_interruption_note(port);
-      if (outcome.status != TOOL_DONE && outcome.radio_written && !outcome.backup_path.empty()) {
-        // Told again below the other ports' messages: where the failed radio's program is.
+      if (outcome.status != TOOL_DONE && outcome.radio_written) {
+        // Told again below the other ports' messages: how far the failed radio got, and its backup.
         ToolContext named = context;
         named.port_name = name;
         report(named, outcome.result + " after " + std::to_string(outcome.blocks_verified) +
-                          (outcome.blocks_verified == 1 ? " block" : " blocks") + "; backup " + outcome.backup_path);
+                          (outcome.blocks_verified == 1 ? " block" : " blocks") +
+                          (outcome.backup_path.empty() ? "; no backup" : "; backup " + outcome.backup_path));
       }
       if (outcome.radio_written && outcome.serial_number) {
         written.push_back({first_radio + port, *outcome.serial_number,
