@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 
 namespace kv570 {
@@ -22,8 +23,9 @@ constexpr std::size_t kPathRoom = 4096;
 constexpr std::size_t kTextRoom = 1024;
 constexpr std::array<int, 3> kInterruptions = {SIGINT, SIGTERM, SIGHUP};
 
-// A slot is claimed (kFilling) by one thread, filled, then published (kUsed).
-enum SlotState : int { kFree = 0, kFilling = 1, kUsed = 2 };
+// A free slot is filled, then published (kUsed) for the handler. The threads
+// that note and forget files take turns; the handler never waits for them.
+enum SlotState : int { kFree = 0, kUsed = 1 };
 struct TemporarySlot {
   std::atomic<int> state{kFree};
   std::array<char, kPathRoom> path{};
@@ -32,6 +34,7 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the slot
 
 // Each port's radio writes one file at a time; a few slots leave room.
 std::array<TemporarySlot, 2 * kMaxGangPorts> g_temporaries;
+std::mutex g_temporaries_turn;
 
 struct Note {
   std::array<char, kPathRoom> log_path{};
@@ -120,9 +123,9 @@ void put_in_order_now() {
 
 void note_temporary_file(const std::string& path) {
   if (path.size() >= kPathRoom) return;
+  const std::lock_guard<std::mutex> turn(g_temporaries_turn);
   for (TemporarySlot& slot : g_temporaries) {
-    int free = kFree;
-    if (!slot.state.compare_exchange_strong(free, kFilling, std::memory_order_acquire)) continue;
+    if (slot.state.load(std::memory_order_relaxed) != kFree) continue;
     copy_text(path, slot.path);
     slot.state.store(kUsed, std::memory_order_release);
     return;
@@ -130,6 +133,7 @@ void note_temporary_file(const std::string& path) {
 }
 
 void forget_temporary_file(const std::string& path) {
+  const std::lock_guard<std::mutex> turn(g_temporaries_turn);
   for (TemporarySlot& slot : g_temporaries) {
     if (slot.state.load(std::memory_order_acquire) == kUsed && path == slot.path.data()) {
       slot.state.store(kFree, std::memory_order_release);
