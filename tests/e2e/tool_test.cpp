@@ -500,6 +500,13 @@ TEST(Tool, RefusalsAndFailuresHaveTheirExitStatus) {
       {"unknown command", {"--port", "2", "frobnicate"}, 2, "kv570-tool: unknown command frobnicate"},
       {"another step code", {"write", "--no-backup", "--device", mismatch.device, rom}, 1, ""},
       {"identity of one digit", {"write", "--id-from", "7", rom}, 1, "TX ID NUMBER 7: INPUT ERROR"},
+      {"read without a file", {"read", "--device", "/dev/kv570-absent-port"}, 2, "OUT or --output-dir"},
+      {"several ports for diff", {"diff", "--port", "1", "--port", "2", rom, "radio"}, 2, "only read and write"},
+      {"a port twice", {"write", "--device", "/dev/a", "--device", "/dev/a", rom}, 2, "a port is named twice"},
+      {"a trace of several ports",
+       {"--trace", folder.file("T.TXT"), "write", "--device", "/dev/a", "--device", "/dev/b", rom},
+       2,
+       "--trace takes one port"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
