@@ -451,7 +451,10 @@ class RadioWriter {
       failed(outcome, TOOL_RADIO_OR_FILE_FAILED, "no backup, radio not written");
       return false;
     }
-    // Told at once, so a run that is killed still says where the backup is.
+    // Told at once, so a run that is killed still says where the backup is;
+    // an interruption from now on names it too.
+    outcome.backup_path = name;
+    note_interruption(outcome);
     if (options_.json) {
       nlohmann::ordered_json j;
       if (!context_.port_name.empty()) j["port"] = context_.port_name;
@@ -461,7 +464,6 @@ class RadioWriter {
     } else {
       report(context_, "backup of the radio in " + name);
     }
-    outcome.backup_path = name;
     return true;
   }
 

@@ -389,6 +389,44 @@ TEST(Tool, FleetRoundsOnTwoPortsHandOutIdentitiesInPortOrder) {
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << log;
 }
 
+// Interrupted while two radios are written at once, the job log gets the
+// note of each: its port, how far it got and its backup.
+TEST(Tool, AnInterruptionLogsEveryPortsRadio) {
+  Folder folder;
+  // The last block's first writes read back wrong: the retries keep the writes going a while.
+  RadiosOnPorts radios(folder, {{"--bad-write", "127:3"}, {"--bad-write", "127:3"}});
+  ASSERT_TRUE(radios.started());
+  std::vector<std::string> arguments{tool_path(), "write", folder.save("FLEET.ROM", radio_program(0x00)), "--json",
+                                     "--all-blocks", "--backup-dir", folder.path, "--log", folder.file("JOB.LOG")};
+  arguments.insert(arguments.end(), radios.device_options.begin(), radios.device_options.end());
+  InteractiveRun run(arguments);
+  std::string output;
+  for (const std::size_t port : {0, 1}) {
+    const std::string named = "{\"port\":\"" + radios.sims[port]->device + "\",";
+    output = run.output_until(named);
+    ASSERT_NE(output.find(named), std::string::npos) << output;
+  }
+  const int status = run.end_with(SIGINT);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  const std::string log = file_contents(folder.file("JOB.LOG"));
+  std::istringstream lines(log);
+  for (std::size_t port = 0; port < 2; ++port) {
+    SCOPED_TRACE(port);
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line)) << log;
+    const std::string serial = "0001" + std::to_string(31 + port);
+    const std::string start = "  port " + radios.sims[port]->device + "  serial " + serial + "  id -  interrupted after ";
+    ASSERT_GT(line.size(), 19 + start.size()) << log;
+    EXPECT_EQ(line.substr(19, start.size()), start) << log;
+    const std::size_t backup_at = line.find("; backup ");
+    ASSERT_NE(backup_at, std::string::npos) << log;
+    const std::string backup = line.substr(backup_at + 9);
+    EXPECT_NE(output.find("\"serial\":\"" + serial + "\",\"backup\":\"" + backup + "\""), std::string::npos) << output;
+    EXPECT_TRUE(read_rom(backup).image == radio_program(static_cast<std::uint8_t>(0x31 + port)).image);
+  }
+  EXPECT_FALSE(std::getline(lines, output)) << log;
+}
+
 // Two radios read at once, each saved under its serial number as backups are named.
 TEST(Tool, SeveralRadiosAreReadIntoAFolder) {
   Folder folder;
