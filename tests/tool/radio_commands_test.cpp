@@ -432,7 +432,11 @@ TEST(GangWrite, FleetRoundsGiveEveryIdentityToOneRadio) {
   for (const std::string& text : {f.output(), log}) {
     std::istringstream lines(text);
     std::vector<std::string> outcomes;
-    for (std::string line; std::getline(lines, line);) outcomes.push_back(line.substr(21));
+    // The job log ends its lines in CR LF on Windows.
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      outcomes.push_back(line.substr(21));
+    }
     EXPECT_EQ(outcomes, expected) << text;
   }
   const std::string errors = f.errors();
