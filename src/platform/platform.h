@@ -36,6 +36,10 @@ std::string com_port_device(int selected_port);
 std::unique_ptr<Port> make_serial_port(const std::string& device, Clock& clock);
 
 bool is_terminal(std::FILE* stream);
+// Whether the terminal `stream` writes to moves its cursor on the ANSI
+// sequences (cursor up, erase), so lines can be redrawn in place; on Windows
+// the console is asked to take them.
+bool cursor_moves(std::FILE* stream);
 
 // Writes `text`, whose lines end in LF or CR LF, to a stream such as
 // standard output: as it is on Linux; on Windows with every line ending in

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace kv570 {
@@ -18,7 +19,8 @@ void put_in_order_when_interrupted();
 void put_in_order_now();
 
 // A temporary file of the tool, from its creation until it has its real
-// name or is removed. Forgetting a file not noted does nothing.
+// name or is removed. Forgetting a file not noted does nothing. Any thread
+// may note and forget files.
 void note_temporary_file(const std::string& path);
 void forget_temporary_file(const std::string& path);
 
@@ -35,10 +37,17 @@ class TemporaryFileScope {
   const std::string& path_;
 };
 
-// What an interruption now leaves: `log_line` added to the job log
+// The most radios written at once, one on each port; each has a note of its own.
+inline constexpr std::size_t kMaxGangPorts = 16;
+
+// What an interruption now leaves for the radio on port `port` (0 to
+// kMaxGangPorts - 1, in port order): `log_line` added to the job log
 // `log_path` (none when empty) and `message` on standard error; each text
-// complete with its line end. A later note replaces it.
-void set_interruption_note(const std::string& log_path, const std::string& log_line, const std::string& message);
-void clear_interruption_note();
+// complete with its line end. A later note of the same port replaces it;
+// the notes of all ports are left in port order. Each port's notes come
+// from one thread at a time.
+void set_interruption_note(const std::string& log_path, const std::string& log_line, const std::string& message,
+                           std::size_t port = 0);
+void clear_interruption_note(std::size_t port = 0);
 
 }  // namespace kv570

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <thread>
 
@@ -36,21 +37,118 @@ constexpr std::size_t kChannelTableFileMaxSize = 32 * 1024 * 1024;
 constexpr std::size_t kSettingsSheetMaxSize = 1024 * 1024;
 constexpr int kBackupAttempts = 99;
 
-void report(ToolContext& context, const std::string& text) {
-  std::fprintf(context.err, "kv570-tool: %s\n", text.c_str());
-}
+void report(ToolContext& context, const std::string& text);
 
 std::string words(int message) { return std::string(message_words(message)); }
 
-// std::localtime, as the tool runs on one thread; it is the same call on every system.
+// std::localtime, the same call on every system; the radios worked at once
+// ask for it from their threads, which take turns here.
 std::tm local_time(std::time_t moment) {
+  static std::mutex turns;
+  const std::lock_guard<std::mutex> turn(turns);
   const std::tm* parts = std::localtime(&moment);
   return parts != nullptr ? *parts : std::tm{};
 }
 
-// The percentage of a transfer as a bar on standard error, when that is a
-// terminal. It is drawn again only when the percentage shown changes: a
-// console that redraws slowly (Windows, wine) would otherwise slow the transfer.
+}  // namespace
+
+// The output of several radios worked at once: the messages, progress and
+// early lines of each port's thread, one at a time. On a terminal the
+// progress is one line per port, redrawn in place; otherwise a single line
+// names the ports when the work starts.
+class GangDisplay {
+ public:
+  GangDisplay(ToolContext& context, const char* work)
+      : context_(context),
+        lines_(context.ports.size()),
+        in_place_(context.progress_bar && cursor_moves(context.err)) {
+    for (const RadioPort& port : context.ports) width_ = std::max(width_, port.device.size());
+    if (in_place_) return;
+    std::string names;
+    for (const RadioPort& port : context.ports) names += (names.empty() ? "" : ", ") + port.device;
+    std::fprintf(context.err, "kv570-tool: %s %zu radios at once on %s\n", work, context.ports.size(), names.c_str());
+    std::fflush(context.err);
+  }
+  GangDisplay(const GangDisplay&) = delete;
+  GangDisplay& operator=(const GangDisplay&) = delete;
+
+  void progress(std::size_t port, const char* what, int percent) {
+    if (!in_place_) return;
+    constexpr int kWidth = 30;
+    const int filled = std::clamp(percent, 0, 100) * kWidth / 100;
+    char line[160];
+    std::snprintf(line, sizeof line, "%-*s  %s [%s%s] %3d%%", static_cast<int>(width_),
+                  context_.ports[port].device.c_str(), what,
+                  std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                  std::string(static_cast<std::size_t>(kWidth - filled), '.').c_str(), percent);
+    const std::lock_guard<std::mutex> turn(turn_);
+    if (lines_[port] == line) return;
+    lines_[port] = line;
+    erase();
+    draw();
+  }
+
+  // `text`, a whole line with its end, on `stream` (standard error or output).
+  void message(std::FILE* stream, const std::string& text) {
+    const std::lock_guard<std::mutex> turn(turn_);
+    erase();
+    std::fputs(text.c_str(), stream);
+    std::fflush(stream);
+    draw();
+  }
+
+  // The progress lines stay as they are; what follows is written below them.
+  void finish() {
+    const std::lock_guard<std::mutex> turn(turn_);
+    drawn_ = 0;
+    std::fill(lines_.begin(), lines_.end(), std::string());
+  }
+
+ private:
+  void erase() {
+    if (drawn_ == 0) return;
+    std::fprintf(context_.err, "\r\x1b[%zuA\x1b[J", drawn_);
+    drawn_ = 0;
+  }
+  void draw() {
+    if (!in_place_ || std::all_of(lines_.begin(), lines_.end(), [](const std::string& l) { return l.empty(); })) {
+      return;
+    }
+    for (const std::string& line : lines_) std::fprintf(context_.err, "%s\n", line.c_str());
+    std::fflush(context_.err);
+    drawn_ = lines_.size();
+  }
+
+  ToolContext& context_;
+  std::mutex turn_;
+  std::vector<std::string> lines_;
+  std::size_t width_ = 0;
+  std::size_t drawn_ = 0;
+  bool in_place_;
+};
+
+namespace {
+
+// A message on standard error; while several radios are worked, named by its port.
+void report(ToolContext& context, const std::string& text) {
+  const std::string line = "kv570-tool: " + (context.port_name.empty() ? "" : context.port_name + ": ") + text + "\n";
+  if (context.display != nullptr) {
+    context.display->message(context.err, line);
+  } else {
+    std::fputs(line.c_str(), context.err);
+  }
+}
+
+// A line on standard output at once (a backup's name), between the ports' other output.
+void print_now(ToolContext& context, const std::string& line) {
+  if (context.display != nullptr) {
+    context.display->message(context.out, line);
+  } else {
+    std::fputs(line.c_str(), context.out);
+    std::fflush(context.out);
+  }
+}
+
 // The bar on standard error while a radio is read or written. It is drawn
 // by a thread of its own, so that a slow console (Windows' is, a redraw
 // costs tens of milliseconds under wine) never holds up the link's timing:
@@ -59,7 +157,7 @@ std::tm local_time(std::time_t moment) {
 class ProgressBar {
  public:
   ProgressBar(ToolContext& context, const char* what) : context_(context), what_(what) {
-    if (context_.progress_bar) drawer_ = std::thread([this] { draw_until_finished(); });
+    if (context_.progress_bar && context_.display == nullptr) drawer_ = std::thread([this] { draw_until_finished(); });
   }
   ~ProgressBar() { finish(); }
   ProgressBar(const ProgressBar&) = delete;
@@ -67,6 +165,10 @@ class ProgressBar {
 
   ProgressReport report() {
     return [this](int percent) {
+      if (context_.display != nullptr) {
+        context_.display->progress(context_.port_index, what_, percent);
+        return;
+      }
       if (!drawer_.joinable()) return;
       {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -215,6 +317,23 @@ int lock_for_change(ToolContext& context, const std::string& path, FileLock& loc
 
 bool trace_incomplete(const ToolContext& context) { return context.trace_incomplete && context.trace_incomplete(); }
 
+// Saves `image` as a new file named as backups are (KV570-SERIAL-DATE-TIME.ROM)
+// in `folder` (empty: the current one); `name` is the file's name.
+bool save_by_serial(ToolContext& context, const std::string& folder, unsigned long serial_number,
+                    const FileInfo& header, const EepromImage& image, std::string& name) {
+  const std::string contents = write_rom_file(context.today, header, image);
+  const std::tm moment = local_time(context.now());
+  std::string failure;
+  for (int attempt = 1; attempt <= kBackupAttempts; ++attempt) {
+    name = (folder.empty() ? std::string() : folder + "/") + backup_file_name(serial_number, moment, attempt);
+    const FileCreation created = create_new_file(name, contents, failure);
+    if (created == FILE_CREATED) return true;
+    if (created != FILE_EXISTS) break;
+  }
+  report(context, failure);
+  return false;
+}
+
 // One radio of a write: what it was, what it got, and how it went.
 struct RadioOutcome {
   std::optional<unsigned long> serial_number;
@@ -252,8 +371,9 @@ std::string time_text(std::time_t moment) {
   return when;
 }
 
-std::string outcome_line(const RadioOutcome& outcome, std::time_t moment) {
-  return time_text(moment) + "  serial " + (outcome.serial_number ? serial_text(*outcome.serial_number) : "------") +
+// The outcome's line of the job log; with several radios at once, with its port.
+std::string outcome_line(const RadioOutcome& outcome, std::time_t moment, const std::string& port) {
+  return time_text(moment) + (port.empty() ? "" : "  port " + port) + "  serial " + (outcome.serial_number ? serial_text(*outcome.serial_number) : "------") +
          "  id " + (outcome.identity.empty() ? "-" : outcome.identity) + "  " + outcome.result + "\n";
 }
 
@@ -272,13 +392,16 @@ class JobLog {
   JobLog(std::string named, std::optional<std::tm> moment) : path_(std::move(named)), moment_(moment) {}
 
   bool add(ToolContext& context, const std::string& line, std::string& failure) {
+    const std::lock_guard<std::mutex> turn(turn_);
     if (!moment_) return path_.empty() || append_to_file(path_, line, failure);
     return create(context, line, failure);
   }
 
   // Where an interruption's line goes: the log, made now when it is the
-  // tool's own and has no line yet (empty when there is none, or it cannot be made).
+  // tool's own and has no line yet (empty when there is none, or it cannot
+  // be made). The radios of several ports ask at the same time.
   std::string path_for_notes(ToolContext& context) {
+    const std::lock_guard<std::mutex> turn(turn_);
     std::string failure;
     if (moment_ && !create(context, "", failure)) return {};
     return path_;
@@ -299,6 +422,7 @@ class JobLog {
     return false;
   }
 
+  std::mutex turn_;
   std::string path_;
   std::optional<std::tm> moment_;  // while the tool's own name is still to be made
 };
@@ -380,8 +504,11 @@ class RadioWriter {
                          (outcome.blocks_verified == 1 ? " block; " : " blocks; ") +
                          (outcome.backup_path.empty() ? "no backup" : "backup " + outcome.backup_path);
     // The bar's line is ended first.
-    set_interruption_note(log_.path_for_notes(context_), outcome_line(interrupted, context_.now()),
-                          std::string(context_.progress_bar ? "\n" : "") + "kv570-tool: " + interrupted.result + "\n");
+    set_interruption_note(log_.path_for_notes(context_), outcome_line(interrupted, context_.now(), context_.port_name),
+                          std::string(context_.progress_bar ? "\n" : "") + "kv570-tool: " +
+                              (context_.port_name.empty() ? "" : context_.port_name + ": ") + interrupted.result +
+                              "\n",
+                          context_.port_index);
   }
 
   RadioOutcome& finish(RadioOutcome& outcome, Micros started) {
@@ -423,30 +550,25 @@ class RadioWriter {
     for (RomText* text : header_texts(header)) text->fill(' ');
     constexpr std::string_view kBackupComment = "BACKUP BEFORE WRITE";
     std::copy(kBackupComment.begin(), kBackupComment.end(), header.comment[0].begin());
-    const std::string contents = write_rom_file(context_.today, header, held);
-    const std::tm moment = local_time(context_.now());
-    std::string failure;
-    for (int attempt = 1; attempt <= kBackupAttempts; ++attempt) {
-      const std::string name = (options_.backup_folder.empty() ? std::string() : options_.backup_folder + "/") +
-                               backup_file_name(*outcome.serial_number, moment, attempt);
-      const FileCreation created = create_new_file(name, contents, failure);
-      if (created == FILE_CREATED) {
-        // Told at once, so a run that is killed still says where the backup is.
-        if (options_.json) {
-          const nlohmann::ordered_json j = {{"serial", serial_text(*outcome.serial_number)}, {"backup", name}};
-          std::fprintf(context_.out, "%s\n", json_dump(j).c_str());
-          std::fflush(context_.out);
-        } else {
-          std::fprintf(context_.err, "kv570-tool: backup of the radio in %s\n", name.c_str());
-        }
-        outcome.backup_path = name;
-        return true;
-      }
-      if (created != FILE_EXISTS) break;
+    std::string name;
+    if (!save_by_serial(context_, options_.backup_folder, *outcome.serial_number, header, held, name)) {
+      failed(outcome, TOOL_RADIO_OR_FILE_FAILED, "no backup, radio not written");
+      return false;
     }
-    report(context_, failure);
-    failed(outcome, TOOL_RADIO_OR_FILE_FAILED, "no backup, radio not written");
-    return false;
+    // Told at once, so a run that is killed still says where the backup is;
+    // an interruption from now on names it too.
+    outcome.backup_path = name;
+    note_interruption(outcome);
+    if (options_.json) {
+      nlohmann::ordered_json j;
+      if (!context_.port_name.empty()) j["port"] = context_.port_name;
+      j["serial"] = serial_text(*outcome.serial_number);
+      j["backup"] = name;
+      print_now(context_, json_dump(j) + "\n");
+    } else {
+      report(context_, "backup of the radio in " + name);
+    }
+    return true;
   }
 
   ToolContext& context_;
@@ -458,9 +580,10 @@ class RadioWriter {
 // Seconds to the millisecond, so the same run prints the same text.
 double rounded_seconds(double seconds) { return std::round(seconds * 1000) / 1000; }
 
-std::string outcome_json(const RadioOutcome& outcome, std::time_t moment, bool trace_lost) {
+std::string outcome_json(const RadioOutcome& outcome, std::time_t moment, const std::string& port, bool trace_lost) {
   nlohmann::ordered_json j;
   j["time"] = time_text(moment);
+  if (!port.empty()) j["port"] = port;
   j["serial"] = outcome.serial_number ? nlohmann::ordered_json(serial_text(*outcome.serial_number)) : nullptr;
   j["id"] = outcome.identity.empty() ? nullptr : nlohmann::ordered_json(outcome.identity);
   j["result"] = outcome.result;
@@ -477,9 +600,10 @@ std::string outcome_json(const RadioOutcome& outcome, std::time_t moment, bool t
   return json_dump(j);
 }
 
-// Waits for Enter (true) or q or the end of the input (false).
-bool next_radio_connected(ToolContext& context, int radio) {
-  std::fprintf(context.err, "Connect radio %d and press Enter (q and Enter to stop): ", radio);
+// Asks for the next radio (`radios`: "radio 3") and waits for Enter (true)
+// or q or the end of the input (false).
+bool next_radio_connected(ToolContext& context, const std::string& radios) {
+  std::fprintf(context.err, "Connect %s and press Enter (q and Enter to stop): ", radios.c_str());
   std::fflush(context.err);
   std::string line;
   int c = 0;
@@ -490,6 +614,174 @@ bool next_radio_connected(ToolContext& context, int radio) {
     if (line.empty()) return false;
   }
   return line.empty() || (line[0] != 'q' && line[0] != 'Q');
+}
+
+// Runs `work(own_context, port)` for every port at the same time, each on a
+// thread of its own with a context of its own: its line, name and note.
+template <typename Work>
+void on_every_port(ToolContext& context, GangDisplay& display, const Work& work) {
+  std::vector<ToolContext> contexts(context.ports.size(), context);
+  std::vector<std::thread> threads;
+  for (std::size_t port = 0; port < contexts.size(); ++port) {
+    ToolContext& own = contexts[port];
+    own.ports.clear();
+    own.radio = context.ports[port].link;
+    own.port_name = context.ports[port].device;
+    own.port_index = port;
+    own.display = &display;
+    threads.emplace_back([&work, &own, port] { work(own, port); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  display.finish();
+}
+
+// One radio read and saved, and the line that tells it.
+struct ReadOutcome {
+  int status = TOOL_DONE;
+  std::string line;  // with its end; empty when the radio failed
+};
+
+ReadOutcome read_and_save(ToolContext& context, const ReadOptions& options) {
+  ReadOutcome outcome;
+  EepromImage image{};
+  const Micros started = context.radio->clock.now();
+  outcome.status = read_radio(context, image, options.force);
+  if (outcome.status != TOOL_DONE) return outcome;
+  const double seconds = static_cast<double>(context.radio->clock.now() - started) / static_cast<double>(kSecond);
+  FileInfo header{};
+  for (RomText* text : header_texts(header)) text->fill(' ');
+  std::copy_n(options.name.begin(), std::min(options.name.size(), kRomTextLength), header.name.begin());
+  for (std::size_t i = 0; i < options.comments.size() && i < header.comment.size(); ++i) {
+    const std::string& comment = options.comments[i];
+    std::copy_n(comment.begin(), std::min(comment.size(), kRomTextLength), header.comment[i].begin());
+  }
+  std::string path = options.path;
+  const bool saved = options.output_folder.empty()
+                         ? save_program(context, path, header, image, {options.force, nullptr})
+                         : save_by_serial(context, options.output_folder, image_serial_number(image), header, image, path);
+  if (!saved) {
+    outcome.status = TOOL_RADIO_OR_FILE_FAILED;
+    return outcome;
+  }
+  if (options.json) {
+    nlohmann::ordered_json j;
+    if (!context.port_name.empty()) j["port"] = context.port_name;
+    j["file"] = path;
+    j["serial"] = serial_text(image_serial_number(image));
+    j["kv570_data"] = is_this_radios_data(image);
+    j["seconds"] = rounded_seconds(seconds);
+    if (trace_incomplete(context)) j["trace"] = "incomplete";
+    outcome.line = json_dump(j) + "\n";
+  } else {
+    outcome.line = path + ": serial " + serial_text(image_serial_number(image)) + "\n";
+  }
+  return outcome;
+}
+
+// Programs one radio on each port at the same time, round after round in
+// fleet mode. Each port has its own line, backup, write and verification;
+// the lines come in port order once the round is over, and a port that
+// fails leaves the others to finish.
+int write_on_every_port(ToolContext& context, const WriteOptions& options, const ProgramData& program,
+                        JobLog& log) {
+  const std::size_t count = context.ports.size();
+  GangDisplay display(context, "writing");
+  // The radios this job has written, so a radio connected again or an
+  // identity sent again is named before it happens.
+  struct Written {
+    std::size_t radio;
+    unsigned long serial_number;
+    std::string identity;  // empty: none, or the radio took it
+  };
+  std::vector<Written> written;
+  std::mutex turns;  // `written` while the ports' threads run
+  // Identities are counted from --id-from; those of failed radios go out again first, in order.
+  std::set<unsigned long> returned;
+  unsigned long next_new = 0;
+  int status = TOOL_DONE;
+  for (std::size_t round = 0;; ++round) {
+    const std::size_t first_radio = round * count + 1;
+    std::vector<ProgramData> data(count, program);
+    std::vector<EepromImage> images(count, program.image);
+    std::vector<std::string> identities(count);
+    std::vector<unsigned long> offsets(count);
+    std::set<unsigned long> still_returned = returned;
+    unsigned long still_new = next_new;
+    bool refused = false;
+    for (std::size_t port = 0; port < count && options.id_from; ++port) {
+      offsets[port] = still_returned.empty() ? still_new++ : still_returned.extract(still_returned.begin()).value();
+      identities[port] = identity_number(*options.id_from, offsets[port]);
+      if (give_identity(data[port], options.id_menu, identities[port]) != IDENTITY_GIVEN) {
+        report(context, "TX ID NUMBER " + identities[port] + ": " + words(msg::kInputError) +
+                            "; no identity for radio " + std::to_string(first_radio + port));
+        refused = true;
+        break;
+      }
+      encode_image(data[port], images[port]);
+    }
+    if (refused) {
+      status = std::max<int>(status, TOOL_DIFFERENT_OR_REFUSED);
+      break;
+    }
+    if (options.repeat && !next_radio_connected(context, "radios " + std::to_string(first_radio) + " to " +
+                                                             std::to_string(first_radio + count - 1) +
+                                                             ", one on each port,")) {
+      break;
+    }
+    returned = std::move(still_returned);
+    next_new = still_new;
+
+    std::vector<RadioOutcome> outcomes(count);
+    on_every_port(context, display, [&](ToolContext& own, std::size_t port) {
+      const std::size_t radio = first_radio + port;
+      RadioWriter writer(own, options, log, [&, radio](const RadioOutcome& outcome) {
+        const std::lock_guard<std::mutex> turn(turns);
+        for (const Written& w : written) {
+          if (outcome.serial_number && *outcome.serial_number == w.serial_number) {
+            report(own, "warning: radio " + std::to_string(radio) + " has serial " + serial_text(w.serial_number) +
+                            ", which radio " + std::to_string(w.radio) + " of this job had");
+          }
+          if (!outcome.identity.empty() && outcome.identity == w.identity) {
+            report(own, "warning: id " + w.identity + " goes to radio " + std::to_string(radio) +
+                            " although radio " + std::to_string(w.radio) + " got it in part");
+          }
+        }
+      });
+      outcomes[port] = writer.program_radio(data[port], images[port], identities[port]);
+    });
+
+    for (std::size_t port = 0; port < count; ++port) {
+      const RadioOutcome& outcome = outcomes[port];
+      const std::string& name = context.ports[port].device;
+      const std::string line = outcome_line(outcome, context.now(), name);
+      const std::string shown =
+          options.json ? outcome_json(outcome, context.now(), name, trace_incomplete(context)) + "\n" : line;
+      std::fputs(shown.c_str(), context.out);
+      std::string failure;
+      if (!log.add(context, line, failure)) {
+        report(context, failure);
+        status = std::max<int>(status, TOOL_RADIO_OR_FILE_FAILED);
+      }
+      clear_interruption_note(port);
+      if (outcome.status != TOOL_DONE && outcome.radio_written) {
+        // Told again below the other ports' messages: how far the failed radio got, and its backup.
+        ToolContext named = context;
+        named.port_name = name;
+        report(named, outcome.result + " after " + std::to_string(outcome.blocks_verified) +
+                          (outcome.blocks_verified == 1 ? " block" : " blocks") +
+                          (outcome.backup_path.empty() ? "; no backup" : "; backup " + outcome.backup_path));
+      }
+      if (outcome.radio_written && outcome.serial_number) {
+        written.push_back({first_radio + port, *outcome.serial_number,
+                           outcome.status == TOOL_DONE ? std::string() : identities[port]});
+      }
+      if (outcome.status != TOOL_DONE && options.id_from) returned.insert(offsets[port]);
+      status = std::max(status, outcome.status);
+    }
+    std::fflush(context.out);
+    if (!options.repeat) break;
+  }
+  return status;
 }
 
 }  // namespace
@@ -540,29 +832,23 @@ int run_diff(ToolContext& context, const std::string& first, const std::string& 
 }
 
 int run_read(ToolContext& context, const ReadOptions& options) {
-  EepromImage image{};
-  const Micros started = context.radio->clock.now();
-  if (const int read = read_radio(context, image, options.force); read != TOOL_DONE) return read;
-  const double seconds = static_cast<double>(context.radio->clock.now() - started) / static_cast<double>(kSecond);
-  FileInfo header{};
-  for (RomText* text : header_texts(header)) text->fill(' ');
-  std::copy_n(options.name.begin(), std::min(options.name.size(), kRomTextLength), header.name.begin());
-  for (std::size_t i = 0; i < options.comments.size() && i < header.comment.size(); ++i) {
-    const std::string& comment = options.comments[i];
-    std::copy_n(comment.begin(), std::min(comment.size(), kRomTextLength), header.comment[i].begin());
+  if (context.ports.size() < 2) {
+    const ReadOutcome outcome = read_and_save(context, options);
+    std::fputs(outcome.line.c_str(), context.out);
+    return outcome.status;
   }
-  if (!save_program(context, options.path, header, image, {options.force, nullptr})) return TOOL_RADIO_OR_FILE_FAILED;
-  if (options.json) {
-    nlohmann::ordered_json j = {{"file", options.path},
-                                {"serial", serial_text(image_serial_number(image))},
-                                {"kv570_data", is_this_radios_data(image)},
-                                {"seconds", rounded_seconds(seconds)}};
-    if (trace_incomplete(context)) j["trace"] = "incomplete";
-    std::fprintf(context.out, "%s\n", json_dump(j).c_str());
-  } else {
-    std::fprintf(context.out, "%s: serial %s\n", options.path.c_str(), serial_text(image_serial_number(image)).c_str());
+  std::vector<ReadOutcome> outcomes(context.ports.size());
+  {
+    GangDisplay display(context, "reading");
+    on_every_port(context, display,
+                  [&](ToolContext& own, std::size_t port) { outcomes[port] = read_and_save(own, options); });
   }
-  return TOOL_DONE;
+  int status = TOOL_DONE;
+  for (const ReadOutcome& outcome : outcomes) {
+    std::fputs(outcome.line.c_str(), context.out);
+    status = std::max(status, outcome.status);
+  }
+  return status;
 }
 
 int run_write(ToolContext& context, const WriteOptions& options) {
@@ -586,6 +872,7 @@ int run_write(ToolContext& context, const WriteOptions& options) {
   JobLog log(options.log_path, options.repeat && options.log_path.empty()
                                    ? std::optional<std::tm>(local_time(context.now()))
                                    : std::nullopt);
+  if (context.ports.size() > 1) return write_on_every_port(context, options, program.data, log);
 
   // What this job has written already, so a radio connected twice or an
   // identity sent again is named before it happens.
@@ -625,11 +912,11 @@ int run_write(ToolContext& context, const WriteOptions& options) {
       }
       encode_image(data, image);
     }
-    if (options.repeat && !next_radio_connected(context, radio)) break;
+    if (options.repeat && !next_radio_connected(context, "radio " + std::to_string(radio))) break;
     const RadioOutcome outcome = writer.program_radio(data, image, identity);
-    const std::string line = outcome_line(outcome, context.now());
+    const std::string line = outcome_line(outcome, context.now(), "");
     const std::string shown =
-        options.json ? outcome_json(outcome, context.now(), trace_incomplete(context)) + "\n" : line;
+        options.json ? outcome_json(outcome, context.now(), "", trace_incomplete(context)) + "\n" : line;
     std::fputs(shown.c_str(), context.out);
     std::fflush(context.out);
     std::string failure;

@@ -21,6 +21,15 @@ enum ToolExit {
   TOOL_RADIO_OR_FILE_FAILED = 3,  // the radio or a file failed
 };
 
+class GangDisplay;
+
+// One radio's port when several are worked at once: its device, as the
+// messages and lines name it, and its own line.
+struct RadioPort {
+  std::string device;
+  RadioLink* link;
+};
+
 // What the commands work with: results go to `out`, errors, warnings,
 // progress and prompts to `err`; fleet programming reads Enter or q from `in`.
 struct ToolContext {
@@ -32,6 +41,13 @@ struct ToolContext {
   std::function<std::time_t()> now;
   RadioLink* radio;  // the line to the radio; commands that need none may leave it null
   std::function<bool()> trace_incomplete = {};  // whether a protocol trace has lost lines
+  // More than one: read and write work one radio on each port at the same
+  // time, each on its own line and thread, in place of `radio`.
+  std::vector<RadioPort> ports = {};
+  // Set by the commands on each port's own context while several are worked.
+  std::string port_name = {};
+  std::size_t port_index = 0;
+  GangDisplay* display = nullptr;
 };
 
 // The word that names the connected radio in place of a file.
@@ -47,6 +63,9 @@ struct ReadOptions {
   std::vector<std::string> comments;
   bool force = false;  // take data that is not this radio's
   bool json = false;   // the file written, the serial number and the time taken as JSON
+  // Each radio saved here as KV570-SERIAL-DATE-TIME.ROM in place of `path`
+  // (as several radios at once are saved).
+  std::string output_folder;
 };
 int run_read(ToolContext& context, const ReadOptions& options);
 

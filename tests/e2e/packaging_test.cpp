@@ -215,6 +215,7 @@ TEST(BashCompletion, OffersTheToolsCommandsOptionsAndValues) {
       {{"write", "--i"}, {"--id-from", "--id-menu", "--initial"}},
       // The options of the levels above stay valid after a command.
       {{"read", "--dev"}, {"--device"}},
+      {{"read", "--out"}, {"--output-dir"}},
       {{"show", ""}, {"FLEET.ROM", "table.csv"}},
       {{"channels", "import", "FLEET.ROM", "t"}, {"table.csv"}},
       {{"read", "--name", ""}, {}},

@@ -110,6 +110,20 @@ TEST_P(RadioSimTest, NewProgramIntoTheFactoryRadioAndBack) {
   EXPECT_EQ(f.data.group.channels[0], written.group.channels[0]);
 }
 
+// Behind an adapter's latency timer the echo and the answers come late, in
+// bursts: they still arrive whole and in order, within the link's time-outs.
+TEST(RadioSimLatency, HeldBackRepliesArriveWholeAndInOrder) {
+  RadioSimProcess sim(kSimulator, {"--latency", "5"});
+  ASSERT_FALSE(sim.device.empty());
+  int result = 0;
+  const EepromImage image = read_over(sim.device, result);
+  ASSERT_EQ(result, LINK_DONE);
+  EepromImage factory{};
+  make_factory_image(factory);
+  EXPECT_EQ(image, factory);
+  EXPECT_EQ(sim.stop(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cable, RadioSimTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& param_info) {
                            return param_info.param ? "Echoing" : "NotEchoing";

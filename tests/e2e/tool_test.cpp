@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -271,6 +273,189 @@ TEST(Tool, FleetModeGivesEachRadioItsIdentity) {
   EXPECT_EQ(folder.names_starting("KV570-0001").size(), 3u);
 }
 
+// The radios of simulators started with `arguments[i]`, each with its own
+// serial number 0x31 + i, saved at their end to SAVEDi.ROM.
+struct RadiosOnPorts {
+  RadiosOnPorts(const Folder& folder, const std::vector<std::vector<std::string>>& arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+      std::vector<std::string> words{"--rom",
+                                     folder.save("RADIO" + std::to_string(i) + ".ROM",
+                                                 radio_program(static_cast<std::uint8_t>(0x31 + i))),
+                                     "--save", folder.file("SAVED" + std::to_string(i) + ".ROM")};
+      words.insert(words.end(), arguments[i].begin(), arguments[i].end());
+      sims.push_back(std::make_unique<RadioSimProcess>(binary_path("kv570-radio-sim"), words));
+      device_options.insert(device_options.end(), {"--device", sims.back()->device});
+    }
+  }
+  bool started() const {
+    return std::none_of(sims.begin(), sims.end(), [](const auto& sim) { return sim->device.empty(); });
+  }
+  std::vector<std::unique_ptr<RadioSimProcess>> sims;
+  std::vector<std::string> device_options;
+};
+
+// Four radios written at once, the third failing its verify part of the way:
+// the others are programmed all the same, each line names its port in port
+// order, the failed radio's line names its backup, and the exit status is the failure's.
+TEST(Tool, FourRadiosAtOnceWhileOneFails) {
+  Folder folder;
+  ProgramData fleet = radio_program(0x00);
+  fleet.group.channels[0].channel_tag = {'F', 'L', 'E', 'E', 'T', ' ', ' ', ' '};
+  encode_image(fleet, fleet.image);
+  RadiosOnPorts radios(folder, {{}, {}, {"--bad-write", "60:4"}, {}});
+  ASSERT_TRUE(radios.started());
+  std::vector<std::string> arguments{"write", folder.save("FLEET.ROM", fleet), "--all-blocks", "--json",
+                                     "--backup-dir", folder.path, "--log", folder.file("JOB.LOG")};
+  arguments.insert(arguments.end(), radios.device_options.begin(), radios.device_options.end());
+  const ProgramRun run = tool(arguments);
+  EXPECT_EQ(run.exit_status, 3) << run.standard_error;
+
+  std::vector<nlohmann::json> results;
+  std::istringstream lines(run.standard_output);
+  for (std::string line; std::getline(lines, line);) {
+    const auto j = nlohmann::json::parse(line, nullptr, false);
+    if (j.contains("result")) results.push_back(j);
+  }
+  ASSERT_EQ(results.size(), 4u) << run.standard_output;
+  const std::string log = file_contents(folder.file("JOB.LOG"));
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << log;
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const std::string device = radios.sims[i]->device;
+    EXPECT_EQ(results[i]["port"], device);
+    EXPECT_EQ(results[i]["serial"], "0001" + std::to_string(31 + i));
+    ASSERT_TRUE(results[i]["backup"].is_string());
+    EXPECT_TRUE(read_rom(results[i]["backup"].get<std::string>()).image == radio_program(static_cast<std::uint8_t>(0x31 + i)).image);
+    EXPECT_NE(log.find("  port " + device + "  serial 0001" + std::to_string(31 + i) +
+                       (i == 2 ? "  id -  VERIFY ERROR\n" : "  id -  PROGRAMMED\n")),
+              std::string::npos)
+        << log;
+  }
+  EXPECT_EQ(results[2]["result"], "VERIFY ERROR");
+  EXPECT_NE(run.standard_error.find("kv570-tool: " + radios.sims[2]->device + ": VERIFY ERROR after " +
+                                    std::to_string(results[2]["blocks_verified"].get<int>()) + " blocks; backup " +
+                                    results[2]["backup"].get<std::string>() + "\n"),
+            std::string::npos)
+      << run.standard_error;
+  EXPECT_GT(results[2]["blocks_verified"], 0);
+  EXPECT_LT(results[2]["blocks_verified"], 124);
+  for (std::size_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(radios.sims[i]->stop(), 0);
+    const RomFile saved = read_rom(folder.file("SAVED" + std::to_string(i) + ".ROM"));
+    const bool fleet_blocks = std::equal(saved.image.bytes.begin() + 64, saved.image.bytes.end(),
+                                         fleet.image.bytes.begin() + 64);
+    EXPECT_EQ(fleet_blocks, i != 2) << i;
+  }
+}
+
+// Fleet mode on two ports: each round gives out identities in port order; a
+// radio that failed leaves its identity to the first radio of the next round,
+// and nothing is skipped.
+TEST(Tool, FleetRoundsOnTwoPortsHandOutIdentitiesInPortOrder) {
+  Folder folder;
+  const std::vector<std::string> links{folder.file("port-a"), folder.file("port-b")};
+  InteractiveRun run({tool_path(), "write", folder.save("FLEET.ROM", radio_program(0x00)), "--repeat", "--id-from",
+                      "0500", "--all-blocks", "--device", links[0], "--device", links[1], "--backup-dir", folder.path,
+                      "--log", folder.file("JOB.LOG")});
+  // Round 1: the radio on the second port fails its verify; round 2: both are programmed.
+  const std::vector<std::vector<std::vector<std::string>>> rounds{{{}, {"--bad-write", "60:4"}}, {{}, {}}};
+  const std::vector<std::vector<std::string>> identities{{"0500", "0501"}, {"0501", "0502"}};
+  for (std::size_t round = 0; round < rounds.size(); ++round) {
+    SCOPED_TRACE(round);
+    RadiosOnPorts radios(folder, rounds[round]);
+    ASSERT_TRUE(radios.started());
+    for (std::size_t port = 0; port < links.size(); ++port) {
+      ::unlink(links[port].c_str());
+      ASSERT_EQ(::symlink(radios.sims[port]->device.c_str(), links[port].c_str()), 0);
+    }
+    ASSERT_TRUE(run.type("\n"));
+    const std::string second_line = "port " + links[1] + "  serial 000132  id " + identities[round][1];
+    const std::string output = run.output_until(second_line);
+    EXPECT_NE(output.find("port " + links[0] + "  serial 000131  id " + identities[round][0] + "  PROGRAMMED\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find(second_line + (round == 0 ? "  VERIFY ERROR\n" : "  PROGRAMMED\n")), std::string::npos)
+        << output;
+    for (std::size_t port = 0; port < links.size(); ++port) {
+      ASSERT_EQ(radios.sims[port]->stop(), 0);
+      if (round == 0 && port == 1) continue;
+      ProgramData written{};
+      decode_image(read_rom(folder.file("SAVED" + std::to_string(port) + ".ROM")).image, written);
+      EXPECT_EQ(std::string(written.selcall_menus[0].tx_id_number.data()), identities[round][port]);
+    }
+  }
+  ASSERT_TRUE(run.type("q\n"));
+  EXPECT_EQ(run.wait_for_exit(), 3);
+  const std::string log = file_contents(folder.file("JOB.LOG"));
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << log;
+}
+
+// Interrupted while two radios are written at once, the job log gets the
+// note of each: its port, how far it got and its backup.
+TEST(Tool, AnInterruptionLogsEveryPortsRadio) {
+  Folder folder;
+  // The last block's first writes read back wrong: the retries keep the writes going a while.
+  RadiosOnPorts radios(folder, {{"--bad-write", "127:3"}, {"--bad-write", "127:3"}});
+  ASSERT_TRUE(radios.started());
+  std::vector<std::string> arguments{tool_path(), "write", folder.save("FLEET.ROM", radio_program(0x00)), "--json",
+                                     "--all-blocks", "--backup-dir", folder.path, "--log", folder.file("JOB.LOG")};
+  arguments.insert(arguments.end(), radios.device_options.begin(), radios.device_options.end());
+  InteractiveRun run(arguments);
+  std::string output;
+  for (const std::size_t port : {0, 1}) {
+    const std::string named = "{\"port\":\"" + radios.sims[port]->device + "\",";
+    output = run.output_until(named);
+    ASSERT_NE(output.find(named), std::string::npos) << output;
+  }
+  const int status = run.end_with(SIGINT);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  const std::string log = file_contents(folder.file("JOB.LOG"));
+  std::istringstream lines(log);
+  for (std::size_t port = 0; port < 2; ++port) {
+    SCOPED_TRACE(port);
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line)) << log;
+    const std::string serial = "0001" + std::to_string(31 + port);
+    const std::string start = "  port " + radios.sims[port]->device + "  serial " + serial + "  id -  interrupted after ";
+    ASSERT_GT(line.size(), 19 + start.size()) << log;
+    EXPECT_EQ(line.substr(19, start.size()), start) << log;
+    const std::size_t backup_at = line.find("; backup ");
+    ASSERT_NE(backup_at, std::string::npos) << log;
+    const std::string backup = line.substr(backup_at + 9);
+    EXPECT_NE(output.find("\"serial\":\"" + serial + "\",\"backup\":\"" + backup + "\""), std::string::npos) << output;
+    EXPECT_TRUE(read_rom(backup).image == radio_program(static_cast<std::uint8_t>(0x31 + port)).image);
+  }
+  EXPECT_FALSE(std::getline(lines, output)) << log;
+}
+
+// Two radios read at once, each saved under its serial number as backups are named.
+TEST(Tool, SeveralRadiosAreReadIntoAFolder) {
+  Folder folder;
+  RadiosOnPorts radios(folder, {{}, {}});
+  ASSERT_TRUE(radios.started());
+  const std::string out = folder.file("fleet");
+  ASSERT_EQ(::mkdir(out.c_str(), 0700), 0);
+  std::vector<std::string> arguments{"read", "--output-dir", out};
+  arguments.insert(arguments.end(), radios.device_options.begin(), radios.device_options.end());
+  const ProgramRun run = tool(arguments);
+  ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+  std::istringstream lines(run.standard_output);
+  for (std::size_t i = 0; i < 2; ++i) {
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line)) << run.standard_output;
+    const std::string serial = "0001" + std::to_string(31 + i);
+    const std::string prefix = out + "/KV570-" + serial + "-";
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    EXPECT_EQ(line.substr(line.size() - 19), ".ROM: serial " + serial) << line;
+    EXPECT_TRUE(read_rom(line.substr(0, line.size() - 15)).image ==
+                radio_program(static_cast<std::uint8_t>(0x31 + i)).image);
+  }
+  const ProgramRun without_folder = tool({"read", "--device", radios.sims[0]->device, "--device",
+                                          radios.sims[1]->device, folder.file("ONE.ROM")});
+  EXPECT_EQ(without_folder.exit_status, 2);
+  EXPECT_NE(without_folder.standard_error.find("needs --output-dir"), std::string::npos);
+}
+
 // Interrupted while writing a fleet radio, the tool leaves no hidden file,
 // and its job log tells how far the radio got and where its backup is, which
 // the JSON named as soon as the backup was complete.
@@ -360,6 +545,13 @@ TEST(Tool, RefusalsAndFailuresHaveTheirExitStatus) {
       {"empty log", {"write", "--log", "", rom}, 2, "--log: an empty path names no file"},
       {"empty backup folder", {"write", "--backup-dir", "", rom}, 2, "--backup-dir: an empty path names no file"},
       {"empty trace", {"--trace", "", "show", rom}, 2, "--trace: an empty path names no file"},
+      {"read without a file", {"read", "--device", "/dev/kv570-absent-port"}, 2, "OUT or --output-dir"},
+      {"several ports for diff", {"diff", "--port", "1", "--port", "2", rom, "radio"}, 2, "only read and write"},
+      {"a port twice", {"write", "--device", "/dev/a", "--device", "/dev/a", rom}, 2, "a port is named twice"},
+      {"a trace of several ports",
+       {"--trace", folder.file("T.TXT"), "write", "--device", "/dev/a", "--device", "/dev/b", rom},
+       2,
+       "--trace takes one port"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

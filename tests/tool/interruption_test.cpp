@@ -38,5 +38,21 @@ TEST(Interruption, RemovesTheNotedFilesAndLogsTheNoteInForce) {
   EXPECT_EQ(testing::file_contents(log), "earlier line\nradio 1 interrupted\n");
 }
 
+// Radios written at once each leave their own note: all reach the job log,
+// in port order whatever order they were set in, and a port's cleared note
+// leaves the others.
+TEST(Interruption, EachPortsNoteIsLoggedInPortOrder) {
+  ToolFixture f;
+  const std::string log = f.path("JOB.LOG");
+  set_interruption_note(log, "port 3 interrupted\n", "", 2);
+  set_interruption_note(log, "port 1 interrupted\n", "", 0);
+  set_interruption_note(log, "port 2 done\n", "", 1);
+  clear_interruption_note(1);
+  put_in_order_now();
+  EXPECT_EQ(testing::file_contents(log), "port 1 interrupted\nport 3 interrupted\n");
+  clear_interruption_note(0);
+  clear_interruption_note(2);
+}
+
 }  // namespace
 }  // namespace kv570

@@ -9,6 +9,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -405,6 +407,76 @@ TEST(ProgressBar, IsDrawnOncePerPercentage) {
   EXPECT_EQ(std::adjacent_find(drawn.begin(), drawn.end()), drawn.end()) << "a percentage drawn twice";
   EXPECT_EQ(drawn.back(), "reading radio [########################################] 100%");
   EXPECT_EQ(bar.back(), '\n');
+}
+
+// Three simulated radios, each on a port of its own with its own clock.
+struct GangFixture : ToolFixture {
+  explicit GangFixture(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      lines.push_back(std::make_unique<testing::LinkFixture>());
+      ProgramData data = testing::dealer_program();
+      data.initial.serial_number = {0x00, 0x00, static_cast<std::uint8_t>(i + 1)};
+      encode_image(data, lines.back()->radio.eeprom);
+      context.ports.push_back({std::string(1, static_cast<char>('A' + i)), &lines.back()->link});
+    }
+    context.radio = &lines.front()->link;
+  }
+  ~GangFixture() {
+    if (input == nullptr) return;
+    std::fclose(input);
+    std::filesystem::remove(folder + ".in");
+  }
+  void answer(const char* text) {
+    std::ofstream(folder + ".in", std::ios::binary) << text;
+    input = std::fopen((folder + ".in").c_str(), "rb");
+    context.in = input;
+  }
+  std::vector<std::unique_ptr<testing::LinkFixture>> lines;
+  std::FILE* input = nullptr;
+};
+
+// Fleet rounds on three ports: identities go out in port order; those of
+// failed radios go out again first, in order, so that every identity is
+// given to exactly one programmed radio; a radio met again and an identity
+// sent in part before are warned of.
+TEST(GangWrite, FleetRoundsGiveEveryIdentityToOneRadio) {
+  GangFixture f(3);
+  f.answer("\n\n\n");
+  f.lines[1]->radio.faults.silent = {3, 8};      // port B does not answer in rounds 1 and 2
+  f.lines[2]->radio.faults.bad_write = {40, 4};  // port C fails its verify in round 1
+  WriteOptions options;
+  options.path = f.save("FLEET.ROM", testing::dealer_program());
+  options.backup = false;
+  options.repeat = true;
+  options.id_from = "0500";
+  options.log_path = f.path("JOB.LOG");
+  EXPECT_EQ(run_write(f.context, options), TOOL_RADIO_OR_FILE_FAILED);
+  const std::vector<std::string> expected{
+      "port A  serial 000001  id 0500  PROGRAMMED",  "port B  serial ------  id 0501  EEPROM READ ERROR",
+      "port C  serial 000003  id 0502  VERIFY ERROR", "port A  serial 000001  id 0501  PROGRAMMED",
+      "port B  serial ------  id 0502  EEPROM READ ERROR", "port C  serial 000003  id 0503  PROGRAMMED",
+      "port A  serial 000001  id 0502  PROGRAMMED",  "port B  serial 000002  id 0504  PROGRAMMED",
+      "port C  serial 000003  id 0505  PROGRAMMED"};
+  const std::string log = testing::file_contents(f.path("JOB.LOG"));
+  for (const std::string& text : {f.output(), log}) {
+    std::istringstream lines(text);
+    std::vector<std::string> outcomes;
+    // The job log ends its lines in CR LF on Windows.
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      outcomes.push_back(line.substr(21));
+    }
+    EXPECT_EQ(outcomes, expected) << text;
+  }
+  const std::string errors = f.errors();
+  EXPECT_NE(errors.find("Connect radios 1 to 3, one on each port, and press Enter"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("kv570-tool: A: warning: radio 4 has serial 000001, which radio 1 of this job had\n"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("kv570-tool: A: warning: id 0502 goes to radio 7 although radio 3 got it in part\n"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("kv570-tool: C: VERIFY ERROR after 36 blocks; no backup\n"), std::string::npos) << errors;
 }
 
 // A port that cannot be opened is told once, with its reason only.

@@ -55,6 +55,8 @@ constexpr std::string_view kHelp =
     "  --mismatch BYTE     change identity byte 14 (model), 29 (step code) or\n"
     "                      48 (range), so PROGRAM RADIO refuses the radio\n"
     "  --erased-initial    erase the initial area (blocks 0 to 3)\n"
+    "  --latency MS        hold back what the radio sends until the next multiple\n"
+    "                      of MS ms, as a USB adapter's latency timer does\n"
     "  --strict-pauses     answer NAK to a command that comes sooner than the PC's\n"
     "                      pauses allow (2 ms after an answer, 5 ms before a\n"
     "                      second reading or read-back, 500 ms before a retry)\n"
@@ -78,6 +80,7 @@ struct Settings {
   int mismatch = -1;
   bool erased_initial = false;
   bool strict_pauses = false;
+  Micros latency = 0;  // an adapter's latency timer; 0: none
 };
 
 std::optional<int> parse_number(std::string_view text) {
@@ -121,6 +124,13 @@ const ValueOption kValueOptions[] = {
        const auto address = parse_number(v);
        if (!address || (*address != 14 && *address != 29 && *address != 48)) return false;
        s.mismatch = *address;
+       return true;
+     }},
+    {"--latency",
+     [](Settings& s, std::string_view v) {
+       const auto milliseconds = parse_number(v);
+       if (!milliseconds || *milliseconds < 1 || *milliseconds > 255) return false;
+       s.latency = Micros{*milliseconds} * 1000;
        return true;
      }},
 };
@@ -167,7 +177,11 @@ Parsed parse_arguments(int argc, char** argv, Settings& settings) {
 class Line {
  public:
   Line(int master, SimulatedRadio& radio, const Settings& settings)
-      : master_(master), radio_(radio), echo_(settings.echo), character_time_(settings.line_speed ? kCharacterTime : 0) {}
+      : master_(master),
+        radio_(radio),
+        echo_(settings.echo),
+        character_time_(settings.line_speed ? kCharacterTime : 0),
+        latency_(settings.latency) {}
 
   void run() {
     sigset_t waiting_mask;
@@ -224,7 +238,7 @@ class Line {
     }
     std::string due;
     bool answer_ends = false;
-    while (!outbound_.empty() && outbound_.front().at <= now) {
+    while (!outbound_.empty() && handed_over(outbound_.front().at) <= now) {
       due += outbound_.front().character;
       answer_ends = answer_ends || outbound_.front().ends_answer;
       outbound_.pop_front();
@@ -240,10 +254,18 @@ class Line {
 
   Micros last_outbound() const { return outbound_.empty() ? 0 : outbound_.back().at; }
 
+  // An adapter's latency timer hands what it has received over at its next
+  // expiry: the first multiple of the latency at or after the moment the
+  // character is due.
+  Micros handed_over(Micros due) const {
+    if (latency_ == 0 || due <= 0) return due;
+    return (due + latency_ - 1) / latency_ * latency_;
+  }
+
   Micros next_event() const {
     Micros next = kNever;
     if (!inbound_.empty()) next = inbound_.front().at;
-    if (!outbound_.empty()) next = std::min(next, outbound_.front().at);
+    if (!outbound_.empty()) next = std::min(next, handed_over(outbound_.front().at));
     return next;
   }
 
@@ -251,6 +273,7 @@ class Line {
   SimulatedRadio& radio_;
   bool echo_;
   Micros character_time_;
+  Micros latency_;
   kv570::SteadyClock clock_;
   std::deque<Timed> inbound_;
   std::deque<Timed> outbound_;
@@ -350,8 +373,10 @@ int main(int argc, char** argv) {
 
   std::printf("%s\n", device);
   std::fflush(stdout);
-  std::fprintf(stderr, "kv570-radio-sim: radio on %s (echo %s, line speed %s%s); Ctrl+C ends\n", device,
-               settings.echo ? "on" : "off", settings.line_speed ? "9600 baud" : "unlimited",
+  const std::string latency =
+      settings.latency > 0 ? ", latency " + std::to_string(settings.latency / 1000) + " ms" : std::string();
+  std::fprintf(stderr, "kv570-radio-sim: radio on %s (echo %s, line speed %s%s%s); Ctrl+C ends\n", device,
+               settings.echo ? "on" : "off", settings.line_speed ? "9600 baud" : "unlimited", latency.c_str(),
                settings.strict_pauses ? ", strict pauses" : "");
 
   Line line(master, radio, settings);

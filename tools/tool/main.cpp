@@ -74,18 +74,27 @@ int main(int argc, char** argv) {
   app.fallthrough();
   app.set_version_flag("--version", "kv570-tool " KV570_VERSION, "the name and version of the program");
 
-  int port = 1;
-  std::string device;
+  std::vector<int> port_numbers;
+  std::vector<std::string> devices;
   std::string trace_path;
   // The radio's line, on the tool and again on each command that uses it, so each command's help shows it.
   const auto add_line_options = [&](CLI::App* command) {
     CLI::Option* port_option =
         command
-            ->add_option("--port", port,
-                         "serial port COM1 or COM2, as kv570's option word (KV570_COM1 / KV570_COM2 name the devices)")
+            ->add_option("--port", port_numbers,
+                         "serial port COM1 or COM2, as kv570's option word (KV570_COM1 / KV570_COM2 name the\n"
+                         "devices; default 1); read and write take it twice, for a radio on each")
             ->check(CLI::IsMember({1, 2}))
-            ->capture_default_str();
-    command->add_option("--device", device, "the serial device of the radio, in place of --port")
+            ->expected(1)
+            ->allow_extra_args(false)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    command
+        ->add_option("--device", devices,
+                     "the serial device of the radio, in place of --port; read and write take it again for each\n"
+                     "further radio, all worked at the same time")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->excludes(port_option);
     command->add_option("--trace", trace_path,
                         "write every character sent and received, with times and retries, to FILE (owner-only)")
@@ -115,14 +124,21 @@ int main(int argc, char** argv) {
 
   kv570::ReadOptions read_options;
   CLI::App* read = app.add_subcommand("read", "read the connected radio into a .ROM file, as READ RADIO reads it");
-  read->add_option("OUT", read_options.path, "the .ROM file to write (replaced when it exists)")
-      ->required()
-      ->check(kPath)
-      ->check(kFilePath);
+  CLI::Option* read_out =
+      read->add_option("OUT", read_options.path, "the .ROM file to write (replaced when it exists)")
+          ->check(kPath)
+          ->check(kFilePath);
+  read->add_option("--output-dir", read_options.output_folder,
+                   "save each radio as KV570-SERIAL-DATE-TIME.ROM in this folder, in place of OUT (as several\n"
+                   "radios at once are saved)")
+      ->check(kFilePath)
+      ->check(CLI::ExistingDirectory)
+      ->excludes(read_out);
   read->add_option("--name", read_options.name, "NAME of the customer header")->check(kHeaderText);
   read->add_option("--comment", read_options.comments, "a COMMENT line of the customer header (up to 4 times)")
       ->check(kHeaderText)
       ->expected(1)
+      ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   read->add_flag("--force", read_options.force,
                  "take data that is not KV570 data; replace OUT although write-protected");
@@ -266,17 +282,57 @@ int main(int argc, char** argv) {
     return kv570::TOOL_USAGE;
   }
   write_options.backup = !no_backup;
+  const auto usage_error = [](const char* text) {
+    std::fprintf(stderr, "%s\nRun with --help for more information.\n", text);
+    return kv570::TOOL_USAGE;
+  };
+  if (*read && read_options.path.empty() && read_options.output_folder.empty()) {
+    return usage_error("read: OUT or --output-dir is required");
+  }
+  const bool uses_radio = *read || *write || (*diff && (first == "radio" || second == "radio"));
+  // The devices of the radios, in the order named; several only for read and write.
+  std::vector<std::string> radio_devices = devices;
+  std::vector<kv570::ComPortChoice> com_ports;
+  if (devices.empty()) {
+    for (const int port : port_numbers.empty() ? std::vector<int>{1} : port_numbers) {
+      com_ports.push_back(kv570::choose_com_port(port - 1));
+      radio_devices.push_back(com_ports.back().device);
+    }
+  }
+  if (radio_devices.size() > 1) {
+    if (!*read && !*write) return usage_error("only read and write take several ports");
+    if (radio_devices.size() > kv570::kMaxGangPorts) return usage_error("at most 16 ports at once");
+    for (std::size_t i = 0; i < radio_devices.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        if (radio_devices[i] == radio_devices[j]) return usage_error("a port is named twice");
+      }
+    }
+    if (!trace_path.empty()) return usage_error("--trace takes one port");
+    if (*read && read_options.output_folder.empty()) return usage_error("read of several radios needs --output-dir");
+  }
   kv570::keep_running_past_file_size_limit();
   kv570::put_in_order_when_interrupted();
 
-  const auto machine_clock = kv570::make_clock();
-  kv570::Clock& clock = *machine_clock;
-  const kv570::ComPortChoice com_port = kv570::choose_com_port(port - 1);
-  const bool uses_radio = *read || *write || (*diff && (first == "radio" || second == "radio"));
-  if (device.empty() && uses_radio && !com_port.note.empty()) {
-    std::fprintf(stderr, "kv570-tool: %s\n", com_port.note.c_str());
+  if (uses_radio) {
+    for (const kv570::ComPortChoice& com_port : com_ports) {
+      if (!com_port.note.empty()) std::fprintf(stderr, "kv570-tool: %s\n", com_port.note.c_str());
+    }
   }
-  const auto serial_port = kv570::make_serial_port(device.empty() ? com_port.device : device, clock);
+  // Each radio has its own clock, port and line, worked on a thread of its own.
+  struct RadioLine {
+    std::unique_ptr<kv570::Clock> clock;
+    std::unique_ptr<kv570::Port> port;
+    std::unique_ptr<kv570::RadioLink> link;
+  };
+  std::vector<RadioLine> lines;
+  for (const std::string& radio_device : radio_devices) {
+    RadioLine line;
+    line.clock = kv570::make_clock();
+    line.port = kv570::make_serial_port(radio_device, *line.clock);
+    lines.push_back(std::move(line));
+  }
+  kv570::Clock& clock = *lines.front().clock;
+  kv570::Port& serial_port = *lines.front().port;
   kv570::TraceFile trace_file;
   std::optional<kv570::TracePort> trace_port;
   if (!trace_path.empty()) {
@@ -286,18 +342,27 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kv570-tool: %s\n", failure.c_str());
       return kv570::TOOL_RADIO_OR_FILE_FAILED;
     }
-    trace_file.start(trace_port, *serial_port, clock);
+    trace_file.start(trace_port, serial_port, clock);
   }
-  kv570::RadioLink link{trace_port ? static_cast<kv570::Port&>(*trace_port) : *serial_port, clock, {},
-                        trace_port ? trace_port->retry_report() : kv570::RetryReport()};
+  lines.front().link = std::make_unique<kv570::RadioLink>(kv570::RadioLink{
+      trace_port ? static_cast<kv570::Port&>(*trace_port) : serial_port, clock, {},
+      trace_port ? trace_port->retry_report() : kv570::RetryReport()});
+  std::vector<kv570::RadioPort> radio_ports;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].link) {
+      lines[i].link = std::make_unique<kv570::RadioLink>(kv570::RadioLink{*lines[i].port, *lines[i].clock, {}, {}});
+    }
+    if (lines.size() > 1) radio_ports.push_back({radio_devices[i], lines[i].link.get()});
+  }
   kv570::ToolContext context{stdout,
                              stdin,
                              stderr,
                              kv570::is_terminal(stderr),
                              kv570::SystemDateSource().today(),
                              [] { return std::time(nullptr); },
-                             &link,
-                             [&trace_file] { return trace_file.incomplete(); }};
+                             lines.front().link.get(),
+                             [&trace_file] { return trace_file.incomplete(); },
+                             radio_ports};
 
   if (*show) return kv570::run_show(context, show_path, json);
   if (*diff) return kv570::run_diff(context, first, second, diff_json);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 
 namespace kv570 {
@@ -22,13 +23,18 @@ constexpr std::size_t kPathRoom = 4096;
 constexpr std::size_t kTextRoom = 1024;
 constexpr std::array<int, 3> kInterruptions = {SIGINT, SIGTERM, SIGHUP};
 
+// A free slot is filled, then published (kUsed) for the handler. The threads
+// that note and forget files take turns; the handler never waits for them.
+enum SlotState : int { kFree = 0, kUsed = 1 };
 struct TemporarySlot {
-  volatile std::sig_atomic_t used = 0;
+  std::atomic<int> state{kFree};
   std::array<char, kPathRoom> path{};
 };
+static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the slots' state");
 
-// The tool writes one file at a time; a few slots leave room.
-std::array<TemporarySlot, 4> g_temporaries;
+// Each port's radio writes one file at a time; a few slots leave room.
+std::array<TemporarySlot, 2 * kMaxGangPorts> g_temporaries;
+std::mutex g_temporaries_turn;
 
 struct Note {
   std::array<char, kPathRoom> log_path{};
@@ -38,9 +44,12 @@ struct Note {
   std::size_t message_length = 0;
 };
 
-// Two notes: a new one is filled while the handler may still read the other.
-std::array<Note, 2> g_notes;
-volatile std::sig_atomic_t g_active_note = -1;
+// Two notes per port: a new one is filled while the handler may still read the other.
+struct PortNotes {
+  std::array<Note, 2> notes;
+  volatile std::sig_atomic_t active = -1;
+};
+std::array<PortNotes, kMaxGangPorts> g_notes;
 
 // Copies `text` with its terminator; false when it does not fit.
 template <std::size_t N>
@@ -100,43 +109,55 @@ void put_in_order_when_interrupted() {
 
 void put_in_order_now() {
   for (const TemporarySlot& slot : g_temporaries) {
-    if (slot.used != 0) ::unlink(slot.path.data());
+    if (slot.state.load(std::memory_order_acquire) == kUsed) ::unlink(slot.path.data());
   }
-  const std::sig_atomic_t active = g_active_note;
-  if (active < 0) return;
-  const Note& note = g_notes[static_cast<std::size_t>(active)];
-  add_to_job_log(note);
-  write_all(STDERR_FILENO, note.message.data(), note.message_length);
+  for (const PortNotes& port : g_notes) {
+    const std::sig_atomic_t active = port.active;
+    if (active < 0) continue;
+    std::atomic_signal_fence(std::memory_order_acquire);
+    const Note& note = port.notes[static_cast<std::size_t>(active)];
+    add_to_job_log(note);
+    write_all(STDERR_FILENO, note.message.data(), note.message_length);
+  }
 }
 
 void note_temporary_file(const std::string& path) {
+  if (path.size() >= kPathRoom) return;
+  const std::lock_guard<std::mutex> turn(g_temporaries_turn);
   for (TemporarySlot& slot : g_temporaries) {
-    if (slot.used != 0) continue;
-    if (!copy_text(path, slot.path)) return;
-    std::atomic_signal_fence(std::memory_order_release);
-    slot.used = 1;
+    if (slot.state.load(std::memory_order_relaxed) != kFree) continue;
+    copy_text(path, slot.path);
+    slot.state.store(kUsed, std::memory_order_release);
     return;
   }
 }
 
 void forget_temporary_file(const std::string& path) {
+  const std::lock_guard<std::mutex> turn(g_temporaries_turn);
   for (TemporarySlot& slot : g_temporaries) {
-    if (slot.used != 0 && path == slot.path.data()) slot.used = 0;
+    if (slot.state.load(std::memory_order_acquire) == kUsed && path == slot.path.data()) {
+      slot.state.store(kFree, std::memory_order_release);
+    }
   }
 }
 
-void set_interruption_note(const std::string& log_path, const std::string& log_line, const std::string& message) {
-  const std::size_t next = g_active_note == 0 ? 1 : 0;
-  Note& note = g_notes[next];
+void set_interruption_note(const std::string& log_path, const std::string& log_line, const std::string& message,
+                           std::size_t port) {
+  if (port >= kMaxGangPorts) return;
+  PortNotes& notes = g_notes[port];
+  const std::size_t next = notes.active == 0 ? 1 : 0;
+  Note& note = notes.notes[next];
   // A text too long for its room is left out rather than cut.
   if (!copy_text(log_path, note.log_path) || !copy_text(log_line, note.log_line, &note.log_line_length)) {
     note.log_path[0] = '\0';
   }
   if (!copy_text(message, note.message, &note.message_length)) note.message_length = 0;
   std::atomic_signal_fence(std::memory_order_release);
-  g_active_note = static_cast<std::sig_atomic_t>(next);
+  notes.active = static_cast<std::sig_atomic_t>(next);
 }
 
-void clear_interruption_note() { g_active_note = -1; }
+void clear_interruption_note(std::size_t port) {
+  if (port < kMaxGangPorts) g_notes[port].active = -1;
+}
 
 }  // namespace kv570

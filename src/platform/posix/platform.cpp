@@ -20,6 +20,8 @@ std::unique_ptr<Port> make_serial_port(const std::string& device, Clock& clock) 
 
 bool is_terminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 
+bool cursor_moves(std::FILE* stream) { return is_terminal(stream); }
+
 void write_text(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
 // Any name but an empty one can be a file here; opening it tells the rest.

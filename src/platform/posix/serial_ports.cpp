@@ -1,5 +1,7 @@
 #include "platform/serial_ports.h"
 
+#include "platform/posix/serial_driver.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -36,9 +38,27 @@ bool device_order(const SerialPortEntry& a, const SerialPortEntry& b) {
   return split(a.device) < split(b.device);
 }
 
+// A USB adapter's latency timer, where its driver shows it: the delay it may
+// add to every reply. Above 1 ms it is tried with the low-latency flag set,
+// as the programs set it while they hold the port.
+std::string latency_text(const fs::path& timer_file, const std::string& device, const LatencyTrial& trial) {
+  const std::string shown = first_line(timer_file);
+  if (shown.empty() || shown.find_first_not_of("0123456789") != std::string::npos || shown.size() > 3) return "";
+  const int milliseconds = std::stoi(shown);
+  std::string text = ", latency timer " + shown + " ms";
+  if (milliseconds <= 1) return text;
+  const std::optional<int> held = trial(device, timer_file.string());
+  if (held && *held <= 1) return text + " (1 ms while kv570 holds the port)";
+  return text + ", above 1 ms and could not be lowered (as root: echo 1 > " + timer_file.string() + ")";
+}
+
 }  // namespace
 
 std::vector<SerialPortEntry> list_serial_ports(const std::string& root) {
+  return list_serial_ports(root, latency_while_held);
+}
+
+std::vector<SerialPortEntry> list_serial_ports(const std::string& root, const LatencyTrial& trial) {
   // The adapters' names are the links of /dev/serial/by-id, by the device they point to.
   std::map<std::string, std::string> adapter_names;
   std::error_code error;
@@ -58,9 +78,11 @@ std::vector<SerialPortEntry> list_serial_ports(const std::string& root) {
       ports.push_back({"/dev/" + name, "built-in serial port" + (address.empty() ? "" : ", I/O " + address)});
     } else if (starts_with(name, "ttyUSB") || starts_with(name, "ttyACM")) {
       const auto adapter = adapter_names.find(name);
-      ports.push_back({"/dev/" + name, adapter != adapter_names.end()
-                                           ? adapter->second
-                                           : (starts_with(name, "ttyUSB") ? "USB serial adapter" : "USB modem (ACM)")});
+      const std::string device = "/dev/" + name;
+      ports.push_back({device, (adapter != adapter_names.end()
+                                    ? adapter->second
+                                    : (starts_with(name, "ttyUSB") ? "USB serial adapter" : "USB modem (ACM)")) +
+                                   latency_text(entry.path() / "device/latency_timer", root + device, trial)});
     }
   }
   std::sort(ports.begin(), ports.end(), device_order);

@@ -131,6 +131,13 @@ bool TermiosPort::open(std::string& failure) {
   ::cfsetospeed(&settings, B9600);
   if (::tcsetattr(fd_, TCSANOW, &settings) != 0) return fail(errno);
 
+  // A driver without the setting (a pseudo-terminal, a built-in UART) works as it is.
+  bool found_low_latency = false;
+  if (driver_.low_latency(fd_, found_low_latency)) {
+    low_latency_set_ = !found_low_latency && driver_.set_low_latency(fd_, true);
+    low_latency_ = found_low_latency || low_latency_set_;
+  }
+
   set_modem_line(fd_, TIOCMBIS, TIOCM_DTR);
   set_modem_line(fd_, TIOCMBIC, TIOCM_RTS);
   discard_input();
@@ -221,11 +228,13 @@ void TermiosPort::close() {
     while (::tcsetattr(fd_, TCSANOW, &found_settings_) != 0 && errno == EINTR) {
     }
   }
+  if (low_latency_set_) (void)driver_.set_low_latency(fd_, false);
   if (exclusive_) (void)::ioctl(fd_, TIOCNXCL);
   ::close(fd_);
   fd_ = -1;
   settings_saved_ = false;
   exclusive_ = false;
+  low_latency_ = low_latency_set_ = false;
   buffered_ = next_ = 0;
 }
 

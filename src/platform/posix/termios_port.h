@@ -9,6 +9,7 @@
 
 #include "link/clock.h"
 #include "link/port.h"
+#include "platform/posix/serial_driver.h"
 
 namespace kv570 {
 
@@ -28,15 +29,20 @@ std::string describe_open_failure(std::string_view device, int error_number, con
 
 // A serial device (or pseudo-terminal) through termios. The device's own
 // line settings are saved at open and put back at close, so a terminal named
-// as the port is left as it was found.
+// as the port is left as it was found. Where the driver takes it, the
+// low-latency flag is set while the port is open, so a USB adapter hands
+// each reply over at once; it is cleared again at close when it was not set before.
 class TermiosPort : public Port {
  public:
-  TermiosPort(std::string device, Clock& clock) : device_(std::move(device)), clock_(clock) {}
+  TermiosPort(std::string device, Clock& clock, SerialDriver& driver = system_serial_driver())
+      : device_(std::move(device)), clock_(clock), driver_(driver) {}
   ~TermiosPort() override { close(); }
   TermiosPort(const TermiosPort&) = delete;
   TermiosPort& operator=(const TermiosPort&) = delete;
 
   const std::string& device() const { return device_; }
+  // The port is open and its low-latency flag is on (set by it or found so).
+  bool low_latency() const { return low_latency_; }
 
   bool open(std::string& failure) override;
   bool is_open() const override { return fd_ >= 0; }
@@ -51,10 +57,13 @@ class TermiosPort : public Port {
 
   std::string device_;
   Clock& clock_;
+  SerialDriver& driver_;
   int fd_ = -1;
   termios found_settings_{};
   bool settings_saved_ = false;
   bool exclusive_ = false;
+  bool low_latency_ = false;
+  bool low_latency_set_ = false;  // by this port, so it is cleared at close
   std::array<std::uint8_t, 256> buffer_{};
   std::size_t buffered_ = 0;
   std::size_t next_ = 0;

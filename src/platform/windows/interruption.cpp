@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +26,7 @@ struct Note {
   std::string log_line;
   std::string message;
 };
-std::optional<Note> g_note;
+std::array<std::optional<Note>, kMaxGangPorts> g_notes;
 
 void write_all(HANDLE handle, const std::string& text) {
   std::string_view rest = text;
@@ -41,20 +42,22 @@ void put_in_order_locked() {
   // The tool opens its temporary files for deletion too: one still being
   // written goes as soon as its handle closes, at the end of the process.
   for (const std::wstring& path : g_temporaries) ::DeleteFileW(path.c_str());
-  if (!g_note) return;
-  if (!g_note->log_path.empty()) {
-    const HANDLE log = ::CreateFileW(g_note->log_path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (log != INVALID_HANDLE_VALUE) {
-      BY_HANDLE_FILE_INFORMATION info{};
-      if (::GetFileType(log) == FILE_TYPE_DISK && ::GetFileInformationByHandle(log, &info) != 0 &&
-          (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0) {
-        write_all(log, g_note->log_line);
+  for (const std::optional<Note>& note : g_notes) {
+    if (!note) continue;
+    if (!note->log_path.empty()) {
+      const HANDLE log = ::CreateFileW(note->log_path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      if (log != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (::GetFileType(log) == FILE_TYPE_DISK && ::GetFileInformationByHandle(log, &info) != 0 &&
+            (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0) {
+          write_all(log, note->log_line);
+        }
+        ::CloseHandle(log);
       }
-      ::CloseHandle(log);
     }
+    write_all(::GetStdHandle(STD_ERROR_HANDLE), note->message);
   }
-  write_all(::GetStdHandle(STD_ERROR_HANDLE), g_note->message);
 }
 
 // Ctrl-C, Ctrl-Break and the console's close: put in order, then leave the
@@ -89,16 +92,19 @@ void forget_temporary_file(const std::string& path) {
   ::ReleaseSRWLockExclusive(&g_lock);
 }
 
-void set_interruption_note(const std::string& log_path, const std::string& log_line, const std::string& message) {
+void set_interruption_note(const std::string& log_path, const std::string& log_line, const std::string& message,
+                           std::size_t port) {
+  if (port >= kMaxGangPorts) return;
   Note note{wide_from_utf8(log_path), log_line, message};
   ::AcquireSRWLockExclusive(&g_lock);
-  g_note = std::move(note);
+  g_notes[port] = std::move(note);
   ::ReleaseSRWLockExclusive(&g_lock);
 }
 
-void clear_interruption_note() {
+void clear_interruption_note(std::size_t port) {
+  if (port >= kMaxGangPorts) return;
   ::AcquireSRWLockExclusive(&g_lock);
-  g_note.reset();
+  g_notes[port].reset();
   ::ReleaseSRWLockExclusive(&g_lock);
 }
 

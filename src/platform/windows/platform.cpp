@@ -35,6 +35,14 @@ bool is_terminal(std::FILE* stream) {
   return ::GetConsoleMode(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream))), &mode) != 0;
 }
 
+bool cursor_moves(std::FILE* stream) {
+  const HANDLE console = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+  DWORD mode = 0;
+  if (::GetConsoleMode(console, &mode) == 0) return false;
+  return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+         ::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
 void write_text(std::FILE* stream, std::string_view text) {
   const std::string lines = with_crlf_line_ends(text);
   // In binary mode for the write: a text stream would put a CR before the CR LF's LF.

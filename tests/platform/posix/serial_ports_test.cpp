@@ -1,7 +1,9 @@
 #include "platform/serial_ports.h"
+#include "platform/posix/serial_driver.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,6 +52,38 @@ TEST(SerialPortsTest, ListsThePortsPresentWithWhatTheyAre) {
             "/dev/ttyUSB0  usb-FTDI_FT232R_USB_UART_A10K-if00-port0  [--port 2]\n"
             "COM1 (--port 1) selects /dev/ttyS0\n"
             "COM2 (--port 2) selects /dev/ttyUSB0, named by KV570_COM2\n");
+}
+
+// A USB adapter's latency timer, where its driver shows it: at 1 ms it is
+// only named; above, the adapter is tried with the low-latency flag set,
+// and an adapter that stays above 1 ms is said to be so, with the remedy.
+TEST(SerialPortsTest, AdaptersShowTheirLatencyTimer) {
+  testing::ToolFixture f;
+  const fs::path root = f.folder;
+  const auto adapter = [&](const char* name, const char* latency) {
+    fs::create_directories(root / "sys/class/tty" / name / "device");
+    if (*latency != '\0') std::ofstream(root / "sys/class/tty" / name / "device/latency_timer") << latency << "\n";
+  };
+  adapter("ttyUSB0", "1");
+  adapter("ttyUSB1", "16");
+  adapter("ttyUSB2", "16");
+  adapter("ttyUSB3", "");
+  std::vector<std::string> tried;
+  const auto trial = [&](const std::string& device, const std::string&) -> std::optional<int> {
+    tried.push_back(device);
+    if (device.ends_with("ttyUSB1")) return 1;
+    return std::nullopt;
+  };
+  const std::vector<SerialPortEntry> ports = list_serial_ports(f.folder, trial);
+  ASSERT_EQ(ports.size(), 4u);
+  EXPECT_EQ(ports[0].description, "USB serial adapter, latency timer 1 ms");
+  EXPECT_EQ(ports[1].description, "USB serial adapter, latency timer 16 ms (1 ms while kv570 holds the port)");
+  EXPECT_EQ(ports[2].description, "USB serial adapter, latency timer 16 ms, above 1 ms and could not be lowered (as "
+                                  "root: echo 1 > " + (root / "sys/class/tty/ttyUSB2/device/latency_timer").string() +
+                                  ")");
+  EXPECT_EQ(ports[3].description, "USB serial adapter");
+  std::sort(tried.begin(), tried.end());
+  EXPECT_EQ(tried, (std::vector<std::string>{f.folder + "/dev/ttyUSB1", f.folder + "/dev/ttyUSB2"}));
 }
 
 // A device number of any length (a driver or a hostile /sys may give one

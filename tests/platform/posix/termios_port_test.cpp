@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "support/fake_serial_driver.h"
 
 namespace kv570 {
 namespace {
@@ -75,6 +76,48 @@ TEST_F(TermiosPortOnPty, RawLineBothWaysAndNothingLeftFromEarlier) {
   std::string received;
   while (received.size() < bytes.size() && port.receive(c, clock.now() + kSecond)) received += static_cast<char>(c);
   EXPECT_EQ(received, bytes);
+}
+
+// A USB adapter's driver gets the low-latency flag while the port is open
+// and has it cleared at close; a flag found set, a driver without the
+// setting (a pseudo-terminal's own) or one that refuses it is left as it is,
+// and the line works in every case.
+TEST_F(TermiosPortOnPty, LowLatencyIsSetWhileOpenAndPutBack) {
+  struct Case {
+    const char* driver;
+    bool has_setting;
+    bool refuses;
+    bool found_on;
+    bool on_while_open;
+    bool on_after_close;
+  } cases[] = {
+      {"flag off", true, false, false, true, false},
+      {"flag found on", true, false, true, true, true},
+      {"no such setting", false, false, false, false, false},
+      {"refuses the flag", true, true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver);
+    testing::FakeSerialDriver driver;
+    driver.has_setting = c.has_setting;
+    driver.refuses = c.refuses;
+    driver.flag = c.found_on;
+    TermiosPort port(device, clock, driver);
+    std::string failure;
+    ASSERT_TRUE(port.open(failure)) << failure;
+    EXPECT_EQ(driver.flag, c.on_while_open);
+    EXPECT_EQ(port.low_latency(), c.on_while_open);
+    ASSERT_TRUE(port.send("x", clock.now() + kSecond));
+    EXPECT_EQ(radio_hears(1), "x");
+    port.close();
+    EXPECT_EQ(driver.flag, c.on_after_close);
+    EXPECT_FALSE(port.low_latency());
+  }
+  // The system's own driver on a pseudo-terminal: no such setting, the port opens all the same.
+  TermiosPort port(device, clock);
+  std::string failure;
+  ASSERT_TRUE(port.open(failure)) << failure;
+  EXPECT_FALSE(port.low_latency());
 }
 
 TEST_F(TermiosPortOnPty, SecondUserOfTheLineIsRefused) {
