@@ -1,5 +1,7 @@
 #include "tool/interruption.h"
 
+#include "platform/posix/termios_port.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -108,6 +110,7 @@ void put_in_order_when_interrupted() {
 }
 
 void put_in_order_now() {
+  restore_open_lines_now();
   for (const TemporarySlot& slot : g_temporaries) {
     if (slot.state.load(std::memory_order_acquire) == kUsed) ::unlink(slot.path.data());
   }

@@ -13,9 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "platform/platform.h"
 
@@ -95,6 +98,41 @@ std::string describe_open_failure(std::string_view device, int error_number, con
   return text += error_reason(error_number);
 }
 
+namespace {
+
+// The open lines with the settings they were found with, for a signal
+// handler: a slot's settings are written before its descriptor is published.
+struct OpenLine {
+  std::atomic<int> fd{-1};
+  termios found{};
+};
+std::array<OpenLine, 32> g_open_lines;
+std::mutex g_open_lines_turn;
+
+int note_open_line(int fd, const termios& found) {
+  const std::lock_guard<std::mutex> turn(g_open_lines_turn);
+  for (std::size_t i = 0; i < g_open_lines.size(); ++i) {
+    if (g_open_lines[i].fd.load(std::memory_order_relaxed) >= 0) continue;
+    g_open_lines[i].found = found;
+    g_open_lines[i].fd.store(fd, std::memory_order_release);
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void forget_open_line(int slot) {
+  if (slot >= 0) g_open_lines[static_cast<std::size_t>(slot)].fd.store(-1, std::memory_order_release);
+}
+
+}  // namespace
+
+void restore_open_lines_now() {
+  for (const OpenLine& line : g_open_lines) {
+    const int fd = line.fd.load(std::memory_order_acquire);
+    if (fd >= 0) ::tcsetattr(fd, TCSANOW, &line.found);
+  }
+}
+
 bool TermiosPort::open(std::string& failure) {
   if (fd_ >= 0) {
     discard_input();
@@ -120,6 +158,7 @@ bool TermiosPort::open(std::string& failure) {
 
   if (::tcgetattr(fd_, &found_settings_) != 0) return fail(errno);
   settings_saved_ = true;
+  line_slot_ = note_open_line(fd_, found_settings_);
   termios settings = found_settings_;
   ::cfmakeraw(&settings);
   settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
@@ -223,6 +262,8 @@ bool TermiosPort::receive(std::uint8_t& character, Micros deadline) {
 
 void TermiosPort::close() {
   if (fd_ < 0) return;
+  forget_open_line(line_slot_);
+  line_slot_ = -1;
   // A hung-up line refuses the settings; it is closed all the same.
   if (settings_saved_) {
     while (::tcsetattr(fd_, TCSANOW, &found_settings_) != 0 && errno == EINTR) {

@@ -27,6 +27,10 @@ struct DeviceAccess {
 // otherwise who may open the device.
 std::string describe_open_failure(std::string_view device, int error_number, const DeviceAccess& access);
 
+// Puts back the found settings of every line a TermiosPort holds open, for
+// a process ending on a signal that closes no port (safe in a signal handler).
+void restore_open_lines_now();
+
 // A serial device (or pseudo-terminal) through termios. The device's own
 // line settings are saved at open and put back at close, so a terminal named
 // as the port is left as it was found. Where the driver takes it, the
@@ -64,6 +68,7 @@ class TermiosPort : public Port {
   bool exclusive_ = false;
   bool low_latency_ = false;
   bool low_latency_set_ = false;  // by this port, so it is cleared at close
+  int line_slot_ = -1;            // where restore_open_lines_now() finds it
   std::array<std::uint8_t, 256> buffer_{};
   std::size_t buffered_ = 0;
   std::size_t next_ = 0;

@@ -233,6 +233,30 @@ TEST_F(TermiosPortOnPty, LineIsLeftAsItWasFound) {
   }
 }
 
+// A signal that ends the tool closes no port: its handler puts back every
+// open line as it was found, and forgets a line once its port is closed.
+TEST_F(TermiosPortOnPty, AnInterruptionPutsEveryOpenLineBack) {
+  const int line = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(line, 0);
+  const termios found = cooked_terminal_settings(line);
+  TermiosPort port(device, clock);
+  std::string failure;
+  ASSERT_TRUE(port.open(failure)) << failure;
+  restore_open_lines_now();
+  termios left{};
+  ASSERT_EQ(::tcgetattr(line, &left), 0);
+  EXPECT_TRUE(same_settings(left, found));
+  port.close();
+
+  termios raw = found;
+  ::cfmakeraw(&raw);
+  ASSERT_EQ(::tcsetattr(line, TCSANOW, &raw), 0);
+  restore_open_lines_now();
+  ASSERT_EQ(::tcgetattr(line, &left), 0);
+  EXPECT_TRUE(same_settings(left, raw)) << "a closed port's line was set back";
+  ::close(line);
+}
+
 // While open the line runs raw at 9600 baud; an exclusive mode another
 // program set before stays when the port closes.
 TEST_F(TermiosPortOnPty, OpenLineIsRawAndExclusiveModeOfOthersStays) {
