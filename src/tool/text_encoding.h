@@ -20,6 +20,11 @@ struct DecodedText {
 // or without one; any other text is taken as Windows code page 1252.
 DecodedText decode_text(std::string_view bytes);
 
+// The length of the UTF-8 character at the start of `text` (1 for ASCII),
+// or 0 where the bytes there are not one: overlong forms, surrogates and
+// code points past U+10FFFF are not.
+std::size_t utf8_character_length(std::string_view text);
+
 // "UTF-16 LE", "Windows-1252" ... for messages.
 std::string_view encoding_name(TextEncoding encoding);
 
