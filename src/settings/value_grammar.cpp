@@ -103,6 +103,47 @@ std::string comparable_words(std::string_view text) {
   return out;
 }
 
+bool names_shown_value(std::string_view shown, std::string_view typed) {
+  const std::string a = comparable_words(shown);
+  const std::string b = comparable_words(typed);
+  if (a == b) return true;
+  constexpr int kDecimals = 6;
+  const auto x = scaled_decimal(a, kDecimals);
+  return x && x == scaled_decimal(b, kDecimals);
+}
+
+std::string offered_values_words(const std::vector<std::string>& shown_values) {
+  constexpr int kDecimals = 6;
+  std::vector<std::int64_t> numbers;
+  std::vector<std::string_view> words;
+  int decimals = 0;
+  for (const std::string& value : shown_values) {
+    const std::string_view v = trimmed(value);
+    if (const auto n = scaled_decimal(v, kDecimals)) {
+      numbers.push_back(*n);
+      const auto point = v.find('.');
+      if (point != std::string_view::npos) decimals = std::max(decimals, static_cast<int>(v.size() - point - 1));
+    } else if (std::find(words.begin(), words.end(), v) == words.end()) {
+      words.push_back(v);
+    }
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  bool stepped = numbers.size() >= 3;
+  for (std::size_t i = 2; stepped && i < numbers.size(); ++i) stepped = numbers[i] - numbers[i - 1] == numbers[1] - numbers[0];
+  if (!stepped) {
+    const std::vector<std::string_view> all(shown_values.begin(), shown_values.end());
+    return choice_list(all);
+  }
+  std::int64_t unit = 1;
+  for (int i = decimals; i < kDecimals; ++i) unit *= 10;
+  NumberForm range{static_cast<std::int32_t>(numbers.front() / unit), static_cast<std::int32_t>(numbers.back() / unit),
+                    static_cast<std::int32_t>((numbers[1] - numbers[0]) / unit), decimals, {}};
+  std::string text = number_form_words(range);
+  if (!words.empty()) text += ", or " + choice_list(words);
+  return text;
+}
+
 Parsed<int> parse_choice(std::string_view text, ChoiceWords words) {
   const std::string asked = comparable_words(text);
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -214,22 +255,22 @@ std::string frequency_mhz_text(std::uint32_t units, bool decimal_comma) {
   return text;
 }
 
-Parsed<std::int32_t> parse_number(std::string_view text, const NumberRange& range) {
+Parsed<std::int32_t> parse_number(std::string_view text, const NumberForm& range) {
   const std::string asked = comparable_words(text);
   if (!range.zero_word.empty() && asked == comparable_words(range.zero_word)) return {0, {}};
   const auto scaled = scaled_decimal(asked, range.decimals);
   if (!scaled || *scaled < range.lowest || *scaled > range.highest || (*scaled - range.lowest) % range.step != 0) {
-    return Parsed<std::int32_t>::refused("not " + number_range_words(range));
+    return Parsed<std::int32_t>::refused("not " + number_form_words(range));
   }
   return {static_cast<std::int32_t>(*scaled), {}};
 }
 
-std::string number_text(std::int32_t scaled, const NumberRange& range) {
+std::string number_text(std::int32_t scaled, const NumberForm& range) {
   if (scaled == 0 && !range.zero_word.empty()) return std::string(range.zero_word);
   return scaled_text(scaled, range.decimals);
 }
 
-std::string number_range_words(const NumberRange& range) {
+std::string number_form_words(const NumberForm& range) {
   std::string words = "a number from " + scaled_text(range.lowest, range.decimals) + " to " +
                       scaled_text(range.highest, range.decimals);
   if (range.step != 1 || range.decimals > 0) words += " in steps of " + scaled_text(range.step, range.decimals);

@@ -28,6 +28,14 @@ using ChoiceWords = std::span<const std::string_view>;
 // and ':', inner runs of blanks as one ("ptt/ call" and "PTT / CALL" agree).
 std::string comparable_words(std::string_view text);
 
+// Whether a typed value names a value a screen shows: the same words, or
+// the same decimal number ("10" for "10.0").
+bool names_shown_value(std::string_view shown, std::string_view typed);
+// The values a field offers, in the words of a refusal: numbers with a
+// constant step as "a number from 0.0 to 25.5 in steps of 0.1", beside the
+// words among them ("..., or OFF"); other values listed.
+std::string offered_values_words(const std::vector<std::string>& shown_values);
+
 // The stored choice whose word `text` names, in any case and blanks.
 Parsed<int> parse_choice(std::string_view text, ChoiceWords words);
 // "OFF, ON": each word once, in the screen's spelling, trimmed.
@@ -64,18 +72,18 @@ std::string frequency_mhz_text(std::uint32_t units, bool decimal_comma = false);
 
 // A number as a page takes it: whole units, or with up to `decimals`
 // decimals; kept scaled (10.5 with one decimal is 105).
-struct NumberRange {
+struct NumberForm {
   std::int32_t lowest = 0;   // scaled
   std::int32_t highest = 0;  // scaled
   std::int32_t step = 1;     // scaled; the lowest is on the step
   int decimals = 0;
   std::string_view zero_word = {};  // the word the page offers for 0 ("OFF"), if any
 };
-Parsed<std::int32_t> parse_number(std::string_view text, const NumberRange& range);
+Parsed<std::int32_t> parse_number(std::string_view text, const NumberForm& range);
 // "10.5", or the zero word for 0 where the range has one.
-std::string number_text(std::int32_t scaled, const NumberRange& range);
+std::string number_text(std::int32_t scaled, const NumberForm& range);
 // "a number from 0.0 to 25.5 in steps of 0.1, or OFF".
-std::string number_range_words(const NumberRange& range);
+std::string number_form_words(const NumberForm& range);
 
 // The candidates nearest to a misspelled `text` (in comparable words), best
 // first, at most `count`; none when nothing is near.

@@ -22,6 +22,7 @@
 #include "model/selcall_rules.h"
 #include "model/side_key_rules.h"
 #include "pages/page_engine.h"
+#include "settings/value_grammar.h"
 #include "tool/program_sheet.h"
 #include "tool/sheet_values.h"
 #include "tool/shown_text.h"
@@ -208,6 +209,42 @@ std::optional<int> channel_of_section(std::string_view section) {
   return number_of_section(section, kChannelPrefix, kChannelSuffix, static_cast<int>(kChannelCount));
 }
 
+// A section title without its page number "(n/7)", in comparable words.
+std::string title_words(std::string_view title) {
+  std::string words = comparable_words(title);
+  const auto open = words.rfind('(');
+  if (open != std::string::npos && words.ends_with("/7)")) words = comparable_words(std::string_view(words).substr(0, open));
+  return words;
+}
+
+// The section a technician's title names, as the sheet writes it: any case
+// and blanks, with or without "(n/7)"; "CHANNEL 1" is "CHANNEL 01 (5/7)".
+std::optional<std::string> canonical_section(std::string_view written) {
+  const std::string asked = title_words(written);
+  std::vector<std::string_view> screens = program_sheet_screens();
+  screens.push_back(kHeaderSection);
+  for (std::string_view screen : screens) {
+    const std::string pattern = title_words(screen);
+    const auto hash = pattern.find('#');
+    if (hash == std::string::npos) {
+      if (pattern == asked) return std::string(screen);
+      continue;
+    }
+    const std::string before = pattern.substr(0, hash);
+    const std::string after = pattern.substr(pattern.find_first_not_of('#', hash));
+    if (asked.size() <= before.size() + after.size() || !asked.starts_with(before) || !asked.ends_with(after)) continue;
+    const auto number = whole_number(std::string_view(asked).substr(before.size(), asked.size() - before.size() - after.size()));
+    if (!number) continue;
+    const std::string_view raw(screen);
+    const auto first = raw.find('#');
+    const auto width = raw.find_first_not_of('#', first) - first;
+    std::string digits = std::to_string(*number);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    return std::string(raw.substr(0, first)) + digits + std::string(raw.substr(first + width));
+  }
+  return std::nullopt;
+}
+
 // The screen a sheet line is set on. A rule that asks before it takes
 // something away is answered yes, a few times: the sheet asks for the change.
 class YesAnsweringScreen : public ScreenCapture {
@@ -231,15 +268,48 @@ class SheetApplier {
  public:
   SheetApplier(ProgramData& data, std::vector<SheetLineError>& errors) : data_(data), errors_(errors) {}
 
-  void apply(int number, const SheetLine& line) {
-    const std::string refusal = reason_to_refuse(number, line);
-    if (!refusal.empty()) refuse(number, line, refusal);
+  void apply(int number, const SheetLine& written) {
+    SheetLine line = written;
+    const std::string hint = canonicalize(line);
+    std::string refusal = reason_to_refuse(number, line);
+    if (refusal.starts_with("no such")) refusal += hint;
+    if (!refusal.empty()) refuse(number, written, refusal);
+  }
+
+  // Names the line's section and label as the sheet writes them, where a
+  // technician wrote them in other case or blanks. The hint names the
+  // nearest labels or sections of one the program does not have.
+  std::string canonicalize(SheetLine& line) {
+    const auto section = canonical_section(line.section);
+    if (!section) {
+      std::vector<std::string_view> titles;
+      for (std::string_view screen : program_sheet_screens()) titles.push_back(screen);
+      titles.push_back(kHeaderSection);
+      return did_you_mean(line.section, titles);
+    }
+    line.section = *section;
+    // The record fields are named by their place in the program's JSON.
+    if (line.section == kRecordFieldsSection) return {};
+    if (current(line.section, line.label) != nullptr) return {};
+    const auto& drawn = sections_.at(line.section);
+    if (!drawn) return {};
+    std::vector<std::string_view> labels;
+    for (const SheetSetting& setting : drawn->settings) {
+      if (comparable_words(setting.label) == comparable_words(line.label)) {
+        line.label = setting.label;
+        return {};
+      }
+      labels.push_back(setting.label);
+    }
+    return did_you_mean(line.label, labels);
   }
 
   // The new side of a diff does not show the setting: a selcall menu it does
   // not have any more is deleted; a channel cannot leave the group on the
   // pages; a row the new side hides (a tone row) sets nothing.
-  void apply_not_shown(int number, const SheetLine& line) {
+  void apply_not_shown(int number, const SheetLine& written) {
+    SheetLine line = written;
+    canonicalize(line);
     const auto menu = number_of_section(line.section, kMenuPrefix, kMenuSuffix, static_cast<int>(kSelcallMenuMax));
     if (menu && line.label == kMenuNumberLabel && *menu <= data_.selcall.selcall_menu_count) {
       delete_selcall_menu(data_, *menu);
@@ -436,8 +506,12 @@ class SheetApplier {
   std::string set_initial(const SheetLine& line) {
     InitialData& initial = data_.initial;
     const std::string& value = line.value;
-    const std::string not_offered = "not a value the page offers here";
-    const auto word = [&](Words words) { return word_index(value, words); };
+    std::string not_offered;
+    const auto word = [&](Words words) -> std::optional<int> {
+      const auto parsed = parse_choice(value, words);
+      not_offered = parsed.refusal;
+      return parsed.value;
+    };
     if (line.label == "TEST MODE ENABLE") {
       const auto on = word(kOffOn);
       if (!on) return not_offered;
@@ -457,11 +531,11 @@ class SheetApplier {
       if (!range) return not_offered;
       if (*range != (initial.frequency_range & 0xFF)) apply_frequency_range(data_, static_cast<std::uint16_t>(*range));
     } else if (line.label == "TX + B DELAY(msec)") {
-      const auto msec = whole_number(value);
-      if (!msec || *msec % kTxBDelayStepMsec != 0 || !kTxBDelaySteps.holds(*msec / kTxBDelayStepMsec)) {
-        return not_offered;
-      }
-      apply_tx_b_delay(data_, static_cast<std::uint8_t>(*msec / kTxBDelayStepMsec));
+      const NumberForm offered{kTxBDelaySteps.lowest * kTxBDelayStepMsec, kTxBDelaySteps.highest * kTxBDelayStepMsec,
+                                       kTxBDelayStepMsec, 0, {}};
+      const auto msec = parse_number(value, offered);
+      if (!msec) return msec.refusal;
+      apply_tx_b_delay(data_, static_cast<std::uint8_t>(*msec.value / kTxBDelayStepMsec));
     } else if (line.label == "RX DCS PHASE") {
       const auto phase = word(kPhases);
       if (!phase) return not_offered;
@@ -470,9 +544,9 @@ class SheetApplier {
       const auto number = std::find_if(kInitialNumbers.begin(), kInitialNumbers.end(),
                                        [&](const InitialNumber& n) { return n.label == line.label; });
       if (number == kInitialNumbers.end()) return "no such setting of INITIAL SETUP";
-      const auto n = whole_number(value);
-      if (!n || !number->offered.holds(*n)) return not_offered;
-      initial.*(number->field) = static_cast<std::uint8_t>(*n);
+      const auto n = parse_number(value, NumberForm{number->offered.lowest, number->offered.highest, 1, 0, {}});
+      if (!n) return n.refusal;
+      initial.*(number->field) = static_cast<std::uint8_t>(*n.value);
     }
     settle_counter_flags(data_);
     return {};
@@ -521,8 +595,9 @@ class SheetApplier {
     }
     if (line.label == "RX FREQUENCY (MHz)") {
       if (upper(value) == "OFF") return "a used channel keeps an RX FREQUENCY; MODIFY/DELETE SELECT: DELETE frees it";
-      if (!is_frequency_text(value)) return "not a frequency in MHz like 450.00625";
-      const std::uint32_t units = entered_frequency_units(value.c_str());
+      const auto frequency = parse_frequency_mhz(value);
+      if (!frequency) return frequency.refusal;
+      const std::uint32_t units = *frequency.value;
       const Verdict verdict = check_rx_frequency(data_, index, units);
       if (!verdict.accepted()) return refusal_words(verdict);
       apply_rx_frequency(data_, index, units);
@@ -531,12 +606,14 @@ class SheetApplier {
     // Everything below is reached on the page only once the channel has RX.
     if (!channel_receives(c)) return refusal_words({Refusal::kNeedsRx, 0});
     if (line.label == "TX FREQUENCY (MHz)") {
-      if (upper(value) == "OFF") {
+      // The page's prompt offers 0 for OFF.
+      const auto frequency = parse_frequency_or_off(value);
+      if (!frequency) return frequency.refusal;
+      if (!*frequency.value) {
         switch_transmit_off(data_, index);
         return {};
       }
-      if (!is_frequency_text(value)) return "not a frequency in MHz like 450.00625, nor OFF";
-      const std::uint32_t units = entered_frequency_units(value.c_str());
+      const std::uint32_t units = **frequency.value;
       const Verdict verdict = check_tx_frequency(data_, index, units);
       if (!verdict.accepted()) return refusal_words(verdict);
       apply_tx_frequency(data_, index, units);
@@ -547,8 +624,9 @@ class SheetApplier {
     }
     for (const ChoiceLabel& choice : kChannelChoices) {
       if (line.label != choice.label) continue;
-      const auto chosen = word_index(value, choice.words);
-      if (!chosen) return "not one of " + word_list(choice.words);
+      const auto parsed = parse_choice(value, choice.words);
+      if (!parsed) return parsed.refusal;
+      const int chosen = *parsed.value;
       if (choice.setting == ChannelSetting::kRxToneType || choice.setting == ChannelSetting::kTxToneType) {
         tidy_tone_types(data_, index);
       }
@@ -556,39 +634,41 @@ class SheetApplier {
       if (phase && (choice.setting == ChannelSetting::kRxDcsPhase ? c.rx_tone_type : c.tx_tone_type) != kToneDcs) {
         return "shown only with the tone type DCS";
       }
-      if (*chosen == channel_setting(data_, index, choice.setting)) return {};
-      const Verdict verdict = check_channel_setting(data_, index, choice.setting, *chosen);
+      if (chosen == channel_setting(data_, index, choice.setting)) return {};
+      const Verdict verdict = check_channel_setting(data_, index, choice.setting, chosen);
       if (!verdict.accepted()) return refusal_words(verdict);
-      apply_channel_setting(data_, index, choice.setting, *chosen);
+      apply_channel_setting(data_, index, choice.setting, chosen);
       return {};
     }
     return "no such setting of a channel";
   }
 
-  // "13 100.0": the index in the table, and the table's text if given.
+  // A CTCSS tone by its frequency, a DCS code by its three octal digits
+  // (the phase is a row of its own); the old "13 100.0" where both agree.
   std::string set_tone_code(std::size_t index, const ToneCodeLabel& tone, const std::string& value) {
     const ChannelData& c = data_.group.channels[index];
     if ((tone.rx ? c.rx_tone_type : c.tx_tone_type) != tone.type) {
       return std::string(tone.rx ? "RX" : "TX") + " TONE TYPE is not " + (tone.type == kToneCtcss ? "CTCSS" : "DCS");
     }
-    const auto blank = value.find(' ');
-    const auto number = whole_number(std::string_view(value).substr(0, blank));
-    const std::string_view text = blank == std::string::npos ? std::string_view() : std::string_view(value).substr(blank + 1);
-    if (!number || *number < 1 || *number > tone_entry_count(tone.type) ||
-        (!text.empty() && text != trimmed(tone_label(tone.type, *number, ToneForm::Long)))) {
-      return "not an entry of the " + std::string(tone.type == kToneCtcss ? "CTCSS" : "DCS") +
-             " table like \"" + std::to_string(1) + " " + std::string(trimmed(tone_label(tone.type, 1, ToneForm::Long))) +
-             "\"";
+    int code = 0;
+    if (tone.type == kToneCtcss) {
+      const auto parsed = parse_ctcss_tone(value);
+      if (!parsed) return parsed.refusal;
+      code = *parsed.value;
+    } else {
+      const auto parsed = parse_dcs_code(value, DcsPhase::kNotHeld);
+      if (!parsed) return parsed.refusal;
+      code = parsed.value->index;
     }
-    apply_channel_setting(data_, index, tone.rx ? ChannelSetting::kRxToneCode : ChannelSetting::kTxToneCode, *number);
+    apply_channel_setting(data_, index, tone.rx ? ChannelSetting::kRxToneCode : ChannelSetting::kTxToneCode, code);
     return {};
   }
 
   std::string set_scan(const SheetLine& line) {
     if (line.label == "SCAN TYPE") {
-      const auto type = word_index(line.value, kScanTypes);
-      if (!type) return "not one of " + word_list(kScanTypes);
-      apply_scan_type(data_, static_cast<std::uint8_t>(*type));
+      const auto type = parse_choice(line.value, kScanTypes);
+      if (!type) return type.refusal;
+      apply_scan_type(data_, static_cast<std::uint8_t>(*type.value));
       return {};
     }
     const auto blank = line.label.find(' ');
@@ -677,7 +757,8 @@ class SheetApplier {
       case TextEntry::kNotReachable:
         return "not open on the page while the settings above hold what they hold";
       case TextEntry::kNotAChoice:
-        return "not a value the page offers here";
+        if (result.offered.starts_with("a number")) return "not " + result.offered;
+        return "not one of " + result.offered;
       case TextEntry::kRefused:
         return result.message != 0 ? std::string(message_words(result.message)) : "refused";
     }
@@ -692,10 +773,10 @@ class SheetApplier {
       if (line.label == "PRESS AND HOLD" + number) slot = key + kSideKeys;
     }
     if (slot == kSideKeySlots) return "no such setting of the side key page";
-    const auto chosen = word_index(line.value, std::span(kSideKeyFunctions).first(kSlotScrambler + 1));
-    if (!chosen) return "not one of " + word_list(kSideKeyFunctions);
+    const auto chosen = parse_choice(line.value, std::span(kSideKeyFunctions).first(kSlotScrambler + 1));
+    if (!chosen) return chosen.refusal;
     SideKeySlots slots = load_side_key_slots(data_.side_keys);
-    const auto code = static_cast<std::uint8_t>(*chosen);
+    const auto code = static_cast<std::uint8_t>(*chosen.value);
     if (code == slots[slot]) return {};
     if (const Verdict locked = locked_slot_refusal(slots, slot); !locked.accepted()) return refusal_words(locked);
     // A function another press holds is told as the page tells it; one the

@@ -10,8 +10,8 @@ namespace kv570 {
 namespace {
 
 constexpr std::array<std::string_view, 3> kSquelch = {"80/ 80", "PTT / CALL", "OFF"};
-constexpr NumberRange kInhibit{0, 255, 1, 1, {}};
-constexpr NumberRange kTimeout{15, 600, 15, 0, "OFF"};
+constexpr NumberForm kInhibit{0, 255, 1, 1, {}};
+constexpr NumberForm kTimeout{15, 600, 15, 0, "OFF"};
 
 // Each kind's parse, giving the value it read as text or the refusal.
 struct GrammarCase {
@@ -49,7 +49,7 @@ std::string read_as_text(const std::string& kind, const std::string& text, std::
     if (!parsed) return "";
     return *parsed.value ? frequency_mhz_text(**parsed.value) : "OFF";
   }
-  const NumberRange& range = kind == "inhibit" ? kInhibit : kTimeout;
+  const NumberForm& range = kind == "inhibit" ? kInhibit : kTimeout;
   const auto parsed = parse_number(text, range);
   refusal = parsed.refusal;
   return parsed ? number_text(*parsed.value, range) : "";
