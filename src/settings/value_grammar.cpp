@@ -114,13 +114,13 @@ bool names_shown_value(std::string_view shown, std::string_view typed) {
 
 std::string offered_values_words(const std::vector<std::string>& shown_values) {
   constexpr int kDecimals = 6;
-  std::vector<std::int64_t> numbers;
+  std::vector<std::pair<std::int64_t, std::string_view>> numbers;
   std::vector<std::string_view> words;
   int decimals = 0;
   for (const std::string& value : shown_values) {
     const std::string_view v = trimmed(value);
     if (const auto n = scaled_decimal(v, kDecimals)) {
-      numbers.push_back(*n);
+      numbers.emplace_back(*n, v);
       const auto point = v.find('.');
       if (point != std::string_view::npos) decimals = std::max(decimals, static_cast<int>(v.size() - point - 1));
     } else if (std::find(words.begin(), words.end(), v) == words.end()) {
@@ -128,18 +128,25 @@ std::string offered_values_words(const std::vector<std::string>& shown_values) {
     }
   }
   std::sort(numbers.begin(), numbers.end());
-  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                numbers.end());
   bool stepped = numbers.size() >= 3;
-  for (std::size_t i = 2; stepped && i < numbers.size(); ++i) stepped = numbers[i] - numbers[i - 1] == numbers[1] - numbers[0];
+  for (std::size_t i = 2; stepped && i < numbers.size(); ++i) {
+    stepped = numbers[i].first - numbers[i - 1].first == numbers[1].first - numbers[0].first;
+  }
   if (!stepped) {
-    const std::vector<std::string_view> all(shown_values.begin(), shown_values.end());
+    std::vector<std::string_view> all;
+    for (const auto& number : numbers) all.push_back(number.second);
+    all.insert(all.end(), words.begin(), words.end());
     return choice_list(all);
   }
   std::int64_t unit = 1;
   for (int i = decimals; i < kDecimals; ++i) unit *= 10;
-  NumberForm range{static_cast<std::int32_t>(numbers.front() / unit), static_cast<std::int32_t>(numbers.back() / unit),
-                    static_cast<std::int32_t>((numbers[1] - numbers[0]) / unit), decimals, {}};
-  std::string text = number_form_words(range);
+  const NumberForm form{static_cast<std::int32_t>(numbers.front().first / unit),
+                        static_cast<std::int32_t>(numbers.back().first / unit),
+                        static_cast<std::int32_t>((numbers[1].first - numbers[0].first) / unit), decimals, {}};
+  std::string text = number_form_words(form);
   if (!words.empty()) text += ", or " + choice_list(words);
   return text;
 }

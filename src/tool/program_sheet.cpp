@@ -199,6 +199,16 @@ bool is_title_of(std::string_view pattern, std::string_view title) {
   return title.size() > before.size() + after.size() && title.starts_with(before) && title.ends_with(after);
 }
 
+// The channel page shows a tone or code after its place in the table
+// ("13 100.0"); a sheet writes the tone or code alone ("100.0", "023").
+void write_tone_codes_plainly(SheetSection& channel) {
+  for (SheetSetting& setting : channel.settings) {
+    if (!setting.label.ends_with("CTCSS TONE (Hz)") && !setting.label.ends_with("DCS CODE")) continue;
+    const auto blank = setting.value.find(' ');
+    if (blank != std::string::npos) setting.value.erase(0, blank + 1);
+  }
+}
+
 void add_page_sections(ScreenReader& reader, const ProgramData& data, std::vector<SheetSection>& sheet,
                        std::string_view only) {
   for (const PageSheet& sheet_page : kPages) {
@@ -222,6 +232,7 @@ void add_page_sections(ScreenReader& reader, const ProgramData& data, std::vecto
       for (int channel = 1; channel <= channels; ++channel) {
         if (channel > 1) page->show_part(channel);
         sheet.push_back(reader.read(title_of(sheet_page.title, channel), sheet_page.layout, false, true));
+        write_tone_codes_plainly(sheet.back());
       }
       // The table has lines only.
       if (reader.with_lines()) {

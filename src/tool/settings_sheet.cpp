@@ -231,13 +231,14 @@ std::optional<std::string> canonical_section(std::string_view written) {
       continue;
     }
     const std::string before = pattern.substr(0, hash);
-    const std::string after = pattern.substr(pattern.find_first_not_of('#', hash));
+    const auto end = pattern.find_first_not_of('#', hash);
+    const std::string after = end == std::string::npos ? std::string() : pattern.substr(end);
     if (asked.size() <= before.size() + after.size() || !asked.starts_with(before) || !asked.ends_with(after)) continue;
     const auto number = whole_number(std::string_view(asked).substr(before.size(), asked.size() - before.size() - after.size()));
     if (!number) continue;
     const std::string_view raw(screen);
     const auto first = raw.find('#');
-    const auto width = raw.find_first_not_of('#', first) - first;
+    const auto width = std::min(raw.find_first_not_of('#', first), raw.size()) - first;
     std::string digits = std::to_string(*number);
     if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
     return std::string(raw.substr(0, first)) + digits + std::string(raw.substr(first + width));

@@ -129,7 +129,7 @@ TEST(SettingsSheet, LinesAreRefusedAsThePagesRefuseThemAndAllAreTold) {
       {"CHANNEL 04 (5/7): EMERGENCY CHANNEL: ON", "NON SET EMERGENCY CODE"},
       {"CHANNEL 12 (5/7): LOW POWER: ON", "\"ON\": needs a TX FREQUENCY"},
       {"CHANNEL 01 (5/7): TONE LOCKOUT: CORRECT", "SET CTCSS TONE OR DCS CODE"},
-      {"CHANNEL 02 (5/7): RX CTCSS TONE (Hz): 51", "not an entry of the CTCSS table"},
+      {"CHANNEL 02 (5/7): RX CTCSS TONE (Hz): 51", "not a CTCSS tone of the radio's table in Hz, from 67.0 to 254.1"},
       {"CHANNEL 02 (5/7): TX CTCSS TONE (Hz): 5", "TX TONE TYPE is not CTCSS"},
       {"CHANNEL 14 (5/7): RX FREQUENCY (MHz): 450.10000", "a line for channel 13 adds the next"},
       {"SCAN FEATURE (6/7): 5 CHANNEL: ON PRI1", ""},  // accepted: PRI1 and PRI2 swap
@@ -150,12 +150,12 @@ TEST(SettingsSheet, LinesAreRefusedAsThePagesRefuseThemAndAllAreTold) {
        "digit E: 1600 Hz is not offered"},
       {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2]", "not 15 indices"},
       {"SELCALL MENU 4 (3/7): ANI FORMAT: OFF", "a line for menu 3 adds the next"},
-      {"INITIAL SETUP: LOT NUMBER: 100", "not a value the page offers here"},
+      {"INITIAL SETUP: LOT NUMBER: 100", "\"100\": not a number from 1 to 99"},
       {"INITIAL SETUP: SERIAL NUMBER: 12345", "not six digits"},
       {"RECORD FIELDS NOT ON THE SCREENS: initial.step_code: 1", "a sheet does not set this page's settings"},
-      {"COMMON DATA (1/7): SCAN SPEED(msec): 10", "not a value the page offers here"},
+      {"COMMON DATA (1/7): SCAN SPEED(msec): 10", "\"10\": not one of 40, 50, 100"},
       {"COMMON DATA (1/7): OFF TIME(msec): 100", "not open on the page"},
-      {"COMMON DATA (1/7): GROUP TONE: Z", "not a value the page offers here"},
+      {"COMMON DATA (1/7): GROUP TONE: Z", "\"Z\": not a number from 0 to 9, or A, B, C, D"},
       {"DTMF DATA (2/7): ID MEMORY 1: 12X4", "INPUT ERROR"},
       {"TWO TONE AND BURST TONE (4/7): A TONE FREQUENCY(Hz): 100.0", "LIMIT ERROR"},
       {"TWO TONE AND BURST TONE (4/7): A TONE LENGTH(msec): 1002", "STEP ERROR"},
@@ -258,7 +258,7 @@ TEST(SettingsSheet, ADiffCarriesAChangeToAnotherProgram) {
   std::vector<SheetLineError> errors;
   ASSERT_TRUE(apply(after,
                     "CHANNEL 07 (5/7): RX TONE TYPE: DCS\n"
-                    "CHANNEL 07 (5/7): RX DCS CODE: 5\n"
+                    "CHANNEL 07 (5/7): RX DCS CODE: 032\n"
                     "CHANNEL 07 (5/7): RX DCS PHASE: INVERT\n"
                     "CHANNEL 07 (5/7): TONE LOCKOUT: INCORRECT\n"
                     "CHANNEL 08 (5/7): RX FREQUENCY (MHz): 451.00625\n"
@@ -269,7 +269,7 @@ TEST(SettingsSheet, ADiffCarriesAChangeToAnotherProgram) {
                     errors));
   after = through_the_image(after);
   const std::string change = diff_text(before, after);
-  EXPECT_NE(change.find("CHANNEL 07 (5/7): RX DCS CODE: (not shown) -> 5 032\n"), std::string::npos) << change;
+  EXPECT_NE(change.find("CHANNEL 07 (5/7): RX DCS CODE: (not shown) -> 032\n"), std::string::npos) << change;
   // The channel only the new program has comes before the scan page that lists it.
   EXPECT_LT(change.find("CHANNEL 13 (5/7): RX FREQUENCY (MHz): (not shown) -> 451.50000"),
             change.find("SCAN FEATURE (6/7): 13 CHANNEL: ---- ---- -> OFF OFF"))
