@@ -95,8 +95,8 @@ std::string comparable_words(std::string_view text) {
       blank_pending = true;
       continue;
     }
-    const bool mark = c == '/' || c == ':';
-    if (blank_pending && !mark && !out.empty() && out.back() != '/' && out.back() != ':') out += ' ';
+    const auto is_mark = [](char m) { return m == '/' || m == ':' || m == '('; };
+    if (blank_pending && !is_mark(c) && !out.empty() && !is_mark(out.back())) out += ' ';
     blank_pending = false;
     out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   }

@@ -24,8 +24,9 @@ struct Parsed {
 // The words of a choice, by stored choice, as the screen spells them.
 using ChoiceWords = std::span<const std::string_view>;
 
-// A word made comparable: upper case, no blanks at either end or around '/'
-// and ':', inner runs of blanks as one ("ptt/ call" and "PTT / CALL" agree).
+// A word made comparable: upper case, no blanks at either end or around '/',
+// ':' and '(', inner runs of blanks as one ("ptt/ call" and "PTT / CALL"
+// agree, and "SPEED (msec)" and "SPEED(msec)").
 std::string comparable_words(std::string_view text);
 
 // Whether a typed value names a value a screen shows: the same words, or

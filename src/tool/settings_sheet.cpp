@@ -283,10 +283,11 @@ class SheetApplier {
   std::string canonicalize(SheetLine& line) {
     const auto section = canonical_section(line.section);
     if (!section) {
-      std::vector<std::string_view> titles;
-      for (std::string_view screen : program_sheet_screens()) titles.push_back(screen);
-      titles.push_back(kHeaderSection);
-      return did_you_mean(line.section, titles);
+      std::vector<std::string> titles;
+      for (std::string_view screen : program_sheet_screens()) titles.push_back(title_words(screen));
+      titles.emplace_back(kHeaderSection);
+      const std::vector<std::string_view> candidates(titles.begin(), titles.end());
+      return did_you_mean(title_words(line.section), candidates);
     }
     line.section = *section;
     // The record fields are named by their place in the program's JSON.
@@ -295,12 +296,17 @@ class SheetApplier {
     const auto& drawn = sections_.at(line.section);
     if (!drawn) return {};
     std::vector<std::string_view> labels;
-    for (const SheetSetting& setting : drawn->settings) {
-      if (comparable_words(setting.label) == comparable_words(line.label)) {
-        line.label = setting.label;
+    for (const SheetSetting& setting : drawn->settings) labels.push_back(setting.label);
+    // A channel's rows the page hides as the channel is now.
+    if (channel_of_section(line.section)) {
+      for (const ChoiceLabel& choice : kChannelChoices) labels.push_back(choice.label);
+      for (const ToneCodeLabel& tone : kToneCodeLabels) labels.push_back(tone.label);
+    }
+    for (std::string_view label : labels) {
+      if (comparable_words(label) == comparable_words(line.label)) {
+        line.label = std::string(label);
         return {};
       }
-      labels.push_back(setting.label);
     }
     return did_you_mean(line.label, labels);
   }

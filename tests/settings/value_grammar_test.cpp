@@ -122,6 +122,7 @@ TEST(ValueGrammar, NamesTheNearestOfMisspelledLabels) {
   EXPECT_EQ(did_you_mean("MONITR", labels), " (did you mean MONITOR?)");
   EXPECT_EQ(did_you_mean("squelch", labels), " (did you mean SQUELCH LEVEL?)");
   EXPECT_EQ(did_you_mean("BATTERY SAVE", labels), "");
+  EXPECT_EQ(comparable_words(" Momentary(1) "), comparable_words("MOMENTARY (1)"));
 }
 
 }  // namespace

@@ -182,6 +182,61 @@ TEST(SettingsSheet, LinesAreRefusedAsThePagesRefuseThemAndAllAreTold) {
   EXPECT_EQ(e, errors.size());
 }
 
+TEST(SettingsSheet, ValuesAndLabelsAsTechniciansWriteThemSetWhatTheScreensWordsSet) {
+  const struct {
+    const char* written;
+    const char* screens_words;
+  } cases[] = {
+      {"channel 02: rx ctcss tone (hz): 103.5", "CHANNEL 02 (5/7): RX CTCSS TONE (Hz): 14 103.5"},
+      {"CHANNEL 2 (5/7): RX CTCSS TONE (Hz): 123", "CHANNEL 02 (5/7): RX CTCSS TONE (Hz): 19 123.0"},
+      {"CHANNEL 02: TX DCS CODE: 025", "CHANNEL 02 (5/7): TX DCS CODE: 2 025"},
+      {"channel 01: rx tone type: dcs", "CHANNEL 01 (5/7): RX TONE TYPE: DCS"},
+      {"CHANNEL 02 (5/7): TX FREQUENCY (MHz): 0", "CHANNEL 02 (5/7): TX FREQUENCY (MHz): OFF"},
+      {"CHANNEL 03 (5/7): RX FREQUENCY (MHz): 450.050000", "CHANNEL 03 (5/7): RX FREQUENCY (MHz): 450.05"},
+      {"common data: monitor: off", "COMMON DATA (1/7): MONITOR: OFF"},
+      {"COMMON DATA: TX INHIBIT TIME(sec): 12", "COMMON DATA (1/7): TX INHIBIT TIME(sec): 12.0"},
+      {"DTMF DATA (2/7): DTMF SPEED (msec) : 50/50", "DTMF DATA (2/7): DTMF SPEED(msec): 50/ 50"},
+      {"side key select: momentary(2): h / l", "SIDE KEY SELECT (7/7): MOMENTARY (2): H/L"},
+      {"scan feature: scan type: rotary", "SCAN FEATURE (6/7): SCAN TYPE: ROTARY"},
+      {"initial setup: tx + b delay(msec): 50", "INITIAL SETUP: TX + B DELAY(msec): 50"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    ProgramData written = dealer_program();
+    ProgramData screens_words = written;
+    std::vector<SheetLineError> errors;
+    ASSERT_TRUE(apply(written, c.written, errors)) << errors[0].text;
+    ASSERT_TRUE(apply(screens_words, c.screens_words, errors)) << errors[0].text;
+    EXPECT_FALSE(written == dealer_program());
+    EXPECT_TRUE(written == screens_words) << record_difference(written, screens_words);
+  }
+}
+
+TEST(SettingsSheet, RefusalsNameWhatIsAllowed) {
+  const struct {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"CHANNEL 02 (5/7): TX DCS CODE: 23", "not a DCS code of the radio's table as three octal digits, like 023"},
+      {"CHANNEL 02 (5/7): TX DCS CODE: 024", "024 is not in the radio's table of DCS codes"},
+      {"CHANNEL 02 (5/7): RX CTCSS TONE (Hz): 12 100.0", "index and tone do not agree"},
+      {"CHANNEL 01 (5/7): TX FREQUENCY (MHz): 455.1234567", "not a frequency in MHz like 450.00625, nor OFF or 0"},
+      {"CHANNEL 01 (5/7): LOW POWER: HIGH", "not one of OFF, ON"},
+      {"COMMON DATA (1/7): TX INHIBIT TIME(sec): 999", "not a number from"},
+      {"COMMON DATA (1/7): MONITR: ON", "(did you mean MONITOR?)"},
+      {"COMON DATA: MONITOR: ON", "(did you mean COMMON DATA?)"},
+      {"SIDE KEY SELECT (7/7): MOMENTARY (1): FLASH", "not one of OFF, MONITOR, CALL, EMERGENCY, H/L, SCAN, SCRAMBLER"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ProgramData data = dealer_program();
+    std::vector<SheetLineError> errors;
+    EXPECT_FALSE(apply(data, c.line, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].text.find(c.error), std::string::npos) << errors[0].text;
+  }
+}
+
 TEST(SettingsSheet, LinesMakeTheKnockOnChangesOfThePages) {
   ProgramData data = dealer_program();
   std::vector<SheetLineError> errors;
