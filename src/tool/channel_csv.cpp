@@ -12,6 +12,7 @@
 #include "model/channel_frequency.h"
 #include "model/scan_rules.h"
 #include "model/side_key_rules.h"
+#include "settings/value_grammar.h"
 #include "tool/shown_text.h"
 #include "tool/text_encoding.h"
 #include "tool/value_words.h"
@@ -87,32 +88,28 @@ struct Tone {
   std::uint8_t phase = 0;
 };
 
-std::optional<Tone> parse_tone(std::string_view value) {
+// "NONE", "CTCSS 100.0" (or 100), "DCS 023N" (I or R for inverted; N where
+// no letter follows), in any case.
+Parsed<Tone> parse_tone(std::string_view value) {
   const std::string v = upper(value);
-  if (v == kNoTone) return Tone{};
-  const auto blank = v.find(' ');
-  if (blank == std::string::npos) return std::nullopt;
-  const std::string_view kind = std::string_view(v).substr(0, blank);
-  std::string rest;
-  for (char c : std::string_view(v).substr(blank + 1)) {
-    if (c != ' ') rest += c;
+  const std::string_view form = "not NONE, a CTCSS tone like \"CTCSS 67.0\" or a DCS code like \"DCS 023N\"";
+  if (comparable_words(v) == kNoTone) return {Tone{}, {}};
+  const auto start = v.find_first_not_of(' ');
+  const auto blank = v.find(' ', start == std::string::npos ? 0 : start);
+  if (blank == std::string::npos) return Parsed<Tone>::refused(std::string(form));
+  const std::string_view kind = std::string_view(v).substr(start, blank - start);
+  const std::string_view rest = std::string_view(v).substr(blank + 1);
+  if (kind == kCtcss) {
+    const auto tone = parse_ctcss_tone(rest);
+    if (!tone) return Parsed<Tone>::refused(tone.refusal);
+    return {Tone{kToneCtcss, *tone.value, 0}, {}};
   }
-  const bool dcs = kind == kDcs;
-  if (!dcs && kind != kCtcss) return std::nullopt;
-  Tone tone{dcs ? kToneDcs : kToneCtcss, 0, 0};
-  if (dcs) {
-    const auto phase = rest.empty() ? kDcsPhases.end() : std::find(kDcsPhases.begin(), kDcsPhases.end(), rest.back());
-    if (phase == kDcsPhases.end()) return std::nullopt;
-    tone.phase = static_cast<std::uint8_t>(phase - kDcsPhases.begin());
-    rest.pop_back();
+  if (kind == kDcs) {
+    const auto code = parse_dcs_code(rest, DcsPhase::kHeld);
+    if (!code) return Parsed<Tone>::refused(code.refusal);
+    return {Tone{kToneDcs, code.value->index, code.value->phase}, {}};
   }
-  for (int i = 1; i <= tone_entry_count(tone.type); ++i) {
-    if (trimmed(tone_label(tone.type, i, ToneForm::Short)) == rest) {
-      tone.index = static_cast<std::uint8_t>(i);
-      return tone;
-    }
-  }
-  return std::nullopt;
+  return Parsed<Tone>::refused(std::string(form));
 }
 
 // ---- Reading a table as spreadsheets write it ----
@@ -328,13 +325,13 @@ class RowReader {
     RowValues asked;
     for (const Column column : {kRx, kTx}) {
       if (upper(v[column]) == kOff) continue;
-      const std::string text = number(v[column]);
-      if (!is_frequency_text(text)) {
+      const auto frequency = parse_frequency_mhz(number(v[column]));
+      if (!frequency) {
         fail(column, v[column],
              std::string("not a frequency in MHz like ") + (decimal_comma_ ? "450,00625" : "450.00625") + ", nor OFF");
         continue;
       }
-      (column == kRx ? asked.rx : asked.tx) = entered_frequency_units(text.c_str());
+      (column == kRx ? asked.rx : asked.tx) = *frequency.value;
     }
     for (const Column column : {kRxTone, kTxTone}) {
       const bool rx = column == kRxTone;
@@ -344,10 +341,10 @@ class RowReader {
       // type alone; that text keeps the code the channel holds.
       if (upper(number(v[column])) == trimmed(tone_text(held_tone))) {
         (rx ? asked.rx_tone : asked.tx_tone) = held_tone;
-      } else if (const auto tone = parse_tone(number(v[column]))) {
-        (rx ? asked.rx_tone : asked.tx_tone) = *tone;
+      } else if (const auto tone = parse_tone(number(v[column])); tone) {
+        (rx ? asked.rx_tone : asked.tx_tone) = *tone.value;
       } else {
-        fail(column, v[column], "not NONE, a CTCSS tone like \"CTCSS 67.0\" or a DCS code like \"DCS 023N\"");
+        fail(column, v[column], tone.refusal);
       }
     }
     for (const ChoiceColumn& choice : kSwitchColumns) asked.choice[choice.column] = word(v, choice.column, choice.words);
@@ -361,9 +358,9 @@ class RowReader {
   }
 
   int word(const std::vector<std::string>& v, Column column, Words words) {
-    const auto index = word_index(v[column], words);
-    if (!index) fail(column, v[column], "not one of " + word_list(words));
-    return index.value_or(0);
+    const auto index = parse_choice(v[column], words);
+    if (!index) fail(column, v[column], index.refusal);
+    return index.value.value_or(0);
   }
 
   // OFF, a menu number or TWO TONE as the channel page's choice; -1 for anything else.
