@@ -379,6 +379,10 @@ std::vector<std::string> merged_order(const std::vector<std::string>& first, con
 
 }  // namespace
 
+constexpr std::string_view kRxFrequencyLabel = "RX FREQUENCY (MHz)";
+constexpr std::string_view kDeleteLabel = "MODIFY/DELETE SELECT";
+constexpr std::string_view kOffWord = "OFF";
+
 std::vector<SheetDifference> compare_sheets(const std::vector<SheetSection>& before,
                                             const std::vector<SheetSection>& after) {
   // Sections and settings in the order of `before`, those only `after` has
@@ -412,6 +416,13 @@ std::vector<SheetDifference> compare_sheets(const std::vector<SheetSection>& bef
       return labels;
     };
     const std::vector<std::string> labels = merged_order(labels_of(a), labels_of(b));
+    // A used channel left without RX FREQUENCY was deleted: told first, so
+    // that the diff applied as a sheet frees it as the page does.
+    const SheetSetting* rx_before = find_setting(a, std::string(kRxFrequencyLabel));
+    const SheetSetting* rx_after = find_setting(b, std::string(kRxFrequencyLabel));
+    if (rx_before != nullptr && rx_after != nullptr && rx_before->value != kOffWord && rx_after->value == kOffWord) {
+      differences.push_back({title, std::string(kDeleteLabel), "MODIFY", "DELETE", true, true});
+    }
     for (const std::string& label : labels) {
       const SheetSetting* x = find_setting(a, label);
       const SheetSetting* y = find_setting(b, label);

@@ -47,6 +47,7 @@ constexpr std::string_view kUserStandard = "USER";
 constexpr std::string_view kUserTonesLabel = "selcall.user_tone_frequency";
 constexpr int kSelcallPage = 3;
 constexpr std::string_view kDeleteLabel = "MODIFY/DELETE SELECT";
+constexpr std::string_view kTxFrequencyLabel = "TX FREQUENCY (MHz)";
 // The pages whose items a sheet sets through the page's own item table.
 struct TablePageSection {
   std::string_view title;
@@ -329,6 +330,7 @@ class SheetApplier {
   }
 
   void finish() {
+    if (set_aside_tx_) put_back_tx();
     if (previous_section_ == kScanSection) leave_scan_page();
     // The page's entry of the USER tones is not left before every digit has
     // its own frequency.
@@ -350,8 +352,12 @@ class SheetApplier {
   // The reason a line is refused, or empty when it is applied.
   std::string reason_to_refuse(int number, const SheetLine& line) {
     if (previous_section_ == kScanSection && line.section != kScanSection) leave_scan_page();
+    if (set_aside_tx_ && line.section != set_aside_tx_->line.section) put_back_tx();
     previous_section_ = line.section;
-    if (const SheetSetting* held = current(line.section, line.label); held != nullptr && single_blanks(held->value) == line.value) {
+    line_number_ = number;
+    const bool tx_set_aside = set_aside_tx_ && line.section == set_aside_tx_->line.section && line.label == kTxFrequencyLabel;
+    if (const SheetSetting* held = current(line.section, line.label);
+        !tx_set_aside && held != nullptr && single_blanks(held->value) == line.value) {
       return {};
     }
     // The program drawn by the screens is kept while lines change nothing.
@@ -562,7 +568,8 @@ class SheetApplier {
   std::string set_channel(std::size_t index, const SheetLine& line) {
     if (const std::string added = reach_channel(index); !added.empty()) return added;
     const std::string refusal = set_channel_setting(index, line);
-    if (refusal.empty()) {
+    // The channel is settled once its TX is back.
+    if (refusal.empty() && !set_aside_tx_) {
       settle_after_channel_edit(data_, index);
       settle_counter_flags(data_);
     }
@@ -606,13 +613,14 @@ class SheetApplier {
       if (!frequency) return frequency.refusal;
       const std::uint32_t units = *frequency.value;
       const Verdict verdict = check_rx_frequency(data_, index, units);
-      if (!verdict.accepted()) return refusal_words(verdict);
+      if (!verdict.accepted()) return set_rx_beside_tx_to_come(index, line, units, refusal_words(verdict));
       apply_rx_frequency(data_, index, units);
       return {};
     }
     // Everything below is reached on the page only once the channel has RX.
     if (!channel_receives(c)) return refusal_words({Refusal::kNeedsRx, 0});
-    if (line.label == "TX FREQUENCY (MHz)") {
+    if (line.label == kTxFrequencyLabel) {
+      set_aside_tx_.reset();  // the sheet's TX line decides
       // The page's prompt offers 0 for OFF.
       const auto frequency = parse_frequency_or_off(value);
       if (!frequency) return frequency.refusal;
@@ -648,6 +656,38 @@ class SheetApplier {
       return {};
     }
     return "no such setting of a channel";
+  }
+
+  // A new RX the channel's TX does not fit (another raster, another band
+  // edge) is set with the TX put aside, as a technician would switch TX off
+  // first: the sheet's TX line of the channel sets the TX; without one the
+  // TX is put back once the channel's lines are through, or the RX line is
+  // refused as the page refuses it.
+  std::string set_rx_beside_tx_to_come(std::size_t index, const SheetLine& line, std::uint32_t units,
+                                       const std::string& refusal) {
+    const ChannelData& c = data_.group.channels[index];
+    if (!is_frequency_set(c.tx_frequency)) return refusal;
+    ProgramData trial = data_;
+    trial.group.channels[index].tx_frequency = kFrequencyNotSet;
+    if (!check_rx_frequency(trial, index, units).accepted()) return refusal;
+    const std::uint32_t tx_units = frequency_units(c.tx_frequency, c.frequency_grid, data_.initial.frequency_range);
+    apply_rx_frequency(trial, index, units);
+    data_ = trial;
+    set_aside_tx_ = SetAsideTx{line_number_, line, index, tx_units, refusal};
+    return {};
+  }
+
+  void put_back_tx() {
+    const SetAsideTx aside = *set_aside_tx_;
+    set_aside_tx_.reset();
+    if (!check_tx_frequency(data_, aside.index, aside.tx_units).accepted()) {
+      refuse(aside.line_number, aside.line, aside.refusal);
+      return;
+    }
+    apply_tx_frequency(data_, aside.index, aside.tx_units);
+    settle_after_channel_edit(data_, aside.index);
+    settle_counter_flags(data_);
+    sections_.clear();
   }
 
   // A CTCSS tone by its frequency, a DCS code by its three octal digits
@@ -804,6 +844,15 @@ class SheetApplier {
   std::vector<std::pair<int, SheetLine>> waiting_user_tones_;
   std::map<std::string, std::optional<SheetSection>> sections_;
   std::string previous_section_;
+  int line_number_ = 0;
+  struct SetAsideTx {
+    int line_number;
+    SheetLine line;  // the RX line
+    std::size_t index;
+    std::uint32_t tx_units;
+    std::string refusal;  // the RX line's, should the TX not fit it
+  };
+  std::optional<SetAsideTx> set_aside_tx_;
   bool scan_page_changed_ = false;  // since the sheet's lines came to the scan page
 };
 
