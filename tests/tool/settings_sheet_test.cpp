@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -536,6 +537,39 @@ TEST(SettingsSheet, ExportThenApplyToANewProgramGivesTheSameProgram) {
     settle_counter_flags(target);
     EXPECT_TRUE(target.image == source.image);
     EXPECT_TRUE(target == expected) << record_difference(expected, target);
+  }
+}
+
+TEST(SettingsSheet, ADiffCarriesDeletedChannelsAndNewRastersWhole) {
+  const ProgramData first = dealer_program();
+  const auto changed = [&first](const std::function<void(ProgramData&)>& change) {
+    ProgramData data = first;
+    change(data);
+    return through_the_image(data);
+  };
+  const struct {
+    const char* name;
+    ProgramData second;
+  } cases[] = {
+      // A used channel deleted: its RX goes, and with it the scan row.
+      {"a channel deleted", changed([](ProgramData& d) {
+         delete_channel(d, 4);
+         delete_channel(d, 8);
+       })},
+      // Channel 3's TX is on the 5 kHz raster only: a new 6.25 kHz RX fits
+      // only beside the new TX that the diff's next line gives.
+      {"RX and TX moved together to another raster", changed([](ProgramData& d) {
+         apply_tx_frequency(d, 2, 45006250);
+         apply_rx_frequency(d, 2, 45001250);
+       })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string patch = diff_text(first, c.second);
+    ProgramData patched = first;
+    std::vector<SheetLineError> errors;
+    ASSERT_TRUE(apply(patched, patch, errors)) << errors[0].text << "\n" << patch;
+    EXPECT_TRUE(through_the_image(patched) == c.second) << record_difference(c.second, through_the_image(patched)) << patch;
   }
 }
 
