@@ -462,7 +462,7 @@ int run_diff(ToolContext& context, const std::string& first, const std::string& 
   // A radio holds no customer header: headers are compared between files only.
   const bool headers = first != kRadioWord && second != kRadioWord;
   const auto differences = compare_sheets(program_sheet(a.data, headers ? &a.date : nullptr),
-                                          program_sheet(b.data, headers ? &b.date : nullptr));
+                                          program_sheet(b.data, headers ? &b.date : nullptr), SheetComparison::kPatch);
   // Bytes no setting shows (unused bytes, padding, values decoding ignores)
   // differ too: the images are compared as well, so 0 means identical images.
   const auto bytes = hidden_byte_differences(a.data.image, b.data.image, new_tool_program(context.today));

@@ -63,7 +63,9 @@ std::string record_difference(const ProgramData& a, const ProgramData& b) {
 
 std::string diff_text(const ProgramData& before, const ProgramData& after) {
   std::string text;
-  for (const SheetDifference& d : compare_sheets(program_sheet(before, &kDate), program_sheet(after, &kDate))) {
+  const auto differences =
+      compare_sheets(program_sheet(before, &kDate), program_sheet(after, &kDate), SheetComparison::kPatch);
+  for (const SheetDifference& d : differences) {
     text += difference_text(d) + "\n";
   }
   return text;
@@ -562,6 +564,22 @@ TEST(SettingsSheet, ADiffCarriesDeletedChannelsAndNewRastersWhole) {
          apply_tx_frequency(d, 2, 45006250);
          apply_rx_frequency(d, 2, 45001250);
        })},
+      // A new band erases the channel group: what the second program keeps
+      // as a new program has it (TX tones, scan memory, RX DCS PHASE) is
+      // given back too.
+      {"a new FREQUENCY RANGE", changed([](ProgramData& d) {
+         apply_frequency_range(d, RANGE_VHF);
+         d.initial.rx_dcs_phase = 1;
+         for (std::size_t i = 0; i < 3; ++i) {
+           apply_rx_frequency(d, i, 15000000 + 1250 * static_cast<std::uint32_t>(i));
+           apply_tx_frequency(d, i, 15500000);
+           apply_channel_setting(d, i, ChannelSetting::kTxToneType, 1);
+         }
+         apply_channel_setting(d, 1, ChannelSetting::kTxToneCode, 13);
+         apply_channel_setting(d, 2, ChannelSetting::kScanMemory, 0);
+         settle_after_channel_edit(d, 2);  // no emergency channel: its key goes
+         drop_scan_keys_without_members(d);
+       })},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -569,7 +587,12 @@ TEST(SettingsSheet, ADiffCarriesDeletedChannelsAndNewRastersWhole) {
     ProgramData patched = first;
     std::vector<SheetLineError> errors;
     ASSERT_TRUE(apply(patched, patch, errors)) << errors[0].text << "\n" << patch;
-    EXPECT_TRUE(through_the_image(patched) == c.second) << record_difference(c.second, through_the_image(patched)) << patch;
+    patched = through_the_image(patched);
+    // The counter flags are the page header's, set whenever it draws.
+    ProgramData expected = c.second;
+    settle_counter_flags(expected);
+    settle_counter_flags(patched);
+    EXPECT_TRUE(patched == expected) << record_difference(expected, patched) << patch;
   }
 }
 
