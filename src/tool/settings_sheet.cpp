@@ -268,7 +268,8 @@ class YesAnsweringScreen : public ScreenCapture {
 
 class SheetApplier {
  public:
-  SheetApplier(ProgramData& data, std::vector<SheetLineError>& errors) : data_(data), errors_(errors) {}
+  SheetApplier(ProgramData& data, std::vector<SheetLineError>& errors, std::vector<std::string>& notes)
+      : data_(data), errors_(errors), notes_(notes) {}
 
   void apply(int number, const SheetLine& written) {
     SheetLine line = written;
@@ -542,7 +543,18 @@ class SheetApplier {
     } else if (line.label == "FREQUENCY RANGE") {
       const auto range = word(kFrequencyRanges);
       if (!range) return not_offered;
-      if (*range != (initial.frequency_range & 0xFF)) apply_frequency_range(data_, static_cast<std::uint16_t>(*range));
+      if (*range != (initial.frequency_range & 0xFF)) {
+        const std::size_t channels =
+            data_.group_count > 0 ? std::min<std::size_t>(data_.group.channel_count, kChannelCount) : 0;
+        const auto used = std::count_if(data_.group.channels.begin(),
+                                        data_.group.channels.begin() + static_cast<std::ptrdiff_t>(channels),
+                                        [](const ChannelData& c) { return channel_receives(c); });
+        apply_frequency_range(data_, static_cast<std::uint16_t>(*range));
+        const std::string_view band = kFrequencyRanges[static_cast<std::size_t>(*range)];
+        notes_.push_back("line " + std::to_string(line_number_) + ": FREQUENCY RANGE " + std::string(band) +
+                         " erased the channel group (" + std::to_string(used) +
+                         " channels in use) and its priority and emergency channels, as the screen does");
+      }
     } else if (line.label == "TX + B DELAY(msec)") {
       const NumberForm offered{kTxBDelaySteps.lowest * kTxBDelayStepMsec, kTxBDelaySteps.highest * kTxBDelayStepMsec,
                                        kTxBDelayStepMsec, 0, {}};
@@ -840,6 +852,7 @@ class SheetApplier {
   static constexpr RomText kNoDate{};
   ProgramData& data_;
   std::vector<SheetLineError>& errors_;
+  std::vector<std::string>& notes_;
   std::vector<std::pair<int, SheetLine>> waiting_priorities_;
   std::vector<std::pair<int, SheetLine>> waiting_user_tones_;
   std::map<std::string, std::optional<SheetSection>> sections_;
@@ -871,6 +884,12 @@ std::string export_settings_sheet(const ProgramData& data, const RomText& file_d
 }
 
 bool apply_settings_sheet(ProgramData& data, std::string_view sheet_bytes, std::vector<SheetLineError>& errors) {
+  std::vector<std::string> notes;
+  return apply_settings_sheet(data, sheet_bytes, errors, notes);
+}
+
+bool apply_settings_sheet(ProgramData& data, std::string_view sheet_bytes, std::vector<SheetLineError>& errors,
+                          std::vector<std::string>& notes) {
   const DecodedText decoded = decode_text(sheet_bytes);
   if (!decoded.failure.empty()) {
     errors.push_back({1, "not a settings sheet: " + decoded.failure});
@@ -878,7 +897,8 @@ bool apply_settings_sheet(ProgramData& data, std::string_view sheet_bytes, std::
   }
   std::string_view sheet = decoded.utf8;
   ProgramData result = data;
-  SheetApplier applier(result, errors);
+  std::vector<std::string> told;
+  SheetApplier applier(result, errors, told);
   const std::size_t errors_before = errors.size();
   int number = 0;
   while (!sheet.empty()) {
@@ -907,6 +927,7 @@ bool apply_settings_sheet(ProgramData& data, std::string_view sheet_bytes, std::
     return false;
   }
   data = result;
+  notes.insert(notes.end(), told.begin(), told.end());
   return true;
 }
 

@@ -692,13 +692,15 @@ int run_apply(ToolContext& context, const std::string& sheet_path, const std::st
   }
   const FileInfo original_header = program.data.file_info;
   std::vector<SheetLineError> errors;
-  if (!apply_settings_sheet(program.data, sheet, errors)) {
+  std::vector<std::string> notes;
+  if (!apply_settings_sheet(program.data, sheet, errors, notes)) {
     for (const SheetLineError& e : errors) {
       std::fprintf(context.err, "%s:%d: %s\n", sheet_path.c_str(), e.line, e.text.c_str());
     }
     report(context, rom_path + " left unchanged");
     return TOOL_DIFFERENT_OR_REFUSED;
   }
+  for (const std::string& note : notes) report(context, sheet_path + ": " + note);
   const EepromImage before = program.data.image;
   encode_image(program.data, program.data.image);
   if (out_path.empty() && program.data.image == before && program.data.file_info == original_header) {

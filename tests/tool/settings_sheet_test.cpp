@@ -613,6 +613,13 @@ TEST(SettingsSheet, ApplyCommandSavesOnlyAWholeSheet) {
   EXPECT_EQ(run_apply(f.context, f.path("SAME.txt"), rom, ""), TOOL_DONE);
   EXPECT_EQ(testing::file_contents(rom), before);
 
+  // What a new band erases is told on standard error.
+  std::ofstream(f.path("BAND.txt"), std::ios::binary) << "# another band\nINITIAL SETUP: FREQUENCY RANGE: VHF\n";
+  EXPECT_EQ(run_apply(f.context, f.path("BAND.txt"), rom, f.path("VHF.ROM")), TOOL_DONE);
+  EXPECT_NE(f.errors().find("BAND.txt: line 2: FREQUENCY RANGE VHF erased the channel group (12 channels in use)"),
+            std::string::npos)
+      << f.errors();
+
   std::ofstream(f.path("GOOD.txt"), std::ios::binary) << "CHANNEL 01 (5/7): SQUELCH SELECT: EXTERNAL\n";
   const std::string out = f.path("OUT.ROM");
   EXPECT_EQ(run_apply(f.context, f.path("GOOD.txt"), rom, out), TOOL_DONE);
