@@ -310,6 +310,23 @@ class SheetApplier {
         return {};
       }
     }
+    // A label written without its unit ("SCAN SPEED" for "SCAN SPEED(msec)")
+    // names the one label it can be.
+    const auto without_unit = [](std::string_view label) {
+      const std::string words = comparable_words(label);
+      return words.ends_with(')') ? words.substr(0, words.rfind('(')) : words;
+    };
+    std::vector<std::string_view> unit_matches;
+    for (std::string_view label : labels) {
+      const bool matches = without_unit(label) == comparable_words(line.label);
+      if (matches && std::find(unit_matches.begin(), unit_matches.end(), label) == unit_matches.end()) {
+        unit_matches.push_back(label);
+      }
+    }
+    if (unit_matches.size() == 1) {
+      line.label = std::string(unit_matches.front());
+      return {};
+    }
     return did_you_mean(line.label, labels);
   }
 

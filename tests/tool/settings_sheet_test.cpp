@@ -197,6 +197,7 @@ TEST(SettingsSheet, ValuesAndLabelsAsTechniciansWriteThemSetWhatTheScreensWordsS
       {"CHANNEL 02 (5/7): TX FREQUENCY (MHz): 0", "CHANNEL 02 (5/7): TX FREQUENCY (MHz): OFF"},
       {"CHANNEL 03 (5/7): RX FREQUENCY (MHz): 450.050000", "CHANNEL 03 (5/7): RX FREQUENCY (MHz): 450.05"},
       {"common data: monitor: off", "COMMON DATA (1/7): MONITOR: OFF"},
+      {"COMMON DATA: SCAN SPEED: 40", "COMMON DATA (1/7): SCAN SPEED(msec): 40"},
       {"COMMON DATA: TX INHIBIT TIME(sec): 12", "COMMON DATA (1/7): TX INHIBIT TIME(sec): 12.0"},
       {"DTMF DATA (2/7): DTMF SPEED (msec) : 50/50", "DTMF DATA (2/7): DTMF SPEED(msec): 50/ 50"},
       {"side key select: momentary(2): h / l", "SIDE KEY SELECT (7/7): MOMENTARY (2): H/L"},
