@@ -12,6 +12,7 @@
 #include "model/channel_frequency.h"
 #include "model/scan_rules.h"
 #include "model/side_key_rules.h"
+#include "settings/channel_settings.h"
 #include "settings/value_grammar.h"
 #include "tool/shown_text.h"
 #include "tool/text_encoding.h"
@@ -48,11 +49,7 @@ constexpr std::array<std::string_view, kColumnCount> kHeadings = {
     "PRIORITY",
 };
 
-// The words of the choice columns, by stored choice: the pages' words.
-constexpr std::array<std::string_view, 2> kOffOn = {"OFF", "ON"};
-constexpr std::array<std::string_view, 3> kToneLockouts = {"OFF", "INCORRECT", "CORRECT"};
-constexpr std::array<std::string_view, 2> kSquelchSelects = {"EXTERNAL", "INTERNAL"};
-constexpr std::array<std::string_view, 3> kPriorities = {"OFF", "PRI1", "PRI2"};
+// The table's own words; the choice columns take the channel page's (settings/channel_settings.h).
 constexpr std::string_view kOff = "OFF";
 constexpr std::string_view kTwoTone = "TWO TONE";
 constexpr std::string_view kNoTone = "NONE";
@@ -235,14 +232,17 @@ struct ChoiceColumn {
   ChannelSetting setting;
   Words words;
 };
+constexpr ChoiceColumn switch_column(Column column, ChannelSetting setting) {
+  return {column, setting, channel_choice_setting(setting).words};
+}
 constexpr std::array<ChoiceColumn, 7> kSwitchColumns = {{
-    {kTxTimer, ChannelSetting::kTxTimer, kOffOn},
-    {kTxInhibitTimer, ChannelSetting::kTxInhibitTimer, kOffOn},
-    {kBusyLockout, ChannelSetting::kBusyLockout, kOffOn},
-    {kToneLockout, ChannelSetting::kToneLockout, kToneLockouts},
-    {kLowPower, ChannelSetting::kLowPower, kOffOn},
-    {kSquelch, ChannelSetting::kSquelchSelect, kSquelchSelects},
-    {kBurstTone, ChannelSetting::kBurstTone, kOffOn},
+    switch_column(kTxTimer, ChannelSetting::kTxTimer),
+    switch_column(kTxInhibitTimer, ChannelSetting::kTxInhibitTimer),
+    switch_column(kBusyLockout, ChannelSetting::kBusyLockout),
+    switch_column(kToneLockout, ChannelSetting::kToneLockout),
+    switch_column(kLowPower, ChannelSetting::kLowPower),
+    switch_column(kSquelch, ChannelSetting::kSquelchSelect),
+    switch_column(kBurstTone, ChannelSetting::kBurstTone),
 }};
 
 // A row read: frequencies in units of 10 Hz (nullopt for OFF), tones, and the
@@ -350,9 +350,9 @@ class RowReader {
     for (const ChoiceColumn& choice : kSwitchColumns) asked.choice[choice.column] = word(v, choice.column, choice.words);
     asked.choice[kSelcallMenu] = selcall_choice(v[kSelcallMenu]);
     if (asked.choice[kSelcallMenu] < 0) fail(kSelcallMenu, v[kSelcallMenu], selcall_refusal(false));
-    asked.choice[kEmergency] = word(v, kEmergency, kOffOn);
-    asked.choice[kScanMemory] = word(v, kScanMemory, kOffOn);
-    asked.choice[kPriority] = word(v, kPriority, kPriorities);
+    asked.choice[kEmergency] = word(v, kEmergency, kOffOnWords);
+    asked.choice[kScanMemory] = word(v, kScanMemory, kOffOnWords);
+    asked.choice[kPriority] = word(v, kPriority, kPriorityWords);
     if (errors_.size() != errors_before) return std::nullopt;
     return asked;
   }
@@ -550,7 +550,7 @@ void place_group_marks(ProgramData& r, const std::vector<ReadRow>& rows,
     }
   }
   for (const int state : {PRIORITY_1, PRIORITY_2}) {
-    const std::string_view word = kPriorities[static_cast<std::size_t>(state)];
+    const std::string_view word = kPriorityWords[static_cast<std::size_t>(state)];
     int first = -1;
     for (const bool unchanged : {true, false}) {
       for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -604,17 +604,17 @@ std::string export_channels_csv(const ProgramData& data, char separator) {
         frequency(c.tx_frequency),
         tone_text(c.rx_tone_type, c.rx_tone_code, c.rx_dcs_phase),
         tone_text(c.tx_tone_type, c.tx_tone_code, c.tx_dcs_phase),
-        word(kOffOn, c.tx_timer_enable),
-        word(kOffOn, c.tx_inhibit_timer_enable),
-        word(kOffOn, c.busy_lockout_enable),
-        word(kToneLockouts, c.tone_lockout == 0 ? 0 : 1 + (c.tone_lockout_type != 0)),
-        word(kOffOn, c.low_power),
-        word(kSquelchSelects, c.squelch_select),
-        word(kOffOn, c.burst_tone_enable),
+        word(kOffOnWords, c.tx_timer_enable),
+        word(kOffOnWords, c.tx_inhibit_timer_enable),
+        word(kOffOnWords, c.busy_lockout_enable),
+        word(kToneLockoutWords, c.tone_lockout == 0 ? 0 : 1 + (c.tone_lockout_type != 0)),
+        word(kOffOnWords, c.low_power),
+        word(kSquelchSelectWords, c.squelch_select),
+        word(kOffOnWords, c.burst_tone_enable),
         selcall,
-        word(kOffOn, c.emergency_channel),
-        word(kOffOn, c.memory_channel),
-        word(kPriorities, priority_state(c)),
+        word(kOffOnWords, c.emergency_channel),
+        word(kOffOnWords, c.memory_channel),
+        word(kPriorityWords, priority_state(c)),
     };
     std::string line;
     for (const std::string& value : values) {

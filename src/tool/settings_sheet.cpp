@@ -22,6 +22,7 @@
 #include "model/selcall_rules.h"
 #include "model/side_key_rules.h"
 #include "pages/page_engine.h"
+#include "settings/channel_settings.h"
 #include "settings/value_grammar.h"
 #include "tool/program_sheet.h"
 #include "tool/sheet_values.h"
@@ -63,14 +64,7 @@ constexpr std::array<std::string_view, 8> kHeaderLabels = {"NAME",      "ADDRESS
                                                            "COMMENT 1", "COMMENT 2", "COMMENT 3", "COMMENT 4"};
 
 // The words of the choices as the screens show them, by choice.
-constexpr std::array<std::string_view, 2> kOffOn = {"OFF", "ON"};
-constexpr std::array<std::string_view, 3> kToneTypes = {"NO TONE", "CTCSS", "DCS"};
-constexpr std::array<std::string_view, 2> kPhases = {"NORMAL", "INVERT"};
-constexpr std::array<std::string_view, 3> kToneLockouts = {"OFF", "INCORRECT", "CORRECT"};
-constexpr std::array<std::string_view, 2> kSquelchSelects = {"EXTERNAL", "INTERNAL"};
-constexpr std::array<std::string_view, 9> kSelcallMenus = {"OFF", "1", "2", "3", "4", "5", "6", "7", "TWO TONE"};
 constexpr std::array<std::string_view, 3> kScanTypes = {"DISABLE", "MEMORY", "ROTARY"};
-constexpr std::array<std::string_view, 3> kPriorities = {"OFF", "PRI1", "PRI2"};
 constexpr std::array<std::string_view, 8> kSideKeyFunctions = {"OFF", "MONITOR", "CALL",      "EMERGENCY",
                                                                "H/L", "SCAN",    "SCRAMBLER", "OFF"};
 constexpr std::array<std::string_view, 3> kOverTheAirKills = {"OFF", "ON", "DISABLE"};
@@ -88,28 +82,6 @@ constexpr std::array<InitialNumber, 4> kInitialNumbers = {{
     {"CTCSS DECODER THRESHOLD", kCtcssThresholds, &InitialData::ctcss_decoder_threshold},
     {"A TONE DECODER THRESHOLD", kToneThresholds, &InitialData::a_tone_decoder_threshold},
     {"B TONE DECODER THRESHOLD", kToneThresholds, &InitialData::b_tone_decoder_threshold},
-}};
-
-// The choice labels of the channel page and the settings they set.
-struct ChoiceLabel {
-  std::string_view label;
-  ChannelSetting setting;
-  Words words;
-};
-constexpr std::array<ChoiceLabel, 13> kChannelChoices = {{
-    {"RX TONE TYPE", ChannelSetting::kRxToneType, kToneTypes},
-    {"RX DCS PHASE", ChannelSetting::kRxDcsPhase, kPhases},
-    {"TX TONE TYPE", ChannelSetting::kTxToneType, kToneTypes},
-    {"TX DCS PHASE", ChannelSetting::kTxDcsPhase, kPhases},
-    {"TX TIMER ENABLE", ChannelSetting::kTxTimer, kOffOn},
-    {"TX INHIBIT TIMER ENABLE", ChannelSetting::kTxInhibitTimer, kOffOn},
-    {"BUSY LOCKOUT ENABLE", ChannelSetting::kBusyLockout, kOffOn},
-    {"TONE LOCKOUT", ChannelSetting::kToneLockout, kToneLockouts},
-    {"LOW POWER", ChannelSetting::kLowPower, kOffOn},
-    {"SQUELCH SELECT", ChannelSetting::kSquelchSelect, kSquelchSelects},
-    {"BURST TONE ENABLE", ChannelSetting::kBurstTone, kOffOn},
-    {"SELCALL MENU NUMBER", ChannelSetting::kSelcallMenu, kSelcallMenus},
-    {"EMERGENCY CHANNEL", ChannelSetting::kEmergencyChannel, kOffOn},
 }};
 
 // The tone code rows: label, direction and the tone type they belong to.
@@ -301,7 +273,7 @@ class SheetApplier {
     for (const SheetSetting& setting : drawn->settings) labels.push_back(setting.label);
     // A channel's rows the page hides as the channel is now.
     if (channel_of_section(line.section)) {
-      for (const ChoiceLabel& choice : kChannelChoices) labels.push_back(choice.label);
+      for (const ChannelChoiceSetting& choice : kChannelChoiceSettings) labels.push_back(choice.label);
       for (const ToneCodeLabel& tone : kToneCodeLabels) labels.push_back(tone.label);
     }
     for (std::string_view label : labels) {
@@ -544,7 +516,7 @@ class SheetApplier {
       return parsed.value;
     };
     if (line.label == "TEST MODE ENABLE") {
-      const auto on = word(kOffOn);
+      const auto on = word(kOffOnWords);
       if (!on) return not_offered;
       initial.test_mode_enable = *on == 1 ? 0 : 1;  // kept inverted
     } else if (line.label == "OVER THE AIR KILL") {
@@ -579,7 +551,7 @@ class SheetApplier {
       if (!msec) return msec.refusal;
       apply_tx_b_delay(data_, static_cast<std::uint8_t>(*msec.value / kTxBDelayStepMsec));
     } else if (line.label == "RX DCS PHASE") {
-      const auto phase = word(kPhases);
+      const auto phase = word(kDcsPhaseWords);
       if (!phase) return not_offered;
       initial.rx_dcs_phase = static_cast<std::uint8_t>(*phase);
     } else {
@@ -666,7 +638,7 @@ class SheetApplier {
     for (const ToneCodeLabel& tone : kToneCodeLabels) {
       if (line.label == tone.label) return set_tone_code(index, tone, value);
     }
-    for (const ChoiceLabel& choice : kChannelChoices) {
+    for (const ChannelChoiceSetting& choice : kChannelChoiceSettings) {
       if (line.label != choice.label) continue;
       const auto parsed = parse_choice(value, choice.words);
       if (!parsed) return parsed.refusal;
@@ -758,12 +730,12 @@ class SheetApplier {
     if (!channel_receives(data_.group.channels[index])) return "channel " + std::to_string(*number) + " is not in use";
     const std::string_view value = line.value;
     const auto space = value.find(' ');
-    const auto memory = word_index(value.substr(0, space), kOffOn);
+    const auto memory = word_index(value.substr(0, space), kOffOnWords);
     if (!memory) return "not the scan memory OFF or ON, then the priority OFF, PRI1 or PRI2";
     std::optional<int> priority;
     if (space != std::string_view::npos) {
       if (data_.scan.scan_type != SCAN_MEMORY) return "PRIORITY is shown only while SCAN TYPE is MEMORY";
-      priority = word_index(value.substr(space + 1), kPriorities);
+      priority = word_index(value.substr(space + 1), kPriorityWords);
       if (!priority) return "not the scan memory OFF or ON, then the priority OFF, PRI1 or PRI2";
       const Verdict verdict = check_channel_setting(data_, index, ChannelSetting::kPriority, *priority);
       if (!verdict.accepted()) return refusal_words(verdict);
