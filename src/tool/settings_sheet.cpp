@@ -322,6 +322,11 @@ class SheetApplier {
   void finish() {
     if (set_aside_tx_) put_back_tx();
     if (previous_section_ == kScanSection) leave_scan_page();
+    for (const auto& [number, line] : tables_before_user_) {
+      const ProgramData before = data_;
+      if (const std::string refusal = set_user_tones(line.value); !refusal.empty()) refuse(number, line, refusal);
+      if (!(data_ == before)) sections_.clear();
+    }
     // The page's entry of the USER tones is not left before every digit has
     // its own frequency.
     if (uses_user_tones(data_) && !user_tone_table_complete(data_.selcall)) {
@@ -376,6 +381,11 @@ class SheetApplier {
                table != kTablePageSections.end()) {
       refusal = set_on_page(table->page, line);
     } else if (line.section == kRecordFieldsSection && line.label == kUserTonesLabel) {
+      // The table before the line that chooses USER waits for the end of the sheet.
+      if (!uses_user_tones(data_)) {
+        tables_before_user_.emplace_back(number, line);
+        return {};
+      }
       refusal = set_user_tones(line.value);
     } else if (const auto grid_channel = grid_field_channel(line)) {
       refusal = set_frequency_grid(*grid_channel, line.value);
@@ -844,6 +854,7 @@ class SheetApplier {
   std::vector<std::string>& notes_;
   std::vector<std::pair<int, SheetLine>> waiting_priorities_;
   std::vector<std::pair<int, SheetLine>> waiting_user_tones_;
+  std::vector<std::pair<int, SheetLine>> tables_before_user_;
   std::map<std::string, std::optional<SheetSection>> sections_;
   std::string previous_section_;
   int line_number_ = 0;
@@ -885,34 +896,65 @@ bool apply_settings_sheet(ProgramData& data, std::string_view sheet_bytes, std::
     return false;
   }
   std::string_view sheet = decoded.utf8;
-  ProgramData result = data;
-  std::vector<std::string> told;
-  SheetApplier applier(result, errors, told);
-  const std::size_t errors_before = errors.size();
-  int number = 0;
-  while (!sheet.empty()) {
+  struct NumberedLine {
+    int number;
+    SheetLine line;
+    bool not_shown;
+  };
+  std::vector<NumberedLine> lines;
+  std::vector<SheetLineError> unread;
+  for (int number = 1; !sheet.empty(); ++number) {
     const auto end = sheet.find('\n');
     std::string_view text = sheet.substr(0, end);
     sheet.remove_prefix(end == std::string_view::npos ? sheet.size() : end + 1);
-    ++number;
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     if (trimmed(text).empty() || trimmed(text).front() == '#') continue;
     bool not_shown = false;
-    const auto line = parse_line(text, not_shown);
-    if (!line) {
-      errors.push_back({number, shown_text(trimmed(text)) + ": not SECTION: LABEL: VALUE"});
-      continue;
-    }
-    if (not_shown) {
-      applier.apply_not_shown(number, *line);
+    if (auto line = parse_line(text, not_shown)) {
+      lines.push_back({number, std::move(*line), not_shown});
     } else {
-      applier.apply(number, *line);
+      unread.push_back({number, shown_text(trimmed(text)) + ": not SECTION: LABEL: VALUE"});
     }
   }
-  applier.finish();
-  if (errors.size() != errors_before) {
+  // The lines are set in sheet order, on a copy of the program. Where some
+  // are refused, the sheet is set again from the program as it was, the
+  // refused lines after the others, as long as that leaves fewer refused:
+  // a line the program refuses only until another line has changed it (the
+  // EMERGENCY key while a PRESS AND HOLD still holds MONITOR) does not
+  // depend on where it stands. What no order takes is told as the sheet's
+  // order refuses it.
+  ProgramData result;
+  std::vector<std::string> told;
+  std::vector<SheetLineError> refused;
+  std::vector<SheetLineError> refused_in_sheet_order;
+  std::size_t fewest_refused = lines.size() + 1;
+  for (;;) {
+    result = data;
+    told.clear();
+    refused.clear();
+    SheetApplier applier(result, refused, told);
+    for (const NumberedLine& l : lines) {
+      if (l.not_shown) {
+        applier.apply_not_shown(l.number, l.line);
+      } else {
+        applier.apply(l.number, l.line);
+      }
+    }
+    applier.finish();
+    if (refused_in_sheet_order.empty()) refused_in_sheet_order = refused;
+    if (refused.empty() || refused.size() >= fewest_refused) break;
+    fewest_refused = refused.size();
+    const auto was_refused = [&](const NumberedLine& l) {
+      return std::any_of(refused.begin(), refused.end(), [&](const SheetLineError& e) { return e.line == l.number; });
+    };
+    std::stable_partition(lines.begin(), lines.end(), [&](const NumberedLine& l) { return !was_refused(l); });
+  }
+  if (!refused.empty() || !unread.empty()) {
+    const std::size_t errors_before = errors.size();
+    errors.insert(errors.end(), unread.begin(), unread.end());
+    if (!refused.empty()) errors.insert(errors.end(), refused_in_sheet_order.begin(), refused_in_sheet_order.end());
     std::stable_sort(errors.begin() + static_cast<std::ptrdiff_t>(errors_before), errors.end(),
-                     [](const SheetLineError& a, const SheetLineError& b) { return a.line < b.line; });
+                     [](const SheetLineError& x, const SheetLineError& y) { return x.line < y.line; });
     return false;
   }
   data = result;

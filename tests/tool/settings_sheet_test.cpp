@@ -144,9 +144,9 @@ TEST(SettingsSheet, LinesAreRefusedAsThePagesRefuseThemAndAllAreTold) {
       {"SELCALL MENU 1 (3/7): ANI FORMAT: LEADING", "INPUT ERROR"},
       {"SELCALL MENU 1 (3/7): TX ID NUMBER: S F12", "INPUT ERROR"},
       {"SELCALL MENU 2 (3/7): AUTOCALL REPEAT ENABLE: ON", "AUTOCALL NOT ENABLE"},
-      {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2,3,4,5,6,7,8,9,10,11,12,13,14]",
-       "kept only while a selcall menu uses the USER tone standard"},
-      {"SELCALL MENU 2 (3/7): SELCALL TONE STANDARD: USER", "the USER tone table needs 15 different frequencies"},
+      // Accepted: the table waits for the next line, which chooses USER.
+      {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2,3,4,5,6,7,8,9,10,11,12,13,14]", ""},
+      {"SELCALL MENU 2 (3/7): SELCALL TONE STANDARD: USER", ""},
       {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2,3,4,5,6,7,8,9,10,11,12,13,1]",
        "digit E: SET USER FREQUENCY"},
       {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2,3,4,5,6,7,8,9,10,11,12,13,28]",
@@ -230,6 +230,9 @@ TEST(SettingsSheet, RefusalsNameWhatIsAllowed) {
       {"COMMON DATA (1/7): MONITR: ON", "(did you mean MONITOR?)"},
       {"COMON DATA: MONITOR: ON", "(did you mean COMMON DATA?)"},
       {"SIDE KEY SELECT (7/7): MOMENTARY (1): FLASH", "not one of OFF, MONITOR, CALL, EMERGENCY, H/L, SCAN, SCRAMBLER"},
+      {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2,3,4,5,6,7,8,9,10,11,12,13,14]",
+       "kept only while a selcall menu uses the USER tone standard"},
+      {"SELCALL MENU 2 (3/7): SELCALL TONE STANDARD: USER", "the USER tone table needs 15 different frequencies"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -540,6 +543,29 @@ TEST(SettingsSheet, ExportThenApplyToANewProgramGivesTheSameProgram) {
     settle_counter_flags(target);
     EXPECT_TRUE(target.image == source.image);
     EXPECT_TRUE(target == expected) << record_difference(expected, target);
+  }
+}
+
+TEST(SettingsSheet, TheExportInAnyOrderOfItsLinesGivesTheSameProgram) {
+  std::mt19937 random(31);
+  for (int n = 0; n < 40; ++n) {
+    const ProgramData source = generated_program(random);
+    SCOPED_TRACE("program " + std::to_string(n));
+    std::vector<std::string> lines;
+    std::istringstream sheet(export_settings_sheet(source, kDate));
+    for (std::string line; std::getline(sheet, line);) lines.push_back(line);
+    std::shuffle(lines.begin(), lines.end(), random);
+    std::string shuffled;
+    for (const std::string& line : lines) shuffled += line + "\n";
+    ProgramData target = through_the_image(new_program());
+    std::vector<SheetLineError> errors;
+    ASSERT_TRUE(apply(target, shuffled, errors)) << errors[0].line << ": " << errors[0].text << "\n" << shuffled;
+    target = through_the_image(target);
+    ProgramData expected = source;
+    settle_counter_flags(expected);
+    settle_counter_flags(target);
+    EXPECT_TRUE(target.image == source.image);
+    EXPECT_TRUE(target == expected) << record_difference(expected, target) << shuffled;
   }
 }
 
