@@ -249,7 +249,15 @@ class SheetApplier {
     std::string refusal = reason_to_refuse(number, line);
     if (refusal.starts_with("no such")) refusal += hint;
     if (!refusal.empty()) refuse(number, written, refusal);
+    // The form of a value (a code's digits, a tone or a frequency) no other
+    // line changes: the sheet is refused in any order.
+    for (std::string_view form : {"not a CTCSS tone", "not a DCS code", "not a frequency", "index and"}) {
+      if (refusal.starts_with(form)) order_cannot_help_ = true;
+    }
+    if (refusal == message_words(msg::kInputError)) order_cannot_help_ = true;
   }
+
+  bool order_cannot_help() const { return order_cannot_help_; }
 
   // Names the line's section and label as the sheet writes them, where a
   // technician wrote them in other case or blanks. The hint names the
@@ -866,6 +874,7 @@ class SheetApplier {
     std::string refusal;  // the RX line's, should the TX not fit it
   };
   std::optional<SetAsideTx> set_aside_tx_;
+  bool order_cannot_help_ = false;
   bool scan_page_changed_ = false;  // since the sheet's lines came to the scan page
 };
 
@@ -942,7 +951,7 @@ bool apply_settings_sheet(ProgramData& data, std::string_view sheet_bytes, std::
     }
     applier.finish();
     if (refused_in_sheet_order.empty()) refused_in_sheet_order = refused;
-    if (refused.empty() || refused.size() >= fewest_refused) break;
+    if (refused.empty() || applier.order_cannot_help() || refused.size() >= fewest_refused) break;
     fewest_refused = refused.size();
     const auto was_refused = [&](const NumberedLine& l) {
       return std::any_of(refused.begin(), refused.end(), [&](const SheetLineError& e) { return e.line == l.number; });
