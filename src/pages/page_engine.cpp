@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pages/page_header.h"
+#include "settings/value_grammar.h"
 
 namespace kv570 {
 
@@ -124,7 +125,7 @@ std::string label_words(std::string_view label) { return single_blanks(label.sub
 
 TextEntryResult TablePage::enter_text(std::string_view label, std::string_view text) {
   const auto item = std::find_if(items_.begin(), items_.end(),
-                                 [&](const PageItem& i) { return label_words(i.label) == single_blanks(label); });
+                                 [&](const PageItem& i) { return comparable_words(label_words(i.label)) == comparable_words(label); });
   if (item == items_.end()) return {TextEntry::kNoSuchItem};
 
   // The items the cursor keys reach from the first one, as the page is now.
@@ -149,17 +150,20 @@ TextEntryResult TablePage::enter_text(std::string_view label, std::string_view t
   const int old_value = item->get();
   // The values Left and Right reach from the one stored.
   std::optional<int> chosen;
+  std::vector<std::string> offered;
   constexpr int kMostSteps = 1024;
   for (const bool right : {true, false}) {
     int value = old_value;
     for (int step = 0; step <= kMostSteps && !chosen; ++step) {
-      if (single_blanks(choices.text(value)) == wanted) chosen = value;
+      const std::string shown = single_blanks(choices.text(value));
+      if (names_shown_value(shown, wanted)) chosen = value;
+      if (right) offered.push_back(shown);
       const int next = step_choice(choices, value, right);
       if (next == value || next == old_value) break;
       value = next;
     }
   }
-  if (!chosen) return {TextEntry::kNotAChoice};
+  if (!chosen) return {TextEntry::kNotAChoice, 0, offered_values_words(offered)};
   if (item->field.accept) {
     const Verdict verdict = item->field.accept(*chosen);
     if (!verdict.accepted()) return {TextEntry::kRefused, verdict.refusal == Refusal::kMessage ? verdict.message : 0};

@@ -106,6 +106,7 @@ enum class TextEntry : std::uint8_t {
 struct TextEntryResult {
   TextEntry entry;
   int message = 0;
+  std::string offered = {};  // for kNotAChoice: the values the item offers, in words
 };
 
 // A page made of an item table, a movement table and headings, with hooks for
@@ -119,8 +120,9 @@ class TablePage : public Page {
   int on_key(int item, KeyCode key) override;
   int on_enter(int item) override;
 
-  // Sets the item labelled `label` (the text before its colon) to the value
-  // shown as `text`, as a technician would with the cursor keys and Enter:
+  // Sets the item labelled `label` (the text before its colon; any case and
+  // blanks) to the value shown as `text` (the same words in any case and
+  // blanks, or the same number), as a technician would with the cursor keys and Enter:
   // the item reachable from the first one, the value among its choices or
   // typed as its editor takes it, the item's rule kept. A confirmation the
   // rule asks for is answered from the console's keys.

@@ -12,6 +12,8 @@
 #include "model/channel_frequency.h"
 #include "model/scan_rules.h"
 #include "model/side_key_rules.h"
+#include "settings/channel_settings.h"
+#include "settings/value_grammar.h"
 #include "tool/shown_text.h"
 #include "tool/text_encoding.h"
 #include "tool/value_words.h"
@@ -47,11 +49,7 @@ constexpr std::array<std::string_view, kColumnCount> kHeadings = {
     "PRIORITY",
 };
 
-// The words of the choice columns, by stored choice: the pages' words.
-constexpr std::array<std::string_view, 2> kOffOn = {"OFF", "ON"};
-constexpr std::array<std::string_view, 3> kToneLockouts = {"OFF", "INCORRECT", "CORRECT"};
-constexpr std::array<std::string_view, 2> kSquelchSelects = {"EXTERNAL", "INTERNAL"};
-constexpr std::array<std::string_view, 3> kPriorities = {"OFF", "PRI1", "PRI2"};
+// The table's own words; the choice columns take the channel page's (settings/channel_settings.h).
 constexpr std::string_view kOff = "OFF";
 constexpr std::string_view kTwoTone = "TWO TONE";
 constexpr std::string_view kNoTone = "NONE";
@@ -87,32 +85,28 @@ struct Tone {
   std::uint8_t phase = 0;
 };
 
-std::optional<Tone> parse_tone(std::string_view value) {
+// "NONE", "CTCSS 100.0" (or 100), "DCS 023N" (I or R for inverted; N where
+// no letter follows), in any case.
+Parsed<Tone> parse_tone(std::string_view value) {
   const std::string v = upper(value);
-  if (v == kNoTone) return Tone{};
-  const auto blank = v.find(' ');
-  if (blank == std::string::npos) return std::nullopt;
-  const std::string_view kind = std::string_view(v).substr(0, blank);
-  std::string rest;
-  for (char c : std::string_view(v).substr(blank + 1)) {
-    if (c != ' ') rest += c;
+  const std::string_view form = "not NONE, a CTCSS tone like \"CTCSS 67.0\" or a DCS code like \"DCS 023N\"";
+  if (comparable_words(v) == kNoTone) return {Tone{}, {}};
+  const auto start = v.find_first_not_of(' ');
+  const auto blank = v.find(' ', start == std::string::npos ? 0 : start);
+  if (blank == std::string::npos) return Parsed<Tone>::refused(std::string(form));
+  const std::string_view kind = std::string_view(v).substr(start, blank - start);
+  const std::string_view rest = std::string_view(v).substr(blank + 1);
+  if (kind == kCtcss) {
+    const auto tone = parse_ctcss_tone(rest);
+    if (!tone) return Parsed<Tone>::refused(tone.refusal);
+    return {Tone{kToneCtcss, *tone.value, 0}, {}};
   }
-  const bool dcs = kind == kDcs;
-  if (!dcs && kind != kCtcss) return std::nullopt;
-  Tone tone{dcs ? kToneDcs : kToneCtcss, 0, 0};
-  if (dcs) {
-    const auto phase = rest.empty() ? kDcsPhases.end() : std::find(kDcsPhases.begin(), kDcsPhases.end(), rest.back());
-    if (phase == kDcsPhases.end()) return std::nullopt;
-    tone.phase = static_cast<std::uint8_t>(phase - kDcsPhases.begin());
-    rest.pop_back();
+  if (kind == kDcs) {
+    const auto code = parse_dcs_code(rest, DcsPhase::kHeld);
+    if (!code) return Parsed<Tone>::refused(code.refusal);
+    return {Tone{kToneDcs, code.value->index, code.value->phase}, {}};
   }
-  for (int i = 1; i <= tone_entry_count(tone.type); ++i) {
-    if (trimmed(tone_label(tone.type, i, ToneForm::Short)) == rest) {
-      tone.index = static_cast<std::uint8_t>(i);
-      return tone;
-    }
-  }
-  return std::nullopt;
+  return Parsed<Tone>::refused(std::string(form));
 }
 
 // ---- Reading a table as spreadsheets write it ----
@@ -238,14 +232,17 @@ struct ChoiceColumn {
   ChannelSetting setting;
   Words words;
 };
+constexpr ChoiceColumn switch_column(Column column, ChannelSetting setting) {
+  return {column, setting, channel_choice_setting(setting).words};
+}
 constexpr std::array<ChoiceColumn, 7> kSwitchColumns = {{
-    {kTxTimer, ChannelSetting::kTxTimer, kOffOn},
-    {kTxInhibitTimer, ChannelSetting::kTxInhibitTimer, kOffOn},
-    {kBusyLockout, ChannelSetting::kBusyLockout, kOffOn},
-    {kToneLockout, ChannelSetting::kToneLockout, kToneLockouts},
-    {kLowPower, ChannelSetting::kLowPower, kOffOn},
-    {kSquelch, ChannelSetting::kSquelchSelect, kSquelchSelects},
-    {kBurstTone, ChannelSetting::kBurstTone, kOffOn},
+    switch_column(kTxTimer, ChannelSetting::kTxTimer),
+    switch_column(kTxInhibitTimer, ChannelSetting::kTxInhibitTimer),
+    switch_column(kBusyLockout, ChannelSetting::kBusyLockout),
+    switch_column(kToneLockout, ChannelSetting::kToneLockout),
+    switch_column(kLowPower, ChannelSetting::kLowPower),
+    switch_column(kSquelch, ChannelSetting::kSquelchSelect),
+    switch_column(kBurstTone, ChannelSetting::kBurstTone),
 }};
 
 // A row read: frequencies in units of 10 Hz (nullopt for OFF), tones, and the
@@ -328,13 +325,13 @@ class RowReader {
     RowValues asked;
     for (const Column column : {kRx, kTx}) {
       if (upper(v[column]) == kOff) continue;
-      const std::string text = number(v[column]);
-      if (!is_frequency_text(text)) {
+      const auto frequency = parse_frequency_mhz(number(v[column]));
+      if (!frequency) {
         fail(column, v[column],
              std::string("not a frequency in MHz like ") + (decimal_comma_ ? "450,00625" : "450.00625") + ", nor OFF");
         continue;
       }
-      (column == kRx ? asked.rx : asked.tx) = entered_frequency_units(text.c_str());
+      (column == kRx ? asked.rx : asked.tx) = *frequency.value;
     }
     for (const Column column : {kRxTone, kTxTone}) {
       const bool rx = column == kRxTone;
@@ -344,26 +341,26 @@ class RowReader {
       // type alone; that text keeps the code the channel holds.
       if (upper(number(v[column])) == trimmed(tone_text(held_tone))) {
         (rx ? asked.rx_tone : asked.tx_tone) = held_tone;
-      } else if (const auto tone = parse_tone(number(v[column]))) {
-        (rx ? asked.rx_tone : asked.tx_tone) = *tone;
+      } else if (const auto tone = parse_tone(number(v[column])); tone) {
+        (rx ? asked.rx_tone : asked.tx_tone) = *tone.value;
       } else {
-        fail(column, v[column], "not NONE, a CTCSS tone like \"CTCSS 67.0\" or a DCS code like \"DCS 023N\"");
+        fail(column, v[column], tone.refusal);
       }
     }
     for (const ChoiceColumn& choice : kSwitchColumns) asked.choice[choice.column] = word(v, choice.column, choice.words);
     asked.choice[kSelcallMenu] = selcall_choice(v[kSelcallMenu]);
     if (asked.choice[kSelcallMenu] < 0) fail(kSelcallMenu, v[kSelcallMenu], selcall_refusal(false));
-    asked.choice[kEmergency] = word(v, kEmergency, kOffOn);
-    asked.choice[kScanMemory] = word(v, kScanMemory, kOffOn);
-    asked.choice[kPriority] = word(v, kPriority, kPriorities);
+    asked.choice[kEmergency] = word(v, kEmergency, kOffOnWords);
+    asked.choice[kScanMemory] = word(v, kScanMemory, kOffOnWords);
+    asked.choice[kPriority] = word(v, kPriority, kPriorityWords);
     if (errors_.size() != errors_before) return std::nullopt;
     return asked;
   }
 
   int word(const std::vector<std::string>& v, Column column, Words words) {
-    const auto index = word_index(v[column], words);
-    if (!index) fail(column, v[column], "not one of " + word_list(words));
-    return index.value_or(0);
+    const auto index = parse_choice(v[column], words);
+    if (!index) fail(column, v[column], index.refusal);
+    return index.value.value_or(0);
   }
 
   // OFF, a menu number or TWO TONE as the channel page's choice; -1 for anything else.
@@ -553,7 +550,7 @@ void place_group_marks(ProgramData& r, const std::vector<ReadRow>& rows,
     }
   }
   for (const int state : {PRIORITY_1, PRIORITY_2}) {
-    const std::string_view word = kPriorities[static_cast<std::size_t>(state)];
+    const std::string_view word = kPriorityWords[static_cast<std::size_t>(state)];
     int first = -1;
     for (const bool unchanged : {true, false}) {
       for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -607,17 +604,17 @@ std::string export_channels_csv(const ProgramData& data, char separator) {
         frequency(c.tx_frequency),
         tone_text(c.rx_tone_type, c.rx_tone_code, c.rx_dcs_phase),
         tone_text(c.tx_tone_type, c.tx_tone_code, c.tx_dcs_phase),
-        word(kOffOn, c.tx_timer_enable),
-        word(kOffOn, c.tx_inhibit_timer_enable),
-        word(kOffOn, c.busy_lockout_enable),
-        word(kToneLockouts, c.tone_lockout == 0 ? 0 : 1 + (c.tone_lockout_type != 0)),
-        word(kOffOn, c.low_power),
-        word(kSquelchSelects, c.squelch_select),
-        word(kOffOn, c.burst_tone_enable),
+        word(kOffOnWords, c.tx_timer_enable),
+        word(kOffOnWords, c.tx_inhibit_timer_enable),
+        word(kOffOnWords, c.busy_lockout_enable),
+        word(kToneLockoutWords, c.tone_lockout == 0 ? 0 : 1 + (c.tone_lockout_type != 0)),
+        word(kOffOnWords, c.low_power),
+        word(kSquelchSelectWords, c.squelch_select),
+        word(kOffOnWords, c.burst_tone_enable),
         selcall,
-        word(kOffOn, c.emergency_channel),
-        word(kOffOn, c.memory_channel),
-        word(kPriorities, priority_state(c)),
+        word(kOffOnWords, c.emergency_channel),
+        word(kOffOnWords, c.memory_channel),
+        word(kPriorityWords, priority_state(c)),
     };
     std::string line;
     for (const std::string& value : values) {

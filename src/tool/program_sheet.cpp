@@ -199,6 +199,16 @@ bool is_title_of(std::string_view pattern, std::string_view title) {
   return title.size() > before.size() + after.size() && title.starts_with(before) && title.ends_with(after);
 }
 
+// The channel page shows a tone or code after its place in the table
+// ("13 100.0"); a sheet writes the tone or code alone ("100.0", "023").
+void write_tone_codes_plainly(SheetSection& channel) {
+  for (SheetSetting& setting : channel.settings) {
+    if (!setting.label.ends_with("CTCSS TONE (Hz)") && !setting.label.ends_with("DCS CODE")) continue;
+    const auto blank = setting.value.find(' ');
+    if (blank != std::string::npos) setting.value.erase(0, blank + 1);
+  }
+}
+
 void add_page_sections(ScreenReader& reader, const ProgramData& data, std::vector<SheetSection>& sheet,
                        std::string_view only) {
   for (const PageSheet& sheet_page : kPages) {
@@ -222,6 +232,7 @@ void add_page_sections(ScreenReader& reader, const ProgramData& data, std::vecto
       for (int channel = 1; channel <= channels; ++channel) {
         if (channel > 1) page->show_part(channel);
         sheet.push_back(reader.read(title_of(sheet_page.title, channel), sheet_page.layout, false, true));
+        write_tone_codes_plainly(sheet.back());
       }
       // The table has lines only.
       if (reader.with_lines()) {
@@ -368,8 +379,13 @@ std::vector<std::string> merged_order(const std::vector<std::string>& first, con
 
 }  // namespace
 
+constexpr std::string_view kRxFrequencyLabel = "RX FREQUENCY (MHz)";
+constexpr std::string_view kDeleteLabel = "MODIFY/DELETE SELECT";
+constexpr std::string_view kOffWord = "OFF";
+
 std::vector<SheetDifference> compare_sheets(const std::vector<SheetSection>& before,
-                                            const std::vector<SheetSection>& after) {
+                                            const std::vector<SheetSection>& after, SheetComparison comparison) {
+  const bool patch = comparison == SheetComparison::kPatch;
   // Sections and settings in the order of `before`, those only `after` has
   // among them where `after` has them, so that the differences apply in order.
   const auto titles_of = [](const std::vector<SheetSection>& sheet) {
@@ -390,6 +406,19 @@ std::vector<SheetDifference> compare_sheets(const std::vector<SheetSection>& bef
     return it == section->settings.end() ? nullptr : &*it;
   };
 
+  // A new FREQUENCY RANGE erases the channel group and sets RX DCS PHASE as
+  // the screen does: what `after` holds there is told in full, equal or not,
+  // so that the differences applied give it back.
+  const SheetSetting* range_before = find_setting(find_section(before, "INITIAL SETUP"), "FREQUENCY RANGE");
+  const SheetSetting* range_after = find_setting(find_section(after, "INITIAL SETUP"), "FREQUENCY RANGE");
+  const bool range_changes = patch && range_before != nullptr && range_after != nullptr && range_before->value != range_after->value;
+  const auto erased_by_range = [range_changes](const std::string& title, const std::string& label) {
+    if (!range_changes) return false;
+    if (title == "INITIAL SETUP") return label == "RX DCS PHASE";
+    if (title == kRecordFieldsSection) return label.starts_with("group.");
+    return title.starts_with("CHANNEL ") || title.starts_with("SCAN FEATURE") || title.starts_with("SIDE KEY SELECT");
+  };
+
   std::vector<SheetDifference> differences;
   for (const std::string& title : titles) {
     const SheetSection* a = find_section(before, title);
@@ -401,10 +430,17 @@ std::vector<SheetDifference> compare_sheets(const std::vector<SheetSection>& bef
       return labels;
     };
     const std::vector<std::string> labels = merged_order(labels_of(a), labels_of(b));
+    // A used channel left without RX FREQUENCY was deleted: told first, so
+    // that the diff applied as a sheet frees it as the page does.
+    const SheetSetting* rx_before = find_setting(a, std::string(kRxFrequencyLabel));
+    const SheetSetting* rx_after = find_setting(b, std::string(kRxFrequencyLabel));
+    if (patch && rx_before != nullptr && rx_after != nullptr && rx_before->value != kOffWord && rx_after->value == kOffWord) {
+      differences.push_back({title, std::string(kDeleteLabel), "MODIFY", "DELETE", true, true});
+    }
     for (const std::string& label : labels) {
       const SheetSetting* x = find_setting(a, label);
       const SheetSetting* y = find_setting(b, label);
-      if (x != nullptr && y != nullptr && x->value == y->value) continue;
+      if (x != nullptr && y != nullptr && x->value == y->value && !erased_by_range(title, label)) continue;
       differences.push_back(
           {title, label, x ? x->value : std::string(), y ? y->value : std::string(), x != nullptr, y != nullptr});
     }

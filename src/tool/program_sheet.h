@@ -63,8 +63,15 @@ struct SheetDifference {
   bool before_shown;
   bool after_shown;
 };
+// As a patch, the differences also say what `before` must lose to become
+// `after` as a sheet applied: a used channel freed is told as
+// "MODIFY/DELETE SELECT: MODIFY -> DELETE", and after a new FREQUENCY RANGE,
+// which erases the channel group, the channels, scan and side key rows are
+// told in full.
+enum class SheetComparison { kSettings, kPatch };
 std::vector<SheetDifference> compare_sheets(const std::vector<SheetSection>& before,
-                                            const std::vector<SheetSection>& after);
+                                            const std::vector<SheetSection>& after,
+                                            SheetComparison comparison = SheetComparison::kSettings);
 
 // "SECTION: LABEL: BEFORE -> AFTER", with "(not shown)" for a missing side
 // and "(blank)" for an empty value.

@@ -22,6 +22,8 @@
 #include "model/selcall_rules.h"
 #include "model/side_key_rules.h"
 #include "pages/page_engine.h"
+#include "settings/channel_settings.h"
+#include "settings/value_grammar.h"
 #include "tool/program_sheet.h"
 #include "tool/sheet_values.h"
 #include "tool/shown_text.h"
@@ -46,6 +48,7 @@ constexpr std::string_view kUserStandard = "USER";
 constexpr std::string_view kUserTonesLabel = "selcall.user_tone_frequency";
 constexpr int kSelcallPage = 3;
 constexpr std::string_view kDeleteLabel = "MODIFY/DELETE SELECT";
+constexpr std::string_view kTxFrequencyLabel = "TX FREQUENCY (MHz)";
 // The pages whose items a sheet sets through the page's own item table.
 struct TablePageSection {
   std::string_view title;
@@ -61,14 +64,7 @@ constexpr std::array<std::string_view, 8> kHeaderLabels = {"NAME",      "ADDRESS
                                                            "COMMENT 1", "COMMENT 2", "COMMENT 3", "COMMENT 4"};
 
 // The words of the choices as the screens show them, by choice.
-constexpr std::array<std::string_view, 2> kOffOn = {"OFF", "ON"};
-constexpr std::array<std::string_view, 3> kToneTypes = {"NO TONE", "CTCSS", "DCS"};
-constexpr std::array<std::string_view, 2> kPhases = {"NORMAL", "INVERT"};
-constexpr std::array<std::string_view, 3> kToneLockouts = {"OFF", "INCORRECT", "CORRECT"};
-constexpr std::array<std::string_view, 2> kSquelchSelects = {"EXTERNAL", "INTERNAL"};
-constexpr std::array<std::string_view, 9> kSelcallMenus = {"OFF", "1", "2", "3", "4", "5", "6", "7", "TWO TONE"};
 constexpr std::array<std::string_view, 3> kScanTypes = {"DISABLE", "MEMORY", "ROTARY"};
-constexpr std::array<std::string_view, 3> kPriorities = {"OFF", "PRI1", "PRI2"};
 constexpr std::array<std::string_view, 8> kSideKeyFunctions = {"OFF", "MONITOR", "CALL",      "EMERGENCY",
                                                                "H/L", "SCAN",    "SCRAMBLER", "OFF"};
 constexpr std::array<std::string_view, 3> kOverTheAirKills = {"OFF", "ON", "DISABLE"};
@@ -86,28 +82,6 @@ constexpr std::array<InitialNumber, 4> kInitialNumbers = {{
     {"CTCSS DECODER THRESHOLD", kCtcssThresholds, &InitialData::ctcss_decoder_threshold},
     {"A TONE DECODER THRESHOLD", kToneThresholds, &InitialData::a_tone_decoder_threshold},
     {"B TONE DECODER THRESHOLD", kToneThresholds, &InitialData::b_tone_decoder_threshold},
-}};
-
-// The choice labels of the channel page and the settings they set.
-struct ChoiceLabel {
-  std::string_view label;
-  ChannelSetting setting;
-  Words words;
-};
-constexpr std::array<ChoiceLabel, 13> kChannelChoices = {{
-    {"RX TONE TYPE", ChannelSetting::kRxToneType, kToneTypes},
-    {"RX DCS PHASE", ChannelSetting::kRxDcsPhase, kPhases},
-    {"TX TONE TYPE", ChannelSetting::kTxToneType, kToneTypes},
-    {"TX DCS PHASE", ChannelSetting::kTxDcsPhase, kPhases},
-    {"TX TIMER ENABLE", ChannelSetting::kTxTimer, kOffOn},
-    {"TX INHIBIT TIMER ENABLE", ChannelSetting::kTxInhibitTimer, kOffOn},
-    {"BUSY LOCKOUT ENABLE", ChannelSetting::kBusyLockout, kOffOn},
-    {"TONE LOCKOUT", ChannelSetting::kToneLockout, kToneLockouts},
-    {"LOW POWER", ChannelSetting::kLowPower, kOffOn},
-    {"SQUELCH SELECT", ChannelSetting::kSquelchSelect, kSquelchSelects},
-    {"BURST TONE ENABLE", ChannelSetting::kBurstTone, kOffOn},
-    {"SELCALL MENU NUMBER", ChannelSetting::kSelcallMenu, kSelcallMenus},
-    {"EMERGENCY CHANNEL", ChannelSetting::kEmergencyChannel, kOffOn},
 }};
 
 // The tone code rows: label, direction and the tone type they belong to.
@@ -208,6 +182,43 @@ std::optional<int> channel_of_section(std::string_view section) {
   return number_of_section(section, kChannelPrefix, kChannelSuffix, static_cast<int>(kChannelCount));
 }
 
+// A section title without its page number "(n/7)", in comparable words.
+std::string title_words(std::string_view title) {
+  std::string words = comparable_words(title);
+  const auto open = words.rfind('(');
+  if (open != std::string::npos && words.ends_with("/7)")) words = comparable_words(std::string_view(words).substr(0, open));
+  return words;
+}
+
+// The section a technician's title names, as the sheet writes it: any case
+// and blanks, with or without "(n/7)"; "CHANNEL 1" is "CHANNEL 01 (5/7)".
+std::optional<std::string> canonical_section(std::string_view written) {
+  const std::string asked = title_words(written);
+  std::vector<std::string_view> screens = program_sheet_screens();
+  screens.push_back(kHeaderSection);
+  for (std::string_view screen : screens) {
+    const std::string pattern = title_words(screen);
+    const auto hash = pattern.find('#');
+    if (hash == std::string::npos) {
+      if (pattern == asked) return std::string(screen);
+      continue;
+    }
+    const std::string before = pattern.substr(0, hash);
+    const auto end = pattern.find_first_not_of('#', hash);
+    const std::string after = end == std::string::npos ? std::string() : pattern.substr(end);
+    if (asked.size() <= before.size() + after.size() || !asked.starts_with(before) || !asked.ends_with(after)) continue;
+    const auto number = whole_number(std::string_view(asked).substr(before.size(), asked.size() - before.size() - after.size()));
+    if (!number) continue;
+    const std::string_view raw(screen);
+    const auto first = raw.find('#');
+    const auto width = std::min(raw.find_first_not_of('#', first), raw.size()) - first;
+    std::string digits = std::to_string(*number);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    return std::string(raw.substr(0, first)) + digits + std::string(raw.substr(first + width));
+  }
+  return std::nullopt;
+}
+
 // The screen a sheet line is set on. A rule that asks before it takes
 // something away is answered yes, a few times: the sheet asks for the change.
 class YesAnsweringScreen : public ScreenCapture {
@@ -229,17 +240,82 @@ class YesAnsweringScreen : public ScreenCapture {
 
 class SheetApplier {
  public:
-  SheetApplier(ProgramData& data, std::vector<SheetLineError>& errors) : data_(data), errors_(errors) {}
+  SheetApplier(ProgramData& data, std::vector<SheetLineError>& errors, std::vector<std::string>& notes)
+      : data_(data), errors_(errors), notes_(notes) {}
 
-  void apply(int number, const SheetLine& line) {
-    const std::string refusal = reason_to_refuse(number, line);
-    if (!refusal.empty()) refuse(number, line, refusal);
+  void apply(int number, const SheetLine& written) {
+    SheetLine line = written;
+    const std::string hint = canonicalize(line);
+    std::string refusal = reason_to_refuse(number, line);
+    if (refusal.starts_with("no such")) refusal += hint;
+    if (!refusal.empty()) refuse(number, written, refusal);
+    // The form of a value (a code's digits, a tone or a frequency) no other
+    // line changes: the sheet is refused in any order.
+    for (std::string_view form : {"not a CTCSS tone", "not a DCS code", "not a frequency", "index and"}) {
+      if (refusal.starts_with(form)) order_cannot_help_ = true;
+    }
+    if (refusal == message_words(msg::kInputError)) order_cannot_help_ = true;
+  }
+
+  bool order_cannot_help() const { return order_cannot_help_; }
+
+  // Names the line's section and label as the sheet writes them, where a
+  // technician wrote them in other case or blanks. The hint names the
+  // nearest labels or sections of one the program does not have.
+  std::string canonicalize(SheetLine& line) {
+    const auto section = canonical_section(line.section);
+    if (!section) {
+      std::vector<std::string> titles;
+      for (std::string_view screen : program_sheet_screens()) titles.push_back(title_words(screen));
+      titles.emplace_back(kHeaderSection);
+      const std::vector<std::string_view> candidates(titles.begin(), titles.end());
+      return did_you_mean(title_words(line.section), candidates);
+    }
+    line.section = *section;
+    // The record fields are named by their place in the program's JSON.
+    if (line.section == kRecordFieldsSection) return {};
+    if (current(line.section, line.label) != nullptr) return {};
+    const auto& drawn = sections_.at(line.section);
+    if (!drawn) return {};
+    std::vector<std::string_view> labels;
+    for (const SheetSetting& setting : drawn->settings) labels.push_back(setting.label);
+    // A channel's rows the page hides as the channel is now.
+    if (channel_of_section(line.section)) {
+      for (const ChannelChoiceSetting& choice : kChannelChoiceSettings) labels.push_back(choice.label);
+      for (const ToneCodeLabel& tone : kToneCodeLabels) labels.push_back(tone.label);
+    }
+    for (std::string_view label : labels) {
+      if (comparable_words(label) == comparable_words(line.label)) {
+        line.label = std::string(label);
+        return {};
+      }
+    }
+    // A label written without its unit ("SCAN SPEED" for "SCAN SPEED(msec)")
+    // names the one label it can be.
+    const auto without_unit = [](std::string_view label) {
+      const std::string words = comparable_words(label);
+      return words.ends_with(')') ? words.substr(0, words.rfind('(')) : words;
+    };
+    std::vector<std::string_view> unit_matches;
+    for (std::string_view label : labels) {
+      const bool matches = without_unit(label) == comparable_words(line.label);
+      if (matches && std::find(unit_matches.begin(), unit_matches.end(), label) == unit_matches.end()) {
+        unit_matches.push_back(label);
+      }
+    }
+    if (unit_matches.size() == 1) {
+      line.label = std::string(unit_matches.front());
+      return {};
+    }
+    return did_you_mean(line.label, labels);
   }
 
   // The new side of a diff does not show the setting: a selcall menu it does
   // not have any more is deleted; a channel cannot leave the group on the
   // pages; a row the new side hides (a tone row) sets nothing.
-  void apply_not_shown(int number, const SheetLine& line) {
+  void apply_not_shown(int number, const SheetLine& written) {
+    SheetLine line = written;
+    canonicalize(line);
     const auto menu = number_of_section(line.section, kMenuPrefix, kMenuSuffix, static_cast<int>(kSelcallMenuMax));
     if (menu && line.label == kMenuNumberLabel && *menu <= data_.selcall.selcall_menu_count) {
       delete_selcall_menu(data_, *menu);
@@ -252,7 +328,13 @@ class SheetApplier {
   }
 
   void finish() {
+    if (set_aside_tx_) put_back_tx();
     if (previous_section_ == kScanSection) leave_scan_page();
+    for (const auto& [number, line] : tables_before_user_) {
+      const ProgramData before = data_;
+      if (const std::string refusal = set_user_tones(line.value); !refusal.empty()) refuse(number, line, refusal);
+      if (!(data_ == before)) sections_.clear();
+    }
     // The page's entry of the USER tones is not left before every digit has
     // its own frequency.
     if (uses_user_tones(data_) && !user_tone_table_complete(data_.selcall)) {
@@ -273,8 +355,12 @@ class SheetApplier {
   // The reason a line is refused, or empty when it is applied.
   std::string reason_to_refuse(int number, const SheetLine& line) {
     if (previous_section_ == kScanSection && line.section != kScanSection) leave_scan_page();
+    if (set_aside_tx_ && line.section != set_aside_tx_->line.section) put_back_tx();
     previous_section_ = line.section;
-    if (const SheetSetting* held = current(line.section, line.label); held != nullptr && single_blanks(held->value) == line.value) {
+    line_number_ = number;
+    const bool tx_set_aside = set_aside_tx_ && line.section == set_aside_tx_->line.section && line.label == kTxFrequencyLabel;
+    if (const SheetSetting* held = current(line.section, line.label);
+        !tx_set_aside && held != nullptr && single_blanks(held->value) == line.value) {
       return {};
     }
     // The program drawn by the screens is kept while lines change nothing.
@@ -303,6 +389,11 @@ class SheetApplier {
                table != kTablePageSections.end()) {
       refusal = set_on_page(table->page, line);
     } else if (line.section == kRecordFieldsSection && line.label == kUserTonesLabel) {
+      // The table before the line that chooses USER waits for the end of the sheet.
+      if (!uses_user_tones(data_)) {
+        tables_before_user_.emplace_back(number, line);
+        return {};
+      }
       refusal = set_user_tones(line.value);
     } else if (const auto grid_channel = grid_field_channel(line)) {
       refusal = set_frequency_grid(*grid_channel, line.value);
@@ -436,10 +527,14 @@ class SheetApplier {
   std::string set_initial(const SheetLine& line) {
     InitialData& initial = data_.initial;
     const std::string& value = line.value;
-    const std::string not_offered = "not a value the page offers here";
-    const auto word = [&](Words words) { return word_index(value, words); };
+    std::string not_offered;
+    const auto word = [&](Words words) -> std::optional<int> {
+      const auto parsed = parse_choice(value, words);
+      not_offered = parsed.refusal;
+      return parsed.value;
+    };
     if (line.label == "TEST MODE ENABLE") {
-      const auto on = word(kOffOn);
+      const auto on = word(kOffOnWords);
       if (!on) return not_offered;
       initial.test_mode_enable = *on == 1 ? 0 : 1;  // kept inverted
     } else if (line.label == "OVER THE AIR KILL") {
@@ -455,24 +550,35 @@ class SheetApplier {
     } else if (line.label == "FREQUENCY RANGE") {
       const auto range = word(kFrequencyRanges);
       if (!range) return not_offered;
-      if (*range != (initial.frequency_range & 0xFF)) apply_frequency_range(data_, static_cast<std::uint16_t>(*range));
-    } else if (line.label == "TX + B DELAY(msec)") {
-      const auto msec = whole_number(value);
-      if (!msec || *msec % kTxBDelayStepMsec != 0 || !kTxBDelaySteps.holds(*msec / kTxBDelayStepMsec)) {
-        return not_offered;
+      if (*range != (initial.frequency_range & 0xFF)) {
+        const std::size_t channels =
+            data_.group_count > 0 ? std::min<std::size_t>(data_.group.channel_count, kChannelCount) : 0;
+        const auto used = std::count_if(data_.group.channels.begin(),
+                                        data_.group.channels.begin() + static_cast<std::ptrdiff_t>(channels),
+                                        [](const ChannelData& c) { return channel_receives(c); });
+        apply_frequency_range(data_, static_cast<std::uint16_t>(*range));
+        const std::string_view band = kFrequencyRanges[static_cast<std::size_t>(*range)];
+        notes_.push_back("line " + std::to_string(line_number_) + ": FREQUENCY RANGE " + std::string(band) +
+                         " erased the channel group (" + std::to_string(used) +
+                         " channels in use) and its priority and emergency channels, as the screen does");
       }
-      apply_tx_b_delay(data_, static_cast<std::uint8_t>(*msec / kTxBDelayStepMsec));
+    } else if (line.label == "TX + B DELAY(msec)") {
+      const NumberForm offered{kTxBDelaySteps.lowest * kTxBDelayStepMsec, kTxBDelaySteps.highest * kTxBDelayStepMsec,
+                                       kTxBDelayStepMsec, 0, {}};
+      const auto msec = parse_number(value, offered);
+      if (!msec) return msec.refusal;
+      apply_tx_b_delay(data_, static_cast<std::uint8_t>(*msec.value / kTxBDelayStepMsec));
     } else if (line.label == "RX DCS PHASE") {
-      const auto phase = word(kPhases);
+      const auto phase = word(kDcsPhaseWords);
       if (!phase) return not_offered;
       initial.rx_dcs_phase = static_cast<std::uint8_t>(*phase);
     } else {
       const auto number = std::find_if(kInitialNumbers.begin(), kInitialNumbers.end(),
                                        [&](const InitialNumber& n) { return n.label == line.label; });
       if (number == kInitialNumbers.end()) return "no such setting of INITIAL SETUP";
-      const auto n = whole_number(value);
-      if (!n || !number->offered.holds(*n)) return not_offered;
-      initial.*(number->field) = static_cast<std::uint8_t>(*n);
+      const auto n = parse_number(value, NumberForm{number->offered.lowest, number->offered.highest, 1, 0, {}});
+      if (!n) return n.refusal;
+      initial.*(number->field) = static_cast<std::uint8_t>(*n.value);
     }
     settle_counter_flags(data_);
     return {};
@@ -481,7 +587,8 @@ class SheetApplier {
   std::string set_channel(std::size_t index, const SheetLine& line) {
     if (const std::string added = reach_channel(index); !added.empty()) return added;
     const std::string refusal = set_channel_setting(index, line);
-    if (refusal.empty()) {
+    // The channel is settled once its TX is back.
+    if (refusal.empty() && !set_aside_tx_) {
       settle_after_channel_edit(data_, index);
       settle_counter_flags(data_);
     }
@@ -521,22 +628,26 @@ class SheetApplier {
     }
     if (line.label == "RX FREQUENCY (MHz)") {
       if (upper(value) == "OFF") return "a used channel keeps an RX FREQUENCY; MODIFY/DELETE SELECT: DELETE frees it";
-      if (!is_frequency_text(value)) return "not a frequency in MHz like 450.00625";
-      const std::uint32_t units = entered_frequency_units(value.c_str());
+      const auto frequency = parse_frequency_mhz(value);
+      if (!frequency) return frequency.refusal;
+      const std::uint32_t units = *frequency.value;
       const Verdict verdict = check_rx_frequency(data_, index, units);
-      if (!verdict.accepted()) return refusal_words(verdict);
+      if (!verdict.accepted()) return set_rx_beside_tx_to_come(index, line, units, refusal_words(verdict));
       apply_rx_frequency(data_, index, units);
       return {};
     }
     // Everything below is reached on the page only once the channel has RX.
     if (!channel_receives(c)) return refusal_words({Refusal::kNeedsRx, 0});
-    if (line.label == "TX FREQUENCY (MHz)") {
-      if (upper(value) == "OFF") {
+    if (line.label == kTxFrequencyLabel) {
+      set_aside_tx_.reset();  // the sheet's TX line decides
+      // The page's prompt offers 0 for OFF.
+      const auto frequency = parse_frequency_or_off(value);
+      if (!frequency) return frequency.refusal;
+      if (!*frequency.value) {
         switch_transmit_off(data_, index);
         return {};
       }
-      if (!is_frequency_text(value)) return "not a frequency in MHz like 450.00625, nor OFF";
-      const std::uint32_t units = entered_frequency_units(value.c_str());
+      const std::uint32_t units = **frequency.value;
       const Verdict verdict = check_tx_frequency(data_, index, units);
       if (!verdict.accepted()) return refusal_words(verdict);
       apply_tx_frequency(data_, index, units);
@@ -545,10 +656,11 @@ class SheetApplier {
     for (const ToneCodeLabel& tone : kToneCodeLabels) {
       if (line.label == tone.label) return set_tone_code(index, tone, value);
     }
-    for (const ChoiceLabel& choice : kChannelChoices) {
+    for (const ChannelChoiceSetting& choice : kChannelChoiceSettings) {
       if (line.label != choice.label) continue;
-      const auto chosen = word_index(value, choice.words);
-      if (!chosen) return "not one of " + word_list(choice.words);
+      const auto parsed = parse_choice(value, choice.words);
+      if (!parsed) return parsed.refusal;
+      const int chosen = *parsed.value;
       if (choice.setting == ChannelSetting::kRxToneType || choice.setting == ChannelSetting::kTxToneType) {
         tidy_tone_types(data_, index);
       }
@@ -556,39 +668,73 @@ class SheetApplier {
       if (phase && (choice.setting == ChannelSetting::kRxDcsPhase ? c.rx_tone_type : c.tx_tone_type) != kToneDcs) {
         return "shown only with the tone type DCS";
       }
-      if (*chosen == channel_setting(data_, index, choice.setting)) return {};
-      const Verdict verdict = check_channel_setting(data_, index, choice.setting, *chosen);
+      if (chosen == channel_setting(data_, index, choice.setting)) return {};
+      const Verdict verdict = check_channel_setting(data_, index, choice.setting, chosen);
       if (!verdict.accepted()) return refusal_words(verdict);
-      apply_channel_setting(data_, index, choice.setting, *chosen);
+      apply_channel_setting(data_, index, choice.setting, chosen);
       return {};
     }
     return "no such setting of a channel";
   }
 
-  // "13 100.0": the index in the table, and the table's text if given.
+  // A new RX the channel's TX does not fit (another raster, another band
+  // edge) is set with the TX put aside, as a technician would switch TX off
+  // first: the sheet's TX line of the channel sets the TX; without one the
+  // TX is put back once the channel's lines are through, or the RX line is
+  // refused as the page refuses it.
+  std::string set_rx_beside_tx_to_come(std::size_t index, const SheetLine& line, std::uint32_t units,
+                                       const std::string& refusal) {
+    const ChannelData& c = data_.group.channels[index];
+    if (!is_frequency_set(c.tx_frequency)) return refusal;
+    ProgramData trial = data_;
+    trial.group.channels[index].tx_frequency = kFrequencyNotSet;
+    if (!check_rx_frequency(trial, index, units).accepted()) return refusal;
+    const std::uint32_t tx_units = frequency_units(c.tx_frequency, c.frequency_grid, data_.initial.frequency_range);
+    apply_rx_frequency(trial, index, units);
+    data_ = trial;
+    set_aside_tx_ = SetAsideTx{line_number_, line, index, tx_units, refusal};
+    return {};
+  }
+
+  void put_back_tx() {
+    const SetAsideTx aside = *set_aside_tx_;
+    set_aside_tx_.reset();
+    if (!check_tx_frequency(data_, aside.index, aside.tx_units).accepted()) {
+      refuse(aside.line_number, aside.line, aside.refusal);
+      return;
+    }
+    apply_tx_frequency(data_, aside.index, aside.tx_units);
+    settle_after_channel_edit(data_, aside.index);
+    settle_counter_flags(data_);
+    sections_.clear();
+  }
+
+  // A CTCSS tone by its frequency, a DCS code by its three octal digits
+  // (the phase is a row of its own); the old "13 100.0" where both agree.
   std::string set_tone_code(std::size_t index, const ToneCodeLabel& tone, const std::string& value) {
     const ChannelData& c = data_.group.channels[index];
     if ((tone.rx ? c.rx_tone_type : c.tx_tone_type) != tone.type) {
       return std::string(tone.rx ? "RX" : "TX") + " TONE TYPE is not " + (tone.type == kToneCtcss ? "CTCSS" : "DCS");
     }
-    const auto blank = value.find(' ');
-    const auto number = whole_number(std::string_view(value).substr(0, blank));
-    const std::string_view text = blank == std::string::npos ? std::string_view() : std::string_view(value).substr(blank + 1);
-    if (!number || *number < 1 || *number > tone_entry_count(tone.type) ||
-        (!text.empty() && text != trimmed(tone_label(tone.type, *number, ToneForm::Long)))) {
-      return "not an entry of the " + std::string(tone.type == kToneCtcss ? "CTCSS" : "DCS") +
-             " table like \"" + std::to_string(1) + " " + std::string(trimmed(tone_label(tone.type, 1, ToneForm::Long))) +
-             "\"";
+    int code = 0;
+    if (tone.type == kToneCtcss) {
+      const auto parsed = parse_ctcss_tone(value);
+      if (!parsed) return parsed.refusal;
+      code = *parsed.value;
+    } else {
+      const auto parsed = parse_dcs_code(value, DcsPhase::kNotHeld);
+      if (!parsed) return parsed.refusal;
+      code = parsed.value->index;
     }
-    apply_channel_setting(data_, index, tone.rx ? ChannelSetting::kRxToneCode : ChannelSetting::kTxToneCode, *number);
+    apply_channel_setting(data_, index, tone.rx ? ChannelSetting::kRxToneCode : ChannelSetting::kTxToneCode, code);
     return {};
   }
 
   std::string set_scan(const SheetLine& line) {
     if (line.label == "SCAN TYPE") {
-      const auto type = word_index(line.value, kScanTypes);
-      if (!type) return "not one of " + word_list(kScanTypes);
-      apply_scan_type(data_, static_cast<std::uint8_t>(*type));
+      const auto type = parse_choice(line.value, kScanTypes);
+      if (!type) return type.refusal;
+      apply_scan_type(data_, static_cast<std::uint8_t>(*type.value));
       return {};
     }
     const auto blank = line.label.find(' ');
@@ -602,12 +748,12 @@ class SheetApplier {
     if (!channel_receives(data_.group.channels[index])) return "channel " + std::to_string(*number) + " is not in use";
     const std::string_view value = line.value;
     const auto space = value.find(' ');
-    const auto memory = word_index(value.substr(0, space), kOffOn);
+    const auto memory = word_index(value.substr(0, space), kOffOnWords);
     if (!memory) return "not the scan memory OFF or ON, then the priority OFF, PRI1 or PRI2";
     std::optional<int> priority;
     if (space != std::string_view::npos) {
       if (data_.scan.scan_type != SCAN_MEMORY) return "PRIORITY is shown only while SCAN TYPE is MEMORY";
-      priority = word_index(value.substr(space + 1), kPriorities);
+      priority = word_index(value.substr(space + 1), kPriorityWords);
       if (!priority) return "not the scan memory OFF or ON, then the priority OFF, PRI1 or PRI2";
       const Verdict verdict = check_channel_setting(data_, index, ChannelSetting::kPriority, *priority);
       if (!verdict.accepted()) return refusal_words(verdict);
@@ -677,7 +823,8 @@ class SheetApplier {
       case TextEntry::kNotReachable:
         return "not open on the page while the settings above hold what they hold";
       case TextEntry::kNotAChoice:
-        return "not a value the page offers here";
+        if (result.offered.starts_with("a number")) return "not " + result.offered;
+        return "not one of " + result.offered;
       case TextEntry::kRefused:
         return result.message != 0 ? std::string(message_words(result.message)) : "refused";
     }
@@ -692,10 +839,10 @@ class SheetApplier {
       if (line.label == "PRESS AND HOLD" + number) slot = key + kSideKeys;
     }
     if (slot == kSideKeySlots) return "no such setting of the side key page";
-    const auto chosen = word_index(line.value, std::span(kSideKeyFunctions).first(kSlotScrambler + 1));
-    if (!chosen) return "not one of " + word_list(kSideKeyFunctions);
+    const auto chosen = parse_choice(line.value, std::span(kSideKeyFunctions).first(kSlotScrambler + 1));
+    if (!chosen) return chosen.refusal;
     SideKeySlots slots = load_side_key_slots(data_.side_keys);
-    const auto code = static_cast<std::uint8_t>(*chosen);
+    const auto code = static_cast<std::uint8_t>(*chosen.value);
     if (code == slots[slot]) return {};
     if (const Verdict locked = locked_slot_refusal(slots, slot); !locked.accepted()) return refusal_words(locked);
     // A function another press holds is told as the page tells it; one the
@@ -712,10 +859,22 @@ class SheetApplier {
   static constexpr RomText kNoDate{};
   ProgramData& data_;
   std::vector<SheetLineError>& errors_;
+  std::vector<std::string>& notes_;
   std::vector<std::pair<int, SheetLine>> waiting_priorities_;
   std::vector<std::pair<int, SheetLine>> waiting_user_tones_;
+  std::vector<std::pair<int, SheetLine>> tables_before_user_;
   std::map<std::string, std::optional<SheetSection>> sections_;
   std::string previous_section_;
+  int line_number_ = 0;
+  struct SetAsideTx {
+    int line_number;
+    SheetLine line;  // the RX line
+    std::size_t index;
+    std::uint32_t tx_units;
+    std::string refusal;  // the RX line's, should the TX not fit it
+  };
+  std::optional<SetAsideTx> set_aside_tx_;
+  bool order_cannot_help_ = false;
   bool scan_page_changed_ = false;  // since the sheet's lines came to the scan page
 };
 
@@ -734,42 +893,81 @@ std::string export_settings_sheet(const ProgramData& data, const RomText& file_d
 }
 
 bool apply_settings_sheet(ProgramData& data, std::string_view sheet_bytes, std::vector<SheetLineError>& errors) {
+  std::vector<std::string> notes;
+  return apply_settings_sheet(data, sheet_bytes, errors, notes);
+}
+
+bool apply_settings_sheet(ProgramData& data, std::string_view sheet_bytes, std::vector<SheetLineError>& errors,
+                          std::vector<std::string>& notes) {
   const DecodedText decoded = decode_text(sheet_bytes);
   if (!decoded.failure.empty()) {
     errors.push_back({1, "not a settings sheet: " + decoded.failure});
     return false;
   }
   std::string_view sheet = decoded.utf8;
-  ProgramData result = data;
-  SheetApplier applier(result, errors);
-  const std::size_t errors_before = errors.size();
-  int number = 0;
-  while (!sheet.empty()) {
+  struct NumberedLine {
+    int number;
+    SheetLine line;
+    bool not_shown;
+  };
+  std::vector<NumberedLine> lines;
+  std::vector<SheetLineError> unread;
+  for (int number = 1; !sheet.empty(); ++number) {
     const auto end = sheet.find('\n');
     std::string_view text = sheet.substr(0, end);
     sheet.remove_prefix(end == std::string_view::npos ? sheet.size() : end + 1);
-    ++number;
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     if (trimmed(text).empty() || trimmed(text).front() == '#') continue;
     bool not_shown = false;
-    const auto line = parse_line(text, not_shown);
-    if (!line) {
-      errors.push_back({number, shown_text(trimmed(text)) + ": not SECTION: LABEL: VALUE"});
-      continue;
-    }
-    if (not_shown) {
-      applier.apply_not_shown(number, *line);
+    if (auto line = parse_line(text, not_shown)) {
+      lines.push_back({number, std::move(*line), not_shown});
     } else {
-      applier.apply(number, *line);
+      unread.push_back({number, shown_text(trimmed(text)) + ": not SECTION: LABEL: VALUE"});
     }
   }
-  applier.finish();
-  if (errors.size() != errors_before) {
+  // The lines are set in sheet order, on a copy of the program. Where some
+  // are refused, the sheet is set again from the program as it was, the
+  // refused lines after the others, as long as that leaves fewer refused:
+  // a line the program refuses only until another line has changed it (the
+  // EMERGENCY key while a PRESS AND HOLD still holds MONITOR) does not
+  // depend on where it stands. What no order takes is told as the sheet's
+  // order refuses it.
+  ProgramData result;
+  std::vector<std::string> told;
+  std::vector<SheetLineError> refused;
+  std::vector<SheetLineError> refused_in_sheet_order;
+  std::size_t fewest_refused = lines.size() + 1;
+  for (;;) {
+    result = data;
+    told.clear();
+    refused.clear();
+    SheetApplier applier(result, refused, told);
+    for (const NumberedLine& l : lines) {
+      if (l.not_shown) {
+        applier.apply_not_shown(l.number, l.line);
+      } else {
+        applier.apply(l.number, l.line);
+      }
+    }
+    applier.finish();
+    if (refused_in_sheet_order.empty()) refused_in_sheet_order = refused;
+    if (refused.empty() || applier.order_cannot_help() || refused.size() >= fewest_refused) break;
+    fewest_refused = refused.size();
+    const auto was_refused = [&](const NumberedLine& l) {
+      return std::any_of(refused.begin(), refused.end(), [&](const SheetLineError& e) { return e.line == l.number; });
+    };
+    std::stable_partition(lines.begin(), lines.end(), [&](const NumberedLine& l) { return !was_refused(l); });
+  }
+  if (!refused.empty() || !unread.empty()) {
+    const std::size_t errors_before = errors.size();
+    errors.insert(errors.end(), unread.begin(), unread.end());
+    if (!refused.empty()) errors.insert(errors.end(), refused_in_sheet_order.begin(), refused_in_sheet_order.end());
     std::stable_sort(errors.begin() + static_cast<std::ptrdiff_t>(errors_before), errors.end(),
-                     [](const SheetLineError& a, const SheetLineError& b) { return a.line < b.line; });
+                     [](const SheetLineError& x, const SheetLineError& y) { return x.line < y.line; });
     return false;
   }
   data = result;
+  notes.insert(notes.end(), told.begin(), told.end());
   return true;
 }
 

@@ -31,5 +31,9 @@ struct SheetLineError {
 // channel as the page does. Sections not settable this way refuse any change.
 // On any refused line nothing changes and `errors` tells every one.
 bool apply_settings_sheet(ProgramData& data, std::string_view sheet, std::vector<SheetLineError>& errors);
+// The same, telling in `notes` what a line erased beside what it names (a
+// new FREQUENCY RANGE erases the channel group).
+bool apply_settings_sheet(ProgramData& data, std::string_view sheet, std::vector<SheetLineError>& errors,
+                          std::vector<std::string>& notes);
 
 }  // namespace kv570

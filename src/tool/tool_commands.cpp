@@ -804,7 +804,7 @@ int run_diff(ToolContext& context, const std::string& first, const std::string& 
   // A radio holds no customer header: headers are compared between files only.
   const bool headers = first != kRadioWord && second != kRadioWord;
   const auto differences = compare_sheets(program_sheet(a.data, headers ? &a.date : nullptr),
-                                          program_sheet(b.data, headers ? &b.date : nullptr));
+                                          program_sheet(b.data, headers ? &b.date : nullptr), SheetComparison::kPatch);
   // Bytes no setting shows (unused bytes, padding, values decoding ignores)
   // differ too: the images are compared as well, so 0 means identical images.
   const auto bytes = hidden_byte_differences(a.data.image, b.data.image, new_tool_program(context.today));
@@ -1029,13 +1029,15 @@ int run_apply(ToolContext& context, const std::string& sheet_path, const std::st
   }
   const FileInfo original_header = program.data.file_info;
   std::vector<SheetLineError> errors;
-  if (!apply_settings_sheet(program.data, sheet, errors)) {
+  std::vector<std::string> notes;
+  if (!apply_settings_sheet(program.data, sheet, errors, notes)) {
     for (const SheetLineError& e : errors) {
       std::fprintf(context.err, "%s:%d: %s\n", sheet_path.c_str(), e.line, e.text.c_str());
     }
     report(context, rom_path + " left unchanged");
     return TOOL_DIFFERENT_OR_REFUSED;
   }
+  for (const std::string& note : notes) report(context, sheet_path + ": " + note);
   const EepromImage before = program.data.image;
   encode_image(program.data, program.data.image);
   if (out_path.empty() && program.data.image == before && program.data.file_info == original_header) {

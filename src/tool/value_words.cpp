@@ -30,16 +30,6 @@ std::string word_list(Words words) {
   return list;
 }
 
-bool is_frequency_text(std::string_view text) {
-  const auto point = text.find('.');
-  const std::string_view whole = text.substr(0, point);
-  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  const auto digits = [](std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  return !whole.empty() && whole.size() <= 3 && fraction.size() <= 5 && digits(whole) && digits(fraction);
-}
-
 std::string refusal_words(const Verdict& verdict) {
   switch (verdict.refusal) {
     case Refusal::kNone:

@@ -20,9 +20,6 @@ std::optional<int> word_index(std::string_view value, Words words);
 // The words for a refusal message, each named once: "OFF, ON".
 std::string word_list(Words words);
 
-// "450.00625": up to three digits, a point and up to five decimals.
-bool is_frequency_text(std::string_view text);
-
 // Why a value was refused, in the words of the message catalogue.
 std::string refusal_words(const Verdict& verdict);
 

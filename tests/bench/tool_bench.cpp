@@ -64,6 +64,17 @@ void BM_DiffEveryByte(benchmark::State& state) {
 }
 BENCHMARK(BM_DiffEveryByte)->Unit(benchmark::kMillisecond);
 
+// export of the full program as a settings sheet.
+void BM_ExportSheet(benchmark::State& state) {
+  const ProgramData source = file_program();
+  const RomText date = rom_date_line({2024, 5, 6});
+  for (auto _ : state) {
+    std::string sheet = export_settings_sheet(source, date);
+    benchmark::DoNotOptimize(sheet.data());
+  }
+}
+BENCHMARK(BM_ExportSheet)->Unit(benchmark::kMillisecond);
+
 // apply of a program's own sheet: every line compared, nothing changes.
 void BM_ApplyOwnSheet(benchmark::State& state) {
   const ProgramData source = file_program();

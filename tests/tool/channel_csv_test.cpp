@@ -75,6 +75,36 @@ TEST(ChannelTable, ExportThenImportGivesTheSameImage) {
   EXPECT_TRUE(imported.image == original.image);
 }
 
+TEST(ChannelTable, TonesAndWordsAsTechniciansWriteThemReadAsTheExportsWords) {
+  constexpr std::size_t kRx = 1, kRxTone = 3, kTxTone = 4, kLockout = 8;
+  const struct {
+    std::size_t column;
+    const char* written;
+    const char* exported;
+  } cases[] = {
+      {kRxTone, "ctcss 123", "CTCSS 123.0"},
+      {kRxTone, " CTCSS  67.00", "CTCSS 67.0"},
+      {kTxTone, "dcs 754 r", "DCS 754I"},
+      {kTxTone, "DCS 025", "DCS 025N"},
+      {kRxTone, "none", "NONE"},
+      {kLockout, "incorrect", "INCORRECT"},
+      {kRx, "450.025000", "450.02500"},
+  };
+  const ProgramData original = dealer_program();
+  const std::string csv = export_channels_csv(original);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    ProgramData written = original;
+    ProgramData exported = original;
+    std::vector<CsvError> errors;
+    std::vector<std::string> notes;
+    ASSERT_TRUE(import_channels_csv(written, with_value(csv, 2, c.column, c.written), errors, notes)) << errors[0].text;
+    ASSERT_TRUE(import_channels_csv(exported, with_value(csv, 2, c.column, c.exported), errors, notes)) << errors[0].text;
+    EXPECT_FALSE(written == original);
+    EXPECT_TRUE(written == exported);
+  }
+}
+
 TEST(ChannelTable, RowsAreCheckedAsTheChannelPageChecksThem) {
   enum : std::size_t {
     kRx = 1,
@@ -104,8 +134,10 @@ TEST(ChannelTable, RowsAreCheckedAsTheChannelPageChecksThem) {
       {"above the band", 6, {{kTx, "520.00625"}}, "TX FREQUENCY (MHz) \"520.00625\": LIMIT ERROR"},
       {"no common raster", 2, {{kTx, "455.00500"}}, "TX FREQUENCY (MHz) \"455.00500\": STEP ERROR"},
       {"not a frequency", 1, {{kRx, "450.0.1"}}, "not a frequency"},
-      {"tone not in the table", 7, {{kRxTone, "CTCSS 67.1"}}, "RX TONE \"CTCSS 67.1\": not NONE, a CTCSS tone"},
-      {"DCS without phase", 7, {{kRxTone, "DCS 023"}}, "RX TONE \"DCS 023\""},
+      {"tone not in the table", 7, {{kRxTone, "CTCSS 67.1"}}, "RX TONE \"CTCSS 67.1\": not a CTCSS tone of the radio's table in Hz, from 67.0 to 254.1, like 100.0 (nearest 67.0)"},
+      {"not a kind of tone", 7, {{kRxTone, "TONE 67.0"}}, "RX TONE \"TONE 67.0\": not NONE, a CTCSS tone"},
+      {"DCS code by index", 7, {{kRxTone, "DCS 1N"}}, "RX TONE \"DCS 1N\": not a DCS code of the radio's table as three octal digits, like 023, then N (normal) or I (inverted)"},
+      {"DCS phase not N or I", 7, {{kRxTone, "DCS 023X"}}, "RX TONE \"DCS 023X\""},
       {"TX tone without TX", 12, {{kTxTone, "CTCSS 67.0"}}, "TX TONE \"CTCSS 67.0\": needs a TX FREQUENCY"},
       {"TX timer without TX", 12, {{kTimer, "ON"}}, "TX TIMER ENABLE \"ON\": needs a TX FREQUENCY"},
       {"inhibit without timer", 1, {{kInhibit, "ON"}}, "TX INHIBIT TIMER ENABLE \"ON\": TX TIMER NOT ENABLE"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -62,7 +63,9 @@ std::string record_difference(const ProgramData& a, const ProgramData& b) {
 
 std::string diff_text(const ProgramData& before, const ProgramData& after) {
   std::string text;
-  for (const SheetDifference& d : compare_sheets(program_sheet(before, &kDate), program_sheet(after, &kDate))) {
+  const auto differences =
+      compare_sheets(program_sheet(before, &kDate), program_sheet(after, &kDate), SheetComparison::kPatch);
+  for (const SheetDifference& d : differences) {
     text += difference_text(d) + "\n";
   }
   return text;
@@ -129,7 +132,7 @@ TEST(SettingsSheet, LinesAreRefusedAsThePagesRefuseThemAndAllAreTold) {
       {"CHANNEL 04 (5/7): EMERGENCY CHANNEL: ON", "NON SET EMERGENCY CODE"},
       {"CHANNEL 12 (5/7): LOW POWER: ON", "\"ON\": needs a TX FREQUENCY"},
       {"CHANNEL 01 (5/7): TONE LOCKOUT: CORRECT", "SET CTCSS TONE OR DCS CODE"},
-      {"CHANNEL 02 (5/7): RX CTCSS TONE (Hz): 51", "not an entry of the CTCSS table"},
+      {"CHANNEL 02 (5/7): RX CTCSS TONE (Hz): 51", "not a CTCSS tone of the radio's table in Hz, from 67.0 to 254.1"},
       {"CHANNEL 02 (5/7): TX CTCSS TONE (Hz): 5", "TX TONE TYPE is not CTCSS"},
       {"CHANNEL 14 (5/7): RX FREQUENCY (MHz): 450.10000", "a line for channel 13 adds the next"},
       {"SCAN FEATURE (6/7): 5 CHANNEL: ON PRI1", ""},  // accepted: PRI1 and PRI2 swap
@@ -141,21 +144,21 @@ TEST(SettingsSheet, LinesAreRefusedAsThePagesRefuseThemAndAllAreTold) {
       {"SELCALL MENU 1 (3/7): ANI FORMAT: LEADING", "INPUT ERROR"},
       {"SELCALL MENU 1 (3/7): TX ID NUMBER: S F12", "INPUT ERROR"},
       {"SELCALL MENU 2 (3/7): AUTOCALL REPEAT ENABLE: ON", "AUTOCALL NOT ENABLE"},
-      {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2,3,4,5,6,7,8,9,10,11,12,13,14]",
-       "kept only while a selcall menu uses the USER tone standard"},
-      {"SELCALL MENU 2 (3/7): SELCALL TONE STANDARD: USER", "the USER tone table needs 15 different frequencies"},
+      // Accepted: the table waits for the next line, which chooses USER.
+      {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2,3,4,5,6,7,8,9,10,11,12,13,14]", ""},
+      {"SELCALL MENU 2 (3/7): SELCALL TONE STANDARD: USER", ""},
       {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2,3,4,5,6,7,8,9,10,11,12,13,1]",
        "digit E: SET USER FREQUENCY"},
       {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2,3,4,5,6,7,8,9,10,11,12,13,28]",
        "digit E: 1600 Hz is not offered"},
       {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2]", "not 15 indices"},
       {"SELCALL MENU 4 (3/7): ANI FORMAT: OFF", "a line for menu 3 adds the next"},
-      {"INITIAL SETUP: LOT NUMBER: 100", "not a value the page offers here"},
+      {"INITIAL SETUP: LOT NUMBER: 100", "\"100\": not a number from 1 to 99"},
       {"INITIAL SETUP: SERIAL NUMBER: 12345", "not six digits"},
       {"RECORD FIELDS NOT ON THE SCREENS: initial.step_code: 1", "a sheet does not set this page's settings"},
-      {"COMMON DATA (1/7): SCAN SPEED(msec): 10", "not a value the page offers here"},
+      {"COMMON DATA (1/7): SCAN SPEED(msec): 10", "\"10\": not one of 40, 50, 100"},
       {"COMMON DATA (1/7): OFF TIME(msec): 100", "not open on the page"},
-      {"COMMON DATA (1/7): GROUP TONE: Z", "not a value the page offers here"},
+      {"COMMON DATA (1/7): GROUP TONE: Z", "\"Z\": not a number from 0 to 9, or A, B, C, D"},
       {"DTMF DATA (2/7): ID MEMORY 1: 12X4", "INPUT ERROR"},
       {"TWO TONE AND BURST TONE (4/7): A TONE FREQUENCY(Hz): 100.0", "LIMIT ERROR"},
       {"TWO TONE AND BURST TONE (4/7): A TONE LENGTH(msec): 1002", "STEP ERROR"},
@@ -180,6 +183,65 @@ TEST(SettingsSheet, LinesAreRefusedAsThePagesRefuseThemAndAllAreTold) {
     ++e;
   }
   EXPECT_EQ(e, errors.size());
+}
+
+TEST(SettingsSheet, ValuesAndLabelsAsTechniciansWriteThemSetWhatTheScreensWordsSet) {
+  const struct {
+    const char* written;
+    const char* screens_words;
+  } cases[] = {
+      {"channel 02: rx ctcss tone (hz): 103.5", "CHANNEL 02 (5/7): RX CTCSS TONE (Hz): 14 103.5"},
+      {"CHANNEL 2 (5/7): RX CTCSS TONE (Hz): 123", "CHANNEL 02 (5/7): RX CTCSS TONE (Hz): 19 123.0"},
+      {"CHANNEL 02: TX DCS CODE: 025", "CHANNEL 02 (5/7): TX DCS CODE: 2 025"},
+      {"channel 01: rx tone type: dcs", "CHANNEL 01 (5/7): RX TONE TYPE: DCS"},
+      {"CHANNEL 02 (5/7): TX FREQUENCY (MHz): 0", "CHANNEL 02 (5/7): TX FREQUENCY (MHz): OFF"},
+      {"CHANNEL 03 (5/7): RX FREQUENCY (MHz): 450.050000", "CHANNEL 03 (5/7): RX FREQUENCY (MHz): 450.05"},
+      {"common data: monitor: off", "COMMON DATA (1/7): MONITOR: OFF"},
+      {"COMMON DATA: SCAN SPEED: 40", "COMMON DATA (1/7): SCAN SPEED(msec): 40"},
+      {"COMMON DATA: TX INHIBIT TIME(sec): 12", "COMMON DATA (1/7): TX INHIBIT TIME(sec): 12.0"},
+      {"DTMF DATA (2/7): DTMF SPEED (msec) : 50/50", "DTMF DATA (2/7): DTMF SPEED(msec): 50/ 50"},
+      {"side key select: momentary(2): h / l", "SIDE KEY SELECT (7/7): MOMENTARY (2): H/L"},
+      {"scan feature: scan type: rotary", "SCAN FEATURE (6/7): SCAN TYPE: ROTARY"},
+      {"initial setup: tx + b delay(msec): 50", "INITIAL SETUP: TX + B DELAY(msec): 50"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    ProgramData written = dealer_program();
+    ProgramData screens_words = written;
+    std::vector<SheetLineError> errors;
+    ASSERT_TRUE(apply(written, c.written, errors)) << errors[0].text;
+    ASSERT_TRUE(apply(screens_words, c.screens_words, errors)) << errors[0].text;
+    EXPECT_FALSE(written == dealer_program());
+    EXPECT_TRUE(written == screens_words) << record_difference(written, screens_words);
+  }
+}
+
+TEST(SettingsSheet, RefusalsNameWhatIsAllowed) {
+  const struct {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"CHANNEL 02 (5/7): TX DCS CODE: 23", "not a DCS code of the radio's table as three octal digits, like 023"},
+      {"CHANNEL 02 (5/7): TX DCS CODE: 024", "024 is not in the radio's table of DCS codes"},
+      {"CHANNEL 02 (5/7): RX CTCSS TONE (Hz): 12 100.0", "index and tone do not agree"},
+      {"CHANNEL 01 (5/7): TX FREQUENCY (MHz): 455.1234567", "not a frequency in MHz like 450.00625, nor OFF or 0"},
+      {"CHANNEL 01 (5/7): LOW POWER: HIGH", "not one of OFF, ON"},
+      {"COMMON DATA (1/7): TX INHIBIT TIME(sec): 999", "not a number from"},
+      {"COMMON DATA (1/7): MONITR: ON", "(did you mean MONITOR?)"},
+      {"COMON DATA: MONITOR: ON", "(did you mean COMMON DATA?)"},
+      {"SIDE KEY SELECT (7/7): MOMENTARY (1): FLASH", "not one of OFF, MONITOR, CALL, EMERGENCY, H/L, SCAN, SCRAMBLER"},
+      {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2,3,4,5,6,7,8,9,10,11,12,13,14]",
+       "kept only while a selcall menu uses the USER tone standard"},
+      {"SELCALL MENU 2 (3/7): SELCALL TONE STANDARD: USER", "the USER tone table needs 15 different frequencies"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ProgramData data = dealer_program();
+    std::vector<SheetLineError> errors;
+    EXPECT_FALSE(apply(data, c.line, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].text.find(c.error), std::string::npos) << errors[0].text;
+  }
 }
 
 TEST(SettingsSheet, LinesMakeTheKnockOnChangesOfThePages) {
@@ -258,7 +320,7 @@ TEST(SettingsSheet, ADiffCarriesAChangeToAnotherProgram) {
   std::vector<SheetLineError> errors;
   ASSERT_TRUE(apply(after,
                     "CHANNEL 07 (5/7): RX TONE TYPE: DCS\n"
-                    "CHANNEL 07 (5/7): RX DCS CODE: 5\n"
+                    "CHANNEL 07 (5/7): RX DCS CODE: 032\n"
                     "CHANNEL 07 (5/7): RX DCS PHASE: INVERT\n"
                     "CHANNEL 07 (5/7): TONE LOCKOUT: INCORRECT\n"
                     "CHANNEL 08 (5/7): RX FREQUENCY (MHz): 451.00625\n"
@@ -269,7 +331,7 @@ TEST(SettingsSheet, ADiffCarriesAChangeToAnotherProgram) {
                     errors));
   after = through_the_image(after);
   const std::string change = diff_text(before, after);
-  EXPECT_NE(change.find("CHANNEL 07 (5/7): RX DCS CODE: (not shown) -> 5 032\n"), std::string::npos) << change;
+  EXPECT_NE(change.find("CHANNEL 07 (5/7): RX DCS CODE: (not shown) -> 032\n"), std::string::npos) << change;
   // The channel only the new program has comes before the scan page that lists it.
   EXPECT_LT(change.find("CHANNEL 13 (5/7): RX FREQUENCY (MHz): (not shown) -> 451.50000"),
             change.find("SCAN FEATURE (6/7): 13 CHANNEL: ---- ---- -> OFF OFF"))
@@ -484,6 +546,83 @@ TEST(SettingsSheet, ExportThenApplyToANewProgramGivesTheSameProgram) {
   }
 }
 
+TEST(SettingsSheet, TheExportInAnyOrderOfItsLinesGivesTheSameProgram) {
+  std::mt19937 random(31);
+  for (int n = 0; n < 40; ++n) {
+    const ProgramData source = generated_program(random);
+    SCOPED_TRACE("program " + std::to_string(n));
+    std::vector<std::string> lines;
+    std::istringstream sheet(export_settings_sheet(source, kDate));
+    for (std::string line; std::getline(sheet, line);) lines.push_back(line);
+    std::shuffle(lines.begin(), lines.end(), random);
+    std::string shuffled;
+    for (const std::string& line : lines) shuffled += line + "\n";
+    ProgramData target = through_the_image(new_program());
+    std::vector<SheetLineError> errors;
+    ASSERT_TRUE(apply(target, shuffled, errors)) << errors[0].line << ": " << errors[0].text << "\n" << shuffled;
+    target = through_the_image(target);
+    ProgramData expected = source;
+    settle_counter_flags(expected);
+    settle_counter_flags(target);
+    EXPECT_TRUE(target.image == source.image);
+    EXPECT_TRUE(target == expected) << record_difference(expected, target) << shuffled;
+  }
+}
+
+TEST(SettingsSheet, ADiffCarriesDeletedChannelsAndNewRastersWhole) {
+  const ProgramData first = dealer_program();
+  const auto changed = [&first](const std::function<void(ProgramData&)>& change) {
+    ProgramData data = first;
+    change(data);
+    return through_the_image(data);
+  };
+  const struct {
+    const char* name;
+    ProgramData second;
+  } cases[] = {
+      // A used channel deleted: its RX goes, and with it the scan row.
+      {"a channel deleted", changed([](ProgramData& d) {
+         delete_channel(d, 4);
+         delete_channel(d, 8);
+       })},
+      // Channel 3's TX is on the 5 kHz raster only: a new 6.25 kHz RX fits
+      // only beside the new TX that the diff's next line gives.
+      {"RX and TX moved together to another raster", changed([](ProgramData& d) {
+         apply_tx_frequency(d, 2, 45006250);
+         apply_rx_frequency(d, 2, 45001250);
+       })},
+      // A new band erases the channel group: what the second program keeps
+      // as a new program has it (TX tones, scan memory, RX DCS PHASE) is
+      // given back too.
+      {"a new FREQUENCY RANGE", changed([](ProgramData& d) {
+         apply_frequency_range(d, RANGE_VHF);
+         d.initial.rx_dcs_phase = 1;
+         for (std::size_t i = 0; i < 3; ++i) {
+           apply_rx_frequency(d, i, 15000000 + 1250 * static_cast<std::uint32_t>(i));
+           apply_tx_frequency(d, i, 15500000);
+           apply_channel_setting(d, i, ChannelSetting::kTxToneType, 1);
+         }
+         apply_channel_setting(d, 1, ChannelSetting::kTxToneCode, 13);
+         apply_channel_setting(d, 2, ChannelSetting::kScanMemory, 0);
+         settle_after_channel_edit(d, 2);  // no emergency channel: its key goes
+         drop_scan_keys_without_members(d);
+       })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string patch = diff_text(first, c.second);
+    ProgramData patched = first;
+    std::vector<SheetLineError> errors;
+    ASSERT_TRUE(apply(patched, patch, errors)) << errors[0].text << "\n" << patch;
+    patched = through_the_image(patched);
+    // The counter flags are the page header's, set whenever it draws.
+    ProgramData expected = c.second;
+    settle_counter_flags(expected);
+    settle_counter_flags(patched);
+    EXPECT_TRUE(patched == expected) << record_difference(expected, patched) << patch;
+  }
+}
+
 TEST(SettingsSheet, ApplyCommandSavesOnlyAWholeSheet) {
   ToolFixture f;
   const std::string rom = f.save("FLEET.ROM", dealer_program());
@@ -500,6 +639,13 @@ TEST(SettingsSheet, ApplyCommandSavesOnlyAWholeSheet) {
   std::ofstream(f.path("SAME.txt"), std::ios::binary) << f.output();
   EXPECT_EQ(run_apply(f.context, f.path("SAME.txt"), rom, ""), TOOL_DONE);
   EXPECT_EQ(testing::file_contents(rom), before);
+
+  // What a new band erases is told on standard error.
+  std::ofstream(f.path("BAND.txt"), std::ios::binary) << "# another band\nINITIAL SETUP: FREQUENCY RANGE: VHF\n";
+  EXPECT_EQ(run_apply(f.context, f.path("BAND.txt"), rom, f.path("VHF.ROM")), TOOL_DONE);
+  EXPECT_NE(f.errors().find("BAND.txt: line 2: FREQUENCY RANGE VHF erased the channel group (12 channels in use)"),
+            std::string::npos)
+      << f.errors();
 
   std::ofstream(f.path("GOOD.txt"), std::ios::binary) << "CHANNEL 01 (5/7): SQUELCH SELECT: EXTERNAL\n";
   const std::string out = f.path("OUT.ROM");
