@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "files/file_system.h"
+#include "files/interruption.h"
 #include "link/clock.h"
+#include "link/serial_ports.h"
+#include "link/trace_file.h"
 #include "link/trace_port.h"
 #include "platform/platform.h"
-#include "platform/serial_ports.h"
-#include "tool/interruption.h"
 #include "tool/customer_library.h"
 #include "tool/tool_commands.h"
-#include "tool/tool_files.h"
 
 namespace {
 

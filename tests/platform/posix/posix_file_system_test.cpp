@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "files/named_files.h"
 #include "files/rom_format.h"
 #include "support/file_size_limit.h"
-#include "tool/tool_files.h"
 
 namespace kv570 {
 namespace {
