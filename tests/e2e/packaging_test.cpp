@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e/tmux_driver.h"
+#include "support/file_contents.h"
 #include "support/scratch_folder.h"
 
 namespace kv570::e2e {
@@ -22,10 +23,7 @@ using kv570::testing::ScratchFolder;
 
 std::string source_path(std::string_view relative) { return std::string(KV570_SOURCE_DIR) + "/" + std::string(relative); }
 
-std::string file_contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using kv570::testing::file_contents;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
