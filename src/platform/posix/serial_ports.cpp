@@ -1,5 +1,7 @@
 #include "link/serial_ports.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +9,8 @@
 #include <string_view>
 #include <system_error>
 #include <tuple>
+
+#include "platform/posix/termios_port.h"
 
 namespace kv570 {
 
@@ -64,6 +68,11 @@ std::vector<SerialPortEntry> list_serial_ports(const std::string& root) {
     }
   }
   std::sort(ports.begin(), ports.end(), device_order);
+  for (SerialPortEntry& port : ports) {
+    const std::string device = root + port.device;
+    if (::access(device.c_str(), F_OK) != 0) continue;
+    port.description += describe_port_access(::access(device.c_str(), R_OK | W_OK) == 0, access_of(device));
+  }
   return ports;
 }
 
