@@ -266,7 +266,9 @@ TEST(Install, LaysOutProgramsManualsCompletionAndTheDebianDocumentation) {
             file_contents(source_path("tools/completion/kv570-tool")));
   const std::string doc = root + "share/doc/kv570/";
   EXPECT_EQ(file_contents(doc + "copyright"), file_contents(source_path("LICENSE")));
-  EXPECT_EQ(file_contents(doc + "README.md"), file_contents(source_path("README.md")));
+  // The user's guide, not the developers' README.
+  EXPECT_EQ(file_contents(doc + "README"), file_contents(source_path("doc/guide.md")));
+  EXPECT_FALSE(std::filesystem::exists(doc + "README.md"));
   // The newest entry is the version being installed.
   const std::string changelog = gunzipped(doc + "changelog.gz");
   EXPECT_EQ(changelog.substr(0, changelog.find('\n')), "kv570 (" KV570_VERSION ") unstable; urgency=medium");
