@@ -38,7 +38,8 @@ add_custom_target(kv570_docs ALL DEPENDS ${KV570_COMPRESSED_DOCS})
 # Debian's names: the licence is the copyright file, the changelog changelog.gz.
 set(KV570_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/kv570)
 install(FILES LICENSE DESTINATION ${KV570_DOC_DIR} RENAME copyright)
-install(FILES README.md DESTINATION ${KV570_DOC_DIR})
+# The user's guide; README.md of the source tree is the developers'.
+install(FILES doc/guide.md DESTINATION ${KV570_DOC_DIR} RENAME README)
 install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.gz DESTINATION ${KV570_DOC_DIR})
 install(FILES tools/completion/kv570-tool DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
@@ -55,7 +56,9 @@ block-by-block verification and keeps customer programs as .ROM files.
 
 kv570-tool does the same work from the command line: it shows and compares
 programs, reads and writes radios with a backup first, programs a fleet one
-radio after another and moves channel tables in and out as CSV.
+radio after another, exports a program as a settings sheet (one setting a
+line) and applies an edited sheet, and moves the channel table in and out
+as CSV.
 
 kv570-radio-sim, a simulated radio on a pseudo-terminal, is included as a
 training and test tool: it lets both programs be learnt and tried without a

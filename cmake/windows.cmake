@@ -54,7 +54,7 @@ if(KV570_GOOGLETEST_SOURCE_DIR)
   target_link_libraries(kv570_test_support PUBLIC kv570core)
 
   file(GLOB_RECURSE KV570_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
-  list(FILTER KV570_TEST_SOURCES EXCLUDE REGEX "tests/(bench|fuzz|e2e|wine|support|platform/posix)/|tests/tool/tool_files_test\\.cpp$")
+  list(FILTER KV570_TEST_SOURCES EXCLUDE REGEX "tests/(bench|fuzz|e2e|wine|support|platform/posix)/")
   add_executable(kv570_tests ${KV570_TEST_SOURCES})
   target_include_directories(kv570_tests PRIVATE tests)
   target_link_libraries(kv570_tests PRIVATE kv570_test_support gtest gmock gtest_main)

@@ -8,9 +8,9 @@
 #include "app/application.h"
 #include "data/defaults.h"
 #include "link/clock.h"
+#include "link/trace_file.h"
 #include "link/trace_port.h"
 #include "platform/platform.h"
-#include "tool/tool_files.h"
 
 int main(int argc, char** argv) {
   // The one program record of the run.

@@ -93,6 +93,24 @@ void write_stepped_number(Screen& screen, int row, int column, int length, Worki
   draw_to_terminator(screen, row, column, work);
 }
 
+// Reads the next key with the cursor at (column, row). F1 and Esc end every
+// line editor alike, with the cursor hidden: their result is in `ended`.
+KeyCode read_edit_key(Screen& screen, int column, int row, std::optional<EditResult>& ended) {
+  screen.move_cursor(column, row);
+  const KeyCode k = screen.read_key();
+  if (k == key::kF1) ended = EDIT_F1;
+  if (k == key::kEsc) ended = EDIT_CANCELLED;
+  if (ended) screen.set_cursor(Console::CursorShape::Hidden);
+  return k;
+}
+
+// Enter, or the last position typed: the edited text goes to the caller's buffer.
+EditResult take_text(Screen& screen, const WorkingCopy& work, int length, char* buffer) {
+  std::memcpy(buffer, work.data(), static_cast<std::size_t>(length));
+  screen.set_cursor(Console::CursorShape::Hidden);
+  return EDIT_ACCEPTED;
+}
+
 EditResult run_line_editor(Screen& screen, int step, int row, int column, int length, bool capitals, char* buffer,
                            const std::optional<Bounds>& bounds, bool first_character_replaces) {
   if (!position_fits(row, column, length) || length < 1) return EDIT_BAD_POSITION;
@@ -106,16 +124,9 @@ EditResult run_line_editor(Screen& screen, int step, int row, int column, int le
   // Cleared by the first key that moves the cursor or changes the text.
   bool untouched = first_character_replaces;
   while (index < length) {
-    screen.move_cursor(column + index, row);
-    const KeyCode k = screen.read_key();
-    if (k == key::kF1) {
-      screen.set_cursor(Console::CursorShape::Hidden);
-      return EDIT_F1;
-    }
-    if (k == key::kEsc) {
-      screen.set_cursor(Console::CursorShape::Hidden);
-      return EDIT_CANCELLED;
-    }
+    std::optional<EditResult> ended;
+    const KeyCode k = read_edit_key(screen, column + index, row, ended);
+    if (ended) return *ended;
     if (k == key::kEnter) break;
     const bool first_key = untouched;
     untouched = false;
@@ -160,9 +171,7 @@ EditResult run_line_editor(Screen& screen, int step, int row, int column, int le
       }
     }
   }
-  std::memcpy(buffer, work.data(), static_cast<std::size_t>(length));
-  screen.set_cursor(Console::CursorShape::Hidden);
-  return EDIT_ACCEPTED;
+  return take_text(screen, work, length, buffer);
 }
 
 }  // namespace
@@ -238,16 +247,9 @@ EditResult edit_decimal_field(Screen& screen, int row, int column, int length, i
     if (index == point) index += direction;
   };
   while (index >= 0 && index < length) {
-    screen.move_cursor(column + index, row);
-    const KeyCode k = screen.read_key();
-    if (k == key::kF1) {
-      screen.set_cursor(Console::CursorShape::Hidden);
-      return EDIT_F1;
-    }
-    if (k == key::kEsc) {
-      screen.set_cursor(Console::CursorShape::Hidden);
-      return EDIT_CANCELLED;
-    }
+    std::optional<EditResult> ended;
+    const KeyCode k = read_edit_key(screen, column + index, row, ended);
+    if (ended) return *ended;
     if (k == key::kEnter) break;
     if (k == key::kLeft || k == key::kBackspace) {
       if (index > 0) move(-1);
@@ -271,9 +273,7 @@ EditResult edit_decimal_field(Screen& screen, int row, int column, int length, i
       }
     }
   }
-  std::memcpy(buffer, work.data(), static_cast<std::size_t>(length));
-  screen.set_cursor(Console::CursorShape::Hidden);
-  return EDIT_ACCEPTED;
+  return take_text(screen, work, length, buffer);
 }
 
 }  // namespace kv570

@@ -1,6 +1,6 @@
 #include "console/screen_capture.h"
 
-#include <cstdio>
+#include <stdexcept>
 
 namespace kv570 {
 
@@ -61,19 +61,6 @@ std::string ScreenCapture::dump() const {
       default:
         if (static_cast<unsigned char>(ch) >= 0x80 || (static_cast<unsigned char>(ch) < 0x20 && ch != '\n')) ch = '?';
     }
-  }
-  return text;
-}
-
-std::string ScreenCapture::dump_attributes() const {
-  std::string text;
-  char hex[4];
-  for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kColumns; ++c) {
-      std::snprintf(hex, sizeof hex, "%02X", cell(c, r).attribute);
-      text += hex;
-    }
-    text.push_back('\n');
   }
   return text;
 }

@@ -46,7 +46,6 @@ class ScreenCapture : public Console {
   // The 25 rows, each followed by a line feed, with the box-drawing codes
   // shown as ASCII so that it prints readably.
   std::string dump() const;
-  std::string dump_attributes() const;
 
   CursorShape cursor_shape() const { return cursor_shape_; }
   int cursor_column() const { return cursor_column_; }

@@ -58,7 +58,9 @@ void show_link_message(Screen& screen, const RadioLink& link, int number) {
   const bool explain = !link.open_failure.empty();
   if (explain) {
     screen.select(Screen::Role::Normal);
-    screen.write_at(2, 24, std::string_view(link.open_failure).substr(0, 79));
+    // The first line: the reason; what follows is advice for a terminal.
+    const std::string_view reason = std::string_view(link.open_failure).substr(0, link.open_failure.find('\n'));
+    screen.write_at(2, 24, reason.substr(0, 79));
   }
   show_message(screen, number);
   if (explain) screen.blank_at(2, 24, 79);

@@ -63,7 +63,6 @@ ToneKind tone_kind(std::uint8_t type) {
 
 // The rows of one direction's squelch tone.
 struct ToneRows {
-  int type_row;
   int code_row;
   int phase_row;
   int code_item;
@@ -73,9 +72,9 @@ struct ToneRows {
   int ctcss_prompt;
   int dcs_prompt;
 };
-constexpr ToneRows kRxRows{11, 12, 13, kRxToneCode, "RX CTCSS TONE (Hz)      :", "RX DCS CODE             :",
+constexpr ToneRows kRxRows{12, 13, kRxToneCode, "RX CTCSS TONE (Hz)      :", "RX DCS CODE             :",
                            "RX DCS PHASE            :", kPromptRxCtcss, kPromptRxDcs};
-constexpr ToneRows kTxRows{16, 17, 18, kTxToneCode, "TX CTCSS TONE (Hz)      :", "TX DCS CODE             :",
+constexpr ToneRows kTxRows{17, 18, kTxToneCode, "TX CTCSS TONE (Hz)      :", "TX DCS CODE             :",
                            "TX DCS PHASE            :", kPromptTxCtcss, kPromptTxDcs};
 
 // "%3d", a blank and the long tone text, as on the entry line and the page.

@@ -6,11 +6,6 @@
 
 namespace kv570 {
 
-std::string list_text(std::initializer_list<const char*> texts, int value) {
-  if (value < 0 || static_cast<std::size_t>(value) >= texts.size()) return {};
-  return *(texts.begin() + value);
-}
-
 int step_choice(const ChoiceList& choices, int value, bool right) {
   if (right && choices.step_right) return choices.step_right(value);
   if (!right && choices.step_left) return choices.step_left(value);

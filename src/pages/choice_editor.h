@@ -43,9 +43,6 @@ struct ChoiceField {
   bool shows_value = true;
 };
 
-// Text of a list entry, or "" outside the list.
-std::string list_text(std::initializer_list<const char*> texts, int value);
-
 // Runs the choice-field editor on the entry line, starting from `value`.
 // Enter (with the rule met) writes the text at the field's place (unless the
 // page shows the value itself) and returns the chosen value; Esc, or a

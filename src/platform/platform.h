@@ -9,7 +9,7 @@
 #include "files/file_system.h"
 #include "link/clock.h"
 #include "link/port.h"
-#include "platform/serial_ports.h"
+#include "link/serial_ports.h"
 
 namespace kv570 {
 

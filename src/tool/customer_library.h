@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tool/tool_commands.h"
-#include "tool/tool_files.h"
+#include "tool/tool_program_files.h"
 
 namespace kv570 {
 

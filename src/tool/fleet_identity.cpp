@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "pages/selcall_page.h"
+#include "model/selcall_rules.h"
 
 namespace kv570 {
 

@@ -14,17 +14,18 @@
 #include "codec/codec.h"
 #include "codec/image_layout.h"
 #include "console/catalogues.h"
+#include "files/interruption.h"
+#include "files/named_files.h"
 #include "files/rom_format.h"
 #include "link/radio_operations.h"
 #include "platform/platform.h"
 #include "tool/channel_csv.h"
 #include "tool/fleet_identity.h"
 #include "tool/image_bytes.h"
-#include "tool/interruption.h"
 #include "tool/program_json.h"
 #include "tool/program_sheet.h"
 #include "tool/settings_sheet.h"
-#include "tool/tool_files.h"
+#include "tool/tool_program_files.h"
 
 namespace kv570 {
 

@@ -9,7 +9,7 @@
 
 #include "data/date_source.h"
 #include "link/protocol.h"
-#include "platform/serial_ports.h"
+#include "link/serial_ports.h"
 
 namespace kv570 {
 

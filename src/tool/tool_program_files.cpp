@@ -1,10 +1,10 @@
-#include "tool/tool_files.h"
+#include "tool/tool_program_files.h"
 
-#include <cerrno>
 #include <cstdio>
 
 #include "codec/codec.h"
 #include "data/defaults.h"
+#include "files/named_files.h"
 
 namespace kv570 {
 
@@ -38,54 +38,6 @@ std::string backup_file_name(unsigned long serial_number, const std::tm& moment,
   std::string text = name;
   if (attempt > 1) text += "-" + std::to_string(attempt);
   return text + ".ROM";
-}
-
-bool TraceFile::open(const std::string& path, Teller tell, std::string& failure) {
-  close();
-  file_ = open_trace_file(path, failure);
-  if (file_ == nullptr) return false;
-  path_ = path;
-  tell_ = std::move(tell);
-  failure_.clear();
-  told_ = false;
-  return true;
-}
-
-void TraceFile::start(std::optional<TracePort>& trace, Port& line, Clock& clock) {
-  trace.emplace(
-      line, clock, [this](std::string_view text) { write_line(text); }, [this] { flush(); });
-}
-
-void TraceFile::write_line(std::string_view text) {
-  // Past a failure nothing more is written: a trace with a hole would mislead.
-  if (file_ == nullptr || incomplete()) return;
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fputc('\n', file_) == EOF) failed(errno);
-}
-
-// Told here, as an operation ends, rather than where the write failed: then
-// no progress bar is being drawn.
-void TraceFile::flush() {
-  if (file_ == nullptr) return;
-  if (!incomplete() && std::fflush(file_) != 0) failed(errno);
-  tell_once();
-}
-
-void TraceFile::close() {
-  if (file_ == nullptr) return;
-  flush();
-  if (std::fclose(file_) != 0 && !incomplete()) failed(errno);
-  file_ = nullptr;
-  tell_once();
-}
-
-void TraceFile::tell_once() {
-  if (!incomplete() || told_) return;
-  told_ = true;
-  if (tell_) tell_(failure_);
-}
-
-void TraceFile::failed(int error) {
-  failure_ = path_ + ": " + file_error_reason(error == 0 ? EIO : error) + "; the trace is incomplete";
 }
 
 }  // namespace kv570

@@ -16,11 +16,11 @@
 #include "../codec/codec_programs.h"
 #include "../support/radio_sim_process.h"
 #include "codec/codec.h"
+#include "files/named_files.h"
 #include "files/rom_format.h"
 #include "link/trace_port.h"
 #include "platform/posix/termios_port.h"
 #include "tool/tool_commands.h"
-#include "tool/tool_files.h"
 
 namespace kv570 {
 namespace {

@@ -56,7 +56,7 @@ void BM_DiffEveryByte(benchmark::State& state) {
     seed = seed * 1103515245u + 12345u;
     byte = static_cast<std::uint8_t>(seed >> 16);
   }
-  const ProgramData blank = testing::new_program();
+  const ProgramData blank = testing::new_codec_program();
   for (auto _ : state) {
     const auto bytes = hidden_byte_differences(a.image, random, blank);
     benchmark::DoNotOptimize(bytes.data());
@@ -92,7 +92,7 @@ BENCHMARK(BM_ApplyOwnSheet)->Unit(benchmark::kMillisecond);
 void BM_ApplyToANewProgram(benchmark::State& state) {
   const ProgramData source = file_program();
   const std::string sheet = export_settings_sheet(source, rom_date_line({2024, 5, 6}));
-  ProgramData fresh = testing::new_program();
+  ProgramData fresh = testing::new_codec_program();
   encode_image(fresh, fresh.image);
   decode_image(fresh.image, fresh);
   for (auto _ : state) {

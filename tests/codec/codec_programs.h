@@ -10,17 +10,12 @@
 #include "data/defaults.h"
 #include "data/program_data.h"
 #include "data/tag_pool.h"
+#include "../support/new_program.h"
 
 namespace kv570::testing {
 
-inline ProgramData new_program() {
-  ProgramData data{};
-  set_new_program_counts(data);
-  make_initial_defaults(data, {1998, 7, 4});
-  make_program_defaults(data);
-  data.image.bytes.fill(0xFF);
-  return data;
-}
+// The codec tests' programs are dated 4 July 1998, which their golden bytes hold.
+inline ProgramData new_codec_program() { return new_program({1998, 7, 4}); }
 
 inline EepromImage filled_image(std::uint8_t value) {
   EepromImage image;
@@ -60,7 +55,7 @@ inline void add_tag(ProgramData& data, std::size_t entry, int menu_number, TagKi
 // Every part of the record the codec carries, away from its defaults: seven
 // menus with tags spread over the pool, two tone, 16 channels on both rasters.
 inline ProgramData full_program() {
-  ProgramData data = new_program();
+  ProgramData data = new_codec_program();
   InitialData& initial = data.initial;
   initial.model_code = 3;
   initial.test_mode_enable = 1;

@@ -12,7 +12,7 @@ namespace kv570 {
 namespace {
 
 using testing::filled_image;
-using testing::new_program;
+using testing::new_codec_program;
 using testing::set_text;
 
 EepromImage image_of(ProgramData data) {
@@ -54,7 +54,7 @@ TEST(DecodeImage, ErasedImageHasNoMenusAndChannelsFrom352) {
 }
 
 TEST(DecodeImage, DefaultsDoNotFollowAnEarlierVhfImage) {
-  ProgramData vhf = new_program();
+  ProgramData vhf = new_codec_program();
   vhf.initial.frequency_range = RANGE_VHF;
   set_band_values(vhf.initial, RANGE_VHF);
   for (auto& ch : vhf.group.channels) make_channel_defaults(ch, RANGE_VHF);
@@ -80,7 +80,7 @@ TEST(DecodeImage, GroupCountByte) {
   const Case cases[] = {{0, 0, 16, 4}, {1, 1, 5, 4}, {5, 1, 16, 15}, {0xFF, 1, 16, 15}};
   for (const auto& c : cases) {
     SCOPED_TRACE(+c.byte_169);
-    EepromImage image = image_of(new_program());
+    EepromImage image = image_of(new_codec_program());
     image[169] = c.byte_169;
     image[98] = c.descriptor_last;
     const ProgramData data = decoded(image);
@@ -91,7 +91,7 @@ TEST(DecodeImage, GroupCountByte) {
 }
 
 TEST(DecodeImage, WithoutAGroupEncodingWritesTheMemoryMaskOfTheDefaultCount) {
-  ProgramData program = new_program();
+  ProgramData program = new_codec_program();
   program.scan.scan_type = SCAN_MEMORY;
   EepromImage image = image_of(program);
   image[169] = 0;
@@ -122,7 +122,7 @@ TEST(DecodeImage, ClaimedChannelsAreClampedToSixteen) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));
-    EepromImage image = image_of(new_program());
+    EepromImage image = image_of(new_codec_program());
     const std::uint8_t descriptor[] = {c.first, c.last, c.pri1, c.pri2, c.emergency};
     std::copy(std::begin(descriptor), std::end(descriptor), &image[97]);
     image[245] = 0x05;  // ROTARY, so the priorities are not what sets the scan type
@@ -161,7 +161,7 @@ TEST(DecodeImage, ScanTypeRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EepromImage image = image_of(new_program());
+    EepromImage image = image_of(new_codec_program());
     c.patch(image);
     EXPECT_EQ(decoded(image).scan.scan_type, c.scan_type);
   }
@@ -185,7 +185,7 @@ TEST(DecodeImage, SelcallCodeSuffixRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.tx_id) + " flags " + std::to_string(c.suffix_flags));
-    ProgramData program = new_program();
+    ProgramData program = new_codec_program();
     program.selcall.selcall_menu_count = 1;
     SelcallMenu& m = program.selcall_menus[0];
     set_text(m.tx_id_number, c.tx_id);
@@ -217,7 +217,7 @@ TEST(DecodeImage, IdMemories) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.memory);
-    EepromImage image = image_of(new_program());
+    EepromImage image = image_of(new_codec_program());
     std::copy(c.bytes.begin(), c.bytes.end(), &image[176 + 16]);
     const ProgramData data = decoded(image);
     EXPECT_EQ(text(data.dtmf.id_memory_2), c.memory);
@@ -241,7 +241,7 @@ TEST(DecodeImage, UserToneTableNeedsAUserMenuAndValidEntries) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ProgramData program = new_program();
+    ProgramData program = new_codec_program();
     program.selcall.selcall_menu_count = 3;
     if (c.user_menu >= 0) program.selcall_menus[static_cast<std::size_t>(c.user_menu)].selcall_tone_standard = 7;
     program.selcall.user_tones_set = 1;
@@ -266,7 +266,7 @@ TEST(DecodeImage, PagerMenuTakesTheEmergencyChannel) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ProgramData program = new_program();
+    ProgramData program = new_codec_program();
     program.selcall.selcall_menu_count = 2;
     program.selcall_menus[1].emergency_pager_select = 1;
     program.group.emergency_channel_number = 5;
@@ -313,7 +313,7 @@ TEST(DecodeImage, ImagesBeyondTheLimits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EepromImage image = image_of(new_program());
+    EepromImage image = image_of(new_codec_program());
     c.patch(image);
     const ProgramData data = decoded(image);
     EXPECT_EQ(data.selcall.selcall_menu_count, c.menus);

@@ -10,7 +10,7 @@ namespace kv570 {
 namespace {
 
 using testing::filled_image;
-using testing::new_program;
+using testing::new_codec_program;
 using testing::set_text;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -26,7 +26,7 @@ EepromImage encoded(ProgramData data, std::uint8_t fill = 0xFF) {
 }
 
 ProgramData two_tone_with_one_menu() {
-  ProgramData data = new_program();
+  ProgramData data = new_codec_program();
   data.two_tone.two_tone_enable = 1;
   data.selcall.selcall_menu_count = 1;
   data.selcall_menus[0].tx_id_select = 1;
@@ -52,7 +52,7 @@ TEST(EncodeImage, WritesOnlyTheBytesTheLayoutAssigns) {
   };
   std::vector<Case> cases = {
       // No menus: directory entry 7 and the user tones are left; channels 352..607.
-      {"new program", new_program(), {{92, 95}, {256, 270}, {608, 2047}}},
+      {"new program", new_codec_program(), {{92, 95}, {256, 270}, {608, 2047}}},
       // Menu block 416..471 is padded up to 480; channels 480..735.
       {"two tone and one menu", two_tone_with_one_menu(), {{92, 95}, {472, 479}, {736, 2047}}},
   };
@@ -74,7 +74,7 @@ TEST(EncodeImage, WritesOnlyTheBytesTheLayoutAssigns) {
 }
 
 TEST(EncodeImage, NewProgramGoldenBytes) {
-  const EepromImage image = encoded(new_program());
+  const EepromImage image = encoded(new_codec_program());
   struct Expect {
     std::size_t address;
     Bytes bytes;
@@ -154,7 +154,7 @@ TEST(EncodeImage, TwoToneMultiplierAndPatterns) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.a) + "/" + std::to_string(c.b));
-    ProgramData data = new_program();
+    ProgramData data = new_codec_program();
     data.two_tone.a_tone_frequency = c.a;
     data.two_tone.b_tone_frequency = c.b;
     const EepromImage image = encoded(data);
@@ -181,7 +181,7 @@ TEST(EncodeImage, BurstTonePhaseStep) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.frequency);
-    ProgramData data = new_program();
+    ProgramData data = new_codec_program();
     data.burst_tone = {c.frequency, 0, 1};
     const EepromImage image = encoded(data);
     EXPECT_EQ(slice(image, 344, 7),
@@ -257,7 +257,7 @@ TEST(EncodeImage, CodesAsDigitNibbles) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ProgramData data = new_program();
+    ProgramData data = new_codec_program();
     data.selcall.selcall_menu_count = 1;
     c.set(data, data.selcall_menus[0]);
     const EepromImage image = encoded(data);
@@ -268,7 +268,7 @@ TEST(EncodeImage, CodesAsDigitNibbles) {
 TEST(EncodeImage, BatterySaveOffClearsTheOnTime) {
   for (const std::uint8_t battery_save : {0, 1}) {
     SCOPED_TRACE(+battery_save);
-    ProgramData data = new_program();
+    ProgramData data = new_codec_program();
     data.common.battery_save_enable = battery_save;
     data.common.on_time = 5;
     EepromImage image = filled_image(0xFF);
@@ -292,7 +292,7 @@ TEST(EncodeImage, ScanTypeMasksMemoryAndPriorities) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(+c.scan_type);
-    ProgramData data = new_program();
+    ProgramData data = new_codec_program();
     data.scan.scan_type = c.scan_type;
     for (std::size_t i : {0, 2, 15}) data.group.channels[i].memory_channel = 1;
     data.group.priority_1_channel = 2;
@@ -322,7 +322,7 @@ TEST(EncodeImage, ChannelFlagsAndDcsPhaseBit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ProgramData data = new_program();
+    ProgramData data = new_codec_program();
     data.initial.rx_dcs_phase = c.initial_phase;
     ChannelData& ch = data.group.channels[0];
     ch.tx_tone_type = c.tx_type;
@@ -353,7 +353,7 @@ TEST(EncodeImage, ChannelMenuCodeAndSelcallIdPresent) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ProgramData data = new_program();
+    ProgramData data = new_codec_program();
     data.two_tone.two_tone_enable = c.two_tone;
     data.selcall.selcall_menu_count = 3;
     set_text(data.selcall_menus[c.menu_number].tx_id_number, c.tx_id);
@@ -370,7 +370,7 @@ TEST(EncodeImage, ChannelMenuCodeAndSelcallIdPresent) {
 }
 
 TEST(EncodeImage, TagsInPoolOrderWithHoles) {
-  ProgramData data = new_program();
+  ProgramData data = new_codec_program();
   data.selcall.selcall_menu_count = 2;
   testing::add_tag(data, 9, 2, CallTag, 42, "LAST");
   testing::add_tag(data, 5, 2, StatusTag, 7, "SEVEN");
@@ -397,7 +397,7 @@ TEST(EncodeImage, LotAndTagNumbersAreTheirFirstTwoDigits) {
                         {0xB3, 113, 0x11}, {0xFF, 165, 0x16}};
   for (const auto& c : cases) {
     SCOPED_TRACE(+c.byte_read);
-    ProgramData program = new_program();
+    ProgramData program = new_codec_program();
     program.selcall.selcall_menu_count = 1;
     testing::add_tag(program, 0, 1, CallTag, 1, "CALL");
     EepromImage image = encoded(program);
@@ -426,7 +426,7 @@ TEST(EncodeImage, MenuBlocksArePaddedPastTheNextBoundary) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tags);
-    ProgramData data = new_program();
+    ProgramData data = new_codec_program();
     data.selcall.selcall_menu_count = 2;
     for (int i = 0; i < c.tags; ++i) testing::add_tag(data, std::size_t(i), 1, StatusTag, i, "S");
     const EepromImage image = encoded(data);
@@ -437,7 +437,7 @@ TEST(EncodeImage, MenuBlocksArePaddedPastTheNextBoundary) {
 TEST(EncodeImage, LayoutPastTheEndIsCutAtTheEndOfTheImage) {
   // 110 tags in one menu lay the channels out past 2048 bytes, as a decoded
   // image may; the blocks are cut and nothing is written beyond the image.
-  ProgramData data = new_program();
+  ProgramData data = new_codec_program();
   data.two_tone.two_tone_enable = 1;
   data.selcall.selcall_menu_count = 7;
   for (std::size_t i = 0; i < kTagPoolSize; ++i) testing::add_tag(data, i, 7, CallTag, int(i % 100), "T");

@@ -40,10 +40,10 @@ std::string first_difference(const std::string& a, const std::string& b) {
 // Random images and mutations of real ones, seeded: a failure names the image
 // number, which replays the same image.
 TEST(CodecRobustness, AnyImageDecodesToAConsistentRecordThatEncodesAgain) {
-  ProgramData two_tone_program = testing::new_program();
+  ProgramData two_tone_program = testing::new_codec_program();
   two_tone_program.two_tone.two_tone_enable = 1;
   two_tone_program.selcall.selcall_menu_count = 2;
-  const EepromImage seeds[] = {encoded(testing::new_program()), encoded(testing::full_program()),
+  const EepromImage seeds[] = {encoded(testing::new_codec_program()), encoded(testing::full_program()),
                                encoded(two_tone_program), testing::filled_image(0xFF), testing::filled_image(0x00)};
   std::mt19937 rng(570);
   const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };

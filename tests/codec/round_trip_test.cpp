@@ -41,7 +41,7 @@ ProgramData expected_after_decode(const ProgramData& encoded, const EepromImage&
 }
 
 ProgramData vhf_program() {
-  ProgramData data = testing::new_program();
+  ProgramData data = testing::new_codec_program();
   data.initial.frequency_range = RANGE_VHF;
   set_band_values(data.initial, RANGE_VHF);
   data.initial.rx_dcs_phase = 0;
@@ -87,7 +87,7 @@ TEST(CodecRoundTrip, DecodingAnEncodedProgramGivesItBack) {
     ProgramData data;
   };
   Case cases[] = {
-      {"new program", testing::new_program()},
+      {"new program", testing::new_codec_program()},
       {"full program", testing::full_program()},
       {"tags with holes after a menu delete", full_program_after_menu_delete()},
       {"VHF, no two tone, 10 channels", vhf_program()},
@@ -130,7 +130,7 @@ TEST(CodecRoundTrip, FullProgramCarriesTheDocumentedDifferences) {
 }
 
 TEST(CodecRoundTrip, OnlyTheLowBitsOfWideFieldsSurvive) {
-  ProgramData original = testing::new_program();
+  ProgramData original = testing::new_codec_program();
   original.group.channels[0].rx_frequency = 0x12345678;
   original.group.channels[0].tx_frequency = 0xABCD0001;
   original.initial.band_limit_high = 0x12345678;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e/tmux_driver.h"
+#include "support/file_contents.h"
 #include "support/scratch_folder.h"
 
 namespace kv570::e2e {
@@ -22,10 +23,7 @@ using kv570::testing::ScratchFolder;
 
 std::string source_path(std::string_view relative) { return std::string(KV570_SOURCE_DIR) + "/" + std::string(relative); }
 
-std::string file_contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using kv570::testing::file_contents;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -90,8 +88,9 @@ std::string long_option_of(std::string_view line) {
   return std::string(line.substr(0, end));
 }
 
-// The entries of a --help: subcommands (CLI11's "Subcommands:" heading) and
-// the long options ("--name", wherever the line lists them).
+// The entries of a --help: commands (the "Commands:" heading) and the long
+// options ("--name", wherever the line lists them). Every help fits 80
+// columns and says nothing in the option parser's own notation.
 struct HelpEntries {
   std::vector<std::string> commands;
   std::vector<std::string> options;
@@ -103,7 +102,11 @@ HelpEntries help_entries(std::vector<std::string> command_line) {
   HelpEntries entries;
   bool in_commands = false;
   for (const std::string& line : lines_of(run.standard_output)) {
-    if (!line.empty() && line[0] != ' ') in_commands = line == "Subcommands:";
+    EXPECT_LE(line.size(), 80u) << line;
+    for (const char* leftover : {"TEXT:", "INT:", "=1", "Excludes:", "Needs:", "REQUIRED", "Subcommands:"}) {
+      EXPECT_EQ(line.find(leftover), std::string::npos) << line;
+    }
+    if (!line.empty() && line[0] != ' ') in_commands = line == "Commands:";
     if (const std::string option = long_option_of(line); !option.empty()) {
       entries.options.push_back(option);
     } else if (in_commands && line.size() > 2 && line.compare(0, 2, "  ") == 0 && line[2] != ' ') {
@@ -135,6 +138,7 @@ bool has_tag_line(const std::string& text, const std::string& words) {
 // The manual follows the program: a command or option added to the tool
 // without a word in its manual is found here.
 TEST(ManualPages, TheToolsPageDescribesEveryCommandAndOptionOfItsHelp) {
+  SCOPED_TRACE("the help of each command");
   const std::string text = rendered_page("kv570-tool");
   std::vector<std::vector<std::string>> to_visit = {{}};
   int commands_seen = 0;
@@ -201,6 +205,11 @@ TEST(BashCompletion, OffersTheToolsCommandsOptionsAndValues) {
   std::ofstream(folder.path() + "/FLEET.ROM") << "x";
   std::ofstream(folder.path() + "/table.csv") << "x";
   using Words = std::vector<std::string>;
+  Words serial_devices;
+  for (const std::string& line : lines_of(run_to_completion({binary_path("kv570-tool"), "ports"}).standard_output)) {
+    if (line.rfind('/', 0) == 0) serial_devices.push_back(line.substr(0, line.find(' ')));
+  }
+  std::sort(serial_devices.begin(), serial_devices.end());
   struct Case {
     Words typed;
     Words offered;
@@ -223,6 +232,8 @@ TEST(BashCompletion, OffersTheToolsCommandsOptionsAndValues) {
       {{"--trace", "F"}, {"FLEET.ROM"}},
       {{"list", "--sort", ""}, {"date", "name", "serial"}},
       {{"match", "--file", "F"}, {"FLEET.ROM"}},
+      // The devices of `ports`, not every /dev/tty name.
+      {{"read", "--device", ""}, serial_devices},
   };
   for (const Case& c : cases) {
     std::string typed;
@@ -256,7 +267,9 @@ TEST(Install, LaysOutProgramsManualsCompletionAndTheDebianDocumentation) {
             file_contents(source_path("tools/completion/kv570-tool")));
   const std::string doc = root + "share/doc/kv570/";
   EXPECT_EQ(file_contents(doc + "copyright"), file_contents(source_path("LICENSE")));
-  EXPECT_EQ(file_contents(doc + "README.md"), file_contents(source_path("README.md")));
+  // The user's guide, not the developers' README.
+  EXPECT_EQ(file_contents(doc + "README"), file_contents(source_path("doc/guide.md")));
+  EXPECT_FALSE(std::filesystem::exists(doc + "README.md"));
   // The newest entry is the version being installed.
   const std::string changelog = gunzipped(doc + "changelog.gz");
   EXPECT_EQ(changelog.substr(0, changelog.find('\n')), "kv570 (" KV570_VERSION ") unstable; urgency=medium");

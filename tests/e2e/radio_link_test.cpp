@@ -14,6 +14,7 @@
 #include "codec/codec.h"
 #include "e2e/tmux_driver.h"
 #include "files/rom_format.h"
+#include "support/file_contents.h"
 #include "support/program_fixture.h"
 #include "support/radio_sim_process.h"
 
@@ -34,10 +35,7 @@ void run_item(TmuxTerminal& terminal, const char* move) {
   ASSERT_TRUE(terminal.press("y"));
 }
 
-std::string file_contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using kv570::testing::file_contents;
 
 TEST(RadioLink, ReadThenProgramLeavesTheRadioAsItWas) {
   ProgramData on_radio = kv570::testing::new_program();

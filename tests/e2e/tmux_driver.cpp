@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include "support/file_contents.h"
+
 extern char** environ;
 
 namespace kv570::e2e {
@@ -45,10 +47,7 @@ bool wait_for_file(const std::string& path, std::chrono::milliseconds limit) {
   return true;
 }
 
-std::string file_contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using kv570::testing::file_contents;
 
 // The environment of this process with `changes` applied ("NAME=value" sets, "NAME" removes).
 std::vector<std::string> environment_with(const std::vector<std::string>& changes) {

@@ -27,8 +27,10 @@
 #include "codec/codec.h"
 #include "e2e/tmux_driver.h"
 #include "files/rom_format.h"
+#include "support/file_contents.h"
 #include "support/program_fixture.h"
 #include "support/radio_sim_process.h"
+#include "support/scratch_folder.h"
 
 namespace kv570::e2e {
 namespace {
@@ -37,10 +39,8 @@ using kv570::testing::RadioSimProcess;
 
 std::string tool_path() { return binary_path("kv570-tool"); }
 
-std::string file_contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using kv570::testing::file_contents;
+using kv570::testing::ScratchFolder;
 
 // The image and header of a .ROM file (erased and blank when it cannot be read).
 struct RomFile {
@@ -71,13 +71,7 @@ ProgramData radio_program(std::uint8_t serial_low) {
 // A folder of the test's own for files, backups and logs.
 struct Folder {
   Folder() {
-    std::string pattern = ::testing::TempDir() + "kv570-tool-e2e-XXXXXX";
-    created = ::mkdtemp(pattern.data()) != nullptr;
-    if (!created) ADD_FAILURE() << "no folder for the test's files";
-    path = pattern;
-  }
-  ~Folder() {
-    if (created) std::filesystem::remove_all(path);
+    if (!scratch.made()) ADD_FAILURE() << "no folder for the test's files";
   }
   Folder(const Folder&) = delete;
   Folder& operator=(const Folder&) = delete;
@@ -96,8 +90,8 @@ struct Folder {
     }
     return names;
   }
-  std::string path;
-  bool created = false;
+  ScratchFolder scratch{"kv570-tool-e2e"};
+  const std::string& path = scratch.path();
 };
 
 ProgramRun tool(std::vector<std::string> arguments, const std::vector<std::string>& environment = {}) {

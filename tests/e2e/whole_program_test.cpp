@@ -26,6 +26,7 @@
 #include "e2e/terminal_steps.h"
 #include "e2e/tmux_driver.h"
 #include "files/rom_format.h"
+#include "support/file_contents.h"
 #include "support/program_fixture.h"
 #include "support/radio_sim_process.h"
 #include "support/rom_files.h"
@@ -40,10 +41,7 @@ using kv570::testing::ScratchFolder;
 constexpr auto kTransferLimit = 120s;  // a whole read or write, also under the sanitizers
 constexpr std::size_t kInitialAreaEnd = 64;  // blocks 0 to 3
 
-std::string file_contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using kv570::testing::file_contents;
 
 bool write_rom(const std::string& path, const EepromImage& image) {
   std::ofstream out(path, std::ios::binary);

@@ -17,7 +17,7 @@
 #include "codec/codec.h"
 #include "codec/program_dump.h"
 #include "files/rom_format.h"
-#include "tool/tool_files.h"
+#include "tool/tool_program_files.h"
 
 namespace kv570::fuzzing {
 

@@ -127,7 +127,7 @@ TEST(RadioScreens, PortThatCannotBeOpenedIsNamedWhileTheMessageWaits) {
   for (bool programming : {false, true}) {
     SCOPED_TRACE(programming ? "PROGRAM RADIO" : "READ RADIO");
     RadioScreenFixture f;
-    f.port.open_failure = reason;
+    f.port.open_failure = reason + "\n  to join it: sudo usermod -aG dialout $USER, then log in again";
     f.console.press({kKeyY, kKeySpace});
     EXPECT_EQ(programming ? f.program() : f.read(), -1);
     const auto& waits = f.console.screens_at_key_waits();
@@ -135,6 +135,7 @@ TEST(RadioScreens, PortThatCannotBeOpenedIsNamedWhileTheMessageWaits) {
     const std::string& at_message = waits[1];
     EXPECT_NE(at_message.find(programming ? "EEPROM WRITE ERROR !!" : "EEPROM READ ERROR  !!"), std::string::npos);
     EXPECT_NE(at_message.find(reason), std::string::npos);
+    EXPECT_EQ(at_message.find("usermod"), std::string::npos) << "the advice is for a terminal";
     EXPECT_EQ(f.row(24), std::string(80, ' '));
     EXPECT_EQ(f.port.opens, 1);
     EXPECT_EQ(f.clock.now(), 0);  // no retries

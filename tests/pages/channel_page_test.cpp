@@ -10,6 +10,7 @@
 
 #include "codec/codec.h"
 #include "files/rom_format.h"
+#include "support/channel_fixture.h"
 #include "support/program_fixture.h"
 
 namespace kv570 {
@@ -36,28 +37,9 @@ std::string compose(std::initializer_list<std::pair<int, const char*>> pieces) {
   return row;
 }
 
-// Channel `index` receives and transmits on 450.00000 MHz.
-ChannelData& use_channel(ProgramData& data, std::size_t index) {
-  ChannelData& c = data.group.channels[index];
-  c.rx_frequency = 32000;
-  c.tx_frequency = 32000;
-  c.memory_channel = 1;
-  return c;
-}
-
-// Selcall menu `number` (1-based) defined, with an emergency code or not.
-SelcallMenu& define_menu(ProgramData& data, int number, bool emergency_code, std::uint8_t pager = 0) {
-  if (data.selcall.selcall_menu_count < number) data.selcall.selcall_menu_count = static_cast<std::int16_t>(number);
-  SelcallMenu& menu = data.selcall_menus[static_cast<std::size_t>(number - 1)];
-  if (emergency_code) std::memcpy(menu.emergency_code.data(), "123", 3);
-  menu.emergency_pager_select = pager;
-  return menu;
-}
-
-void assign_menu(ChannelData& c, int number) {
-  c.selcall_enable = 1;
-  c.selcall_menu_number = static_cast<std::uint8_t>(number - 1);
-}
+using testing::assign_menu;
+using testing::define_menu;
+using testing::use_channel;
 
 // From CHANNEL NUMBER of a used channel to an item of the right part.
 void to_right_item(PageFixture& f, int item) {

@@ -7,8 +7,8 @@
 
 #include "data/defaults.h"
 #include "data/tone_tables.h"
-#include "tool/tool_files.h"
 #include "tool/tool_fixture.h"
+#include "tool/tool_program_files.h"
 
 namespace kv570 {
 namespace {

@@ -12,12 +12,12 @@ namespace {
 
 using testing::filled_image;
 using testing::full_program;
-using testing::new_program;
+using testing::new_codec_program;
 
 // Whatever encoding writes, the byte namer of `diff` has a name for: the
 // encoder and the namer walk one map of the image.
 TEST(ImageFieldName, EveryByteEncodingWritesIsNamed) {
-  for (const ProgramData& program : {new_program(), full_program()}) {
+  for (const ProgramData& program : {new_codec_program(), full_program()}) {
     ProgramData on_zeros = program;
     ProgramData on_ones = program;
     EepromImage zeros = filled_image(0x00);

@@ -9,8 +9,8 @@
 #include "model/selcall_rules.h"
 #include "tool/program_json.h"
 #include "tool/settings_sheet.h"
-#include "tool/tool_files.h"
 #include "tool/tool_fixture.h"
+#include "tool/tool_program_files.h"
 #include "views/group_information.h"
 
 namespace kv570 {

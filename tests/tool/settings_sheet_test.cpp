@@ -21,8 +21,8 @@
 #include "model/side_key_rules.h"
 #include "model/two_tone_rules.h"
 #include "tool/program_sheet.h"
-#include "tool/tool_files.h"
 #include "tool/tool_fixture.h"
+#include "tool/tool_program_files.h"
 
 namespace kv570 {
 namespace {

@@ -14,6 +14,7 @@
 
 #include "codec/codec.h"
 #include "files/rom_format.h"
+#include "support/file_contents.h"
 #include "support/program_fixture.h"
 #include "support/rom_files.h"
 #include "tool/tool_commands.h"
@@ -101,11 +102,6 @@ inline ProgramData dealer_program() {
   encode_image(data, data.image);
   decode_image(data.image, data);
   return data;
-}
-
-inline std::string file_contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A folder of its own for the test's files, and the commands' output in files there.

@@ -26,6 +26,7 @@
 #include "e2e/terminal_steps.h"
 #include "e2e/tmux_driver.h"
 #include "files/rom_format.h"
+#include "support/file_contents.h"
 #include "support/program_fixture.h"
 #include "support/radio_sim_process.h"
 #include "support/rom_files.h"
@@ -75,10 +76,7 @@ TerminalOptions windows_terminal(std::vector<std::string> more = {}) {
   return options;
 }
 
-std::string file_contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using kv570::testing::file_contents;
 
 EepromImage rom_image(const std::string& path) {
   RomText date{};

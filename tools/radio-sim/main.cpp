@@ -25,11 +25,11 @@
 
 #include "data/date_source.h"
 #include "files/file_system.h"
+#include "files/named_files.h"
 #include "files/rom_format.h"
 #include "link/clock.h"
 #include "link/simulated_radio.h"
 #include "platform/posix/error_reason.h"
-#include "tool/tool_files.h"
 
 namespace {
 

@@ -12,14 +12,15 @@
 #include <vector>
 
 #include "files/file_system.h"
+#include "files/interruption.h"
+#include "help_formatter.h"
 #include "link/clock.h"
+#include "link/serial_ports.h"
+#include "link/trace_file.h"
 #include "link/trace_port.h"
 #include "platform/platform.h"
-#include "platform/serial_ports.h"
-#include "tool/interruption.h"
 #include "tool/customer_library.h"
 #include "tool/tool_commands.h"
-#include "tool/tool_files.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
       "fleet programming and channel tables. Exit status: 0 done, 1 the programs differ or an input\n"
       "was refused, 2 a usage error, 3 a radio or file failure.",
       "kv570-tool"};
+  app.formatter(std::make_shared<kv570::ToolHelpFormatter>());  // before the commands, which take it over
   app.require_subcommand(1);
   app.fallthrough();
   app.set_version_flag("--version", "kv570-tool " KV570_VERSION, "the name and version of the program");
@@ -95,6 +97,7 @@ int main(int argc, char** argv) {
         ->expected(1)
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->type_name("PATH")
         ->excludes(port_option);
     command->add_option("--trace", trace_path,
                         "write every character sent and received, with times and retries, to FILE (owner-only)")

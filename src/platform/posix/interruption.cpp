@@ -1,4 +1,4 @@
-#include "tool/interruption.h"
+#include "files/interruption.h"
 
 #include "platform/posix/termios_port.h"
 

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "platform/posix/file_lock.h"
+#include "platform/posix/replacement_file.h"
 
 namespace kv570 {
 
@@ -50,13 +51,6 @@ std::vector<std::string> directory_files(bool through_links) {
   }
   ::closedir(dir);
   return names;
-}
-
-// Gives the new file `fd` the owner, group and permissions of the file it replaces.
-bool take_over_ownership(int fd, const struct stat& old) {
-  // Only root may give a file away; other users keep the file as theirs.
-  if (::fchown(fd, old.st_uid, old.st_gid) != 0 && !(errno == EPERM && ::geteuid() != 0)) return false;
-  return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
 void ignore_signal(int) {}
@@ -110,8 +104,8 @@ FileResult PosixFileSystem::read_file(const std::string& name, std::size_t max_s
 FileResult PosixFileSystem::create_replacement(const std::string& target, Handle& handle, std::string& name) {
   // A write-protected file is not replaced behind the user's back.
   if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return FILE_FAILED;
-  std::string pattern = "." + target + ".XXXXXX";
-  const int fd = ::mkstemp(pattern.data());  // owner read and write only
+  std::string pattern;
+  const int fd = create_temporary_beside(target, pattern, TemporaryNote::kNotNoted);
   if (fd < 0) return from_errno(errno);
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0 && is_regular(st) && !take_over_ownership(fd, st)) {

@@ -1,4 +1,6 @@
-#include "platform/serial_ports.h"
+#include "link/serial_ports.h"
+
+#include <unistd.h>
 
 #include "platform/posix/serial_driver.h"
 
@@ -9,6 +11,8 @@
 #include <string_view>
 #include <system_error>
 #include <tuple>
+
+#include "platform/posix/termios_port.h"
 
 namespace kv570 {
 
@@ -86,6 +90,11 @@ std::vector<SerialPortEntry> list_serial_ports(const std::string& root, const La
     }
   }
   std::sort(ports.begin(), ports.end(), device_order);
+  for (SerialPortEntry& port : ports) {
+    const std::string device = root + port.device;
+    if (::access(device.c_str(), F_OK) != 0) continue;
+    port.description += describe_port_access(::access(device.c_str(), R_OK | W_OK) == 0, access_of(device));
+  }
   return ports;
 }
 

@@ -29,17 +29,6 @@ namespace {
 // One character at 9600 baud with start and stop bit.
 constexpr Micros kCharacterTime = 1042;
 
-DeviceAccess access_of(const std::string& device) {
-  DeviceAccess access;
-  struct stat st {};
-  if (::stat(device.c_str(), &st) != 0) return access;
-  if (const group* g = ::getgrgid(st.st_gid)) access.group = g->gr_name;
-  if (const passwd* p = ::getpwuid(st.st_uid)) access.owner = p->pw_name;
-  access.owner_may = (st.st_mode & (S_IRUSR | S_IWUSR)) == (S_IRUSR | S_IWUSR);
-  access.group_may = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
-  return access;
-}
-
 timespec timespec_from(Micros remaining) {
   if (remaining < 0) remaining = 0;
   timespec ts{};
@@ -68,6 +57,29 @@ constexpr OpenFailureReason kOpenFailureReasons[] = {
 
 }  // namespace
 
+DeviceAccess access_of(const std::string& device) {
+  DeviceAccess access;
+  struct stat st {};
+  if (::stat(device.c_str(), &st) != 0) return access;
+  if (const group* g = ::getgrgid(st.st_gid)) access.group = g->gr_name;
+  if (const passwd* p = ::getpwuid(st.st_uid)) access.owner = p->pw_name;
+  access.owner_may = (st.st_mode & (S_IRUSR | S_IWUSR)) == (S_IRUSR | S_IWUSR);
+  access.group_may = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+  return access;
+}
+
+namespace {
+
+// Who may open a device this user may not; empty when unknown.
+std::string who_may_open(const DeviceAccess& access) {
+  if (access.group_may && !access.group.empty()) return "membership of group " + access.group + " gives it";
+  if (access.owner_may && !access.owner.empty()) return "only its owner " + access.owner + " may open it";
+  if (!access.owner.empty()) return "nobody may open it without root";
+  return {};
+}
+
+}  // namespace
+
 ComPortChoice choose_com_port(int selected_port) {
   const char* variable = selected_port == 1 ? "KV570_COM2" : "KV570_COM1";
   const char* named = std::getenv(variable);
@@ -83,12 +95,10 @@ std::string describe_open_failure(std::string_view device, int error_number, con
   text += ": ";
   if (error_number == EACCES || error_number == EPERM) {
     text += "no permission";
+    if (const std::string who = who_may_open(access); !who.empty()) text += "; " + who;
+    // Membership counts from the next login on.
     if (access.group_may && !access.group.empty()) {
-      text += "; membership of group " + access.group + " gives it";
-    } else if (access.owner_may && !access.owner.empty()) {
-      text += "; only its owner " + access.owner + " may open it";
-    } else if (!access.owner.empty()) {
-      text += "; nobody may open it without root";
+      text += "\n  to join it: sudo usermod -aG " + access.group + " $USER, then log in again";
     }
     return text;
   }
@@ -131,6 +141,12 @@ void restore_open_lines_now() {
     const int fd = line.fd.load(std::memory_order_acquire);
     if (fd >= 0) ::tcsetattr(fd, TCSANOW, &line.found);
   }
+}
+
+std::string describe_port_access(bool may_open, const DeviceAccess& access) {
+  if (may_open) return "; you may open it";
+  const std::string who = who_may_open(access);
+  return "; you may not open it" + (who.empty() ? std::string() : ": " + who);
 }
 
 bool TermiosPort::open(std::string& failure) {

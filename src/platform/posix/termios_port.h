@@ -22,14 +22,23 @@ struct DeviceAccess {
   bool group_may = false;
 };
 
+// Who may open `device`, by its owner, group and mode (all unknown when it
+// cannot be looked at).
+DeviceAccess access_of(const std::string& device);
+
 // The entry-line text for a device that could not be opened. For a missing
 // permission it names the group only when membership would give it, and
-// otherwise who may open the device.
+// otherwise who may open the device; a second line gives the command that
+// joins the group (the screens show the first line only).
 std::string describe_open_failure(std::string_view device, int error_number, const DeviceAccess& access);
 
 // Puts back the found settings of every line a TermiosPort holds open, for
 // a process ending on a signal that closes no port (safe in a signal handler).
 void restore_open_lines_now();
+
+// What the listing of ports adds to a port: whether this user may open it,
+// and when not, who may.
+std::string describe_port_access(bool may_open, const DeviceAccess& access);
 
 // A serial device (or pseudo-terminal) through termios. The device's own
 // line settings are saved at open and put back at close, so a terminal named

@@ -9,8 +9,8 @@
 
 #include "link/clock.h"
 #include "link/port.h"
+#include "link/serial_ports.h"
 #include "platform/platform.h"
-#include "platform/serial_ports.h"
 
 namespace kv570 {
 

@@ -1,4 +1,4 @@
-#include "platform/serial_ports.h"
+#include "link/serial_ports.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "tool/interruption.h"
+#include "files/interruption.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tool/tool_files.h"
+#include "files/named_files.h"
 #include "tool/tool_fixture.h"
 
 namespace kv570 {

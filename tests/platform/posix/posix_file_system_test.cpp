@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "files/named_files.h"
 #include "files/rom_format.h"
 #include "support/file_size_limit.h"
-#include "tool/tool_files.h"
+#include "support/scratch_folder.h"
 
 namespace kv570 {
 namespace {
@@ -26,15 +27,10 @@ class PosixFileSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kv570-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
+    ASSERT_TRUE(dir_.made());
+    std::filesystem::current_path(dir_.path());
   }
-  void TearDown() override {
-    std::filesystem::current_path(saved_);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { std::filesystem::current_path(saved_); }
   static void put(const std::string& name, const std::string& contents) { std::ofstream(name, std::ios::binary) << contents; }
   static std::string get(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
@@ -53,7 +49,8 @@ class PosixFileSystemTest : public ::testing::Test {
   }
 
   PosixFileSystem fs_;
-  std::filesystem::path saved_, dir_;
+  std::filesystem::path saved_;
+  testing::ScratchFolder dir_{"kv570-files"};
 };
 
 TEST_F(PosixFileSystemTest, ListsAndReadsRegularFilesAlsoThroughLinks) {

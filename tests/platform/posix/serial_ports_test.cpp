@@ -1,4 +1,4 @@
-#include "platform/serial_ports.h"
+#include "link/serial_ports.h"
 #include "platform/posix/serial_driver.h"
 
 #include <gtest/gtest.h>
@@ -32,13 +32,14 @@ TEST(SerialPortsTest, ListsThePortsPresentWithWhatTheyAre) {
   for (const char* name : {"ttyUSB0", "ttyACM0", "tty1"}) fs::create_directories(root / "sys/class/tty" / name);
   fs::create_directories(root / "dev/serial/by-id");
   fs::create_symlink("../../ttyUSB0", root / "dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K-if00-port0");
+  std::ofstream(root / "dev/ttyS0") << "";  // the one device node there, this user's own
 
   const std::vector<SerialPortEntry> ports = list_serial_ports(f.folder);
   ASSERT_EQ(ports.size(), 4u);
   EXPECT_EQ(ports[0].device, "/dev/ttyACM0");
   EXPECT_EQ(ports[0].description, "USB modem (ACM)");
   EXPECT_EQ(ports[1].device, "/dev/ttyS0");
-  EXPECT_EQ(ports[1].description, "built-in serial port, I/O 0x3F8");
+  EXPECT_EQ(ports[1].description, "built-in serial port, I/O 0x3F8; you may open it");
   EXPECT_EQ(ports[2].device, "/dev/ttyS10");
   EXPECT_EQ(ports[3].device, "/dev/ttyUSB0");
   EXPECT_EQ(ports[3].description, "usb-FTDI_FT232R_USB_UART_A10K-if00-port0");
@@ -47,7 +48,7 @@ TEST(SerialPortsTest, ListsThePortsPresentWithWhatTheyAre) {
   EXPECT_EQ(run_ports(f.context, ports, com), TOOL_DONE);
   EXPECT_EQ(f.output(),
             "/dev/ttyACM0  USB modem (ACM)\n"
-            "/dev/ttyS0    built-in serial port, I/O 0x3F8  [--port 1]\n"
+            "/dev/ttyS0    built-in serial port, I/O 0x3F8; you may open it  [--port 1]\n"
             "/dev/ttyS10   built-in serial port, I/O 0x0\n"
             "/dev/ttyUSB0  usb-FTDI_FT232R_USB_UART_A10K-if00-port0  [--port 2]\n"
             "COM1 (--port 1) selects /dev/ttyS0\n"

@@ -292,7 +292,9 @@ TEST(OpenFailureTextTest, NamesDeviceAndReason) {
     DeviceAccess access;
     const char* expected;
   } cases[] = {
-      {EACCES, dialout, "Cannot open /dev/ttyUSB0: no permission; membership of group dialout gives it"},
+      {EACCES, dialout,
+       "Cannot open /dev/ttyUSB0: no permission; membership of group dialout gives it\n"
+       "  to join it: sudo usermod -aG dialout $USER, then log in again"},
       // A group without read and write permission is no advice.
       {EACCES, {"root", "dialout", true, false}, "Cannot open /dev/ttyUSB0: no permission; only its owner root may open it"},
       {EPERM, {"root", "tty", false, false}, "Cannot open /dev/ttyUSB0: no permission; nobody may open it without root"},
@@ -306,6 +308,25 @@ TEST(OpenFailureTextTest, NamesDeviceAndReason) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
     EXPECT_EQ(describe_open_failure("/dev/ttyUSB0", c.error_number, c.access), c.expected);
+  }
+}
+
+// What the listing of ports says of each: whether this user may open it, and who may.
+TEST(OpenFailureTextTest, PortAccessSaysWhetherTheUserMayOpenIt) {
+  const struct {
+    bool may_open;
+    DeviceAccess access;
+    const char* expected;
+  } cases[] = {
+      {true, {"root", "dialout", true, true}, "; you may open it"},
+      {false, {"root", "dialout", true, true}, "; you may not open it: membership of group dialout gives it"},
+      {false, {"root", "dialout", true, false}, "; you may not open it: only its owner root may open it"},
+      {false, {"root", "tty", false, false}, "; you may not open it: nobody may open it without root"},
+      {false, {}, "; you may not open it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(describe_port_access(c.may_open, c.access), c.expected);
   }
 }
 

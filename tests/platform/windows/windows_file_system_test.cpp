@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "files/named_files.h"
 #include "files/rom_format.h"
 #include "platform/windows/windows_names.h"
-#include "tool/tool_files.h"
 
 namespace kv570 {
 namespace {

@@ -1,8 +1,6 @@
-#include "tool/tool_files.h"
+#include "files/named_files.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,9 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/interruption.h"
 #include "platform/posix/error_reason.h"
 #include "platform/posix/file_lock.h"
-#include "tool/interruption.h"
+#include "platform/posix/replacement_file.h"
 
 namespace kv570 {
 
@@ -50,41 +49,9 @@ bool write_and_close(int fd, std::string_view contents) {
   return written && closed;
 }
 
-// The folder a path names its file in, with its separator ("" for the current folder).
-std::string folder_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// A new empty file beside `path` under a hidden name; -1 and errno on failure.
-// It is noted for removal on an interruption, which waits until it is.
-int create_temporary_beside(const std::string& path, std::string& temporary) {
-  const auto slash = path.rfind('/');
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  temporary = folder_of(path) + "." + base + ".XXXXXX";
-  sigset_t interruptions;
-  sigset_t before;
-  sigemptyset(&interruptions);
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interruptions, signal_number);
-  ::pthread_sigmask(SIG_BLOCK, &interruptions, &before);
-  const int fd = ::mkstemp(temporary.data());
-  const int error = errno;
-  if (fd >= 0) note_temporary_file(temporary);
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  errno = error;
-  return fd;
-}
-
 // Files of the tool hold customers' names and telephone numbers: a new one
 // is for its owner alone, as SAVE makes them.
 constexpr mode_t kNewFileMode = 0600;
-
-// The new file takes the owner, group and permissions of the file it replaces;
-// only root may give a file away, so other users' EPERM is no failure.
-bool take_over_ownership(int fd, const struct stat& old) {
-  if (::fchown(fd, old.st_uid, old.st_gid) != 0 && !(errno == EPERM && ::geteuid() != 0)) return false;
-  return ::fchmod(fd, old.st_mode & 07777) == 0;
-}
 
 // Whether the user may write the file `path` names. Root may write any file,
 // but a file nobody may write is as write-protected for root as for others.
@@ -205,7 +172,7 @@ bool replace_file(const std::string& path, std::string_view contents, std::strin
   // or EROFS on a read-only file system).
   if (exists && !options.even_read_only && !may_write(path)) return fail(failure, path, errno);
   std::string temporary;
-  const int fd = create_temporary_beside(path, temporary);
+  const int fd = create_temporary_beside(path, temporary, TemporaryNote::kNoted);
   if (fd < 0) return fail(failure, path, errno);
   const TemporaryFileScope noted(temporary);
   // A regular file that is replaced keeps its owner and permissions; a new one
@@ -236,7 +203,7 @@ FileCreation create_new_file(const std::string& path, std::string_view contents,
   // Written under a hidden name and named only when complete, so a file
   // under its real name is always whole.
   std::string temporary;
-  const int fd = create_temporary_beside(path, temporary);
+  const int fd = create_temporary_beside(path, temporary, TemporaryNote::kNoted);
   if (fd < 0) {
     fail(failure, path, errno);
     return FILE_NOT_CREATED;

@@ -1,4 +1,4 @@
-#include "tool/tool_files.h"
+#include "files/named_files.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -10,9 +10,9 @@
 #include <cstring>
 #include <optional>
 
+#include "files/interruption.h"
 #include "platform/windows/file_lock.h"
 #include "platform/windows/windows_text.h"
-#include "tool/interruption.h"
 
 namespace kv570 {
 

@@ -1,4 +1,5 @@
-#include "tool/tool_files.h"
+#include "files/named_files.h"
+#include "tool/tool_program_files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ namespace {
 
 using testing::ToolFixture;
 
-TEST(ToolFiles, BackupNamesAreTimeStampedAndNeverOverwriteAFile) {
+TEST(NamedFiles, BackupNamesAreTimeStampedAndNeverOverwriteAFile) {
   std::tm moment{};
   moment.tm_year = 124;
   moment.tm_mon = 4;
@@ -45,7 +46,7 @@ TEST(ToolFiles, BackupNamesAreTimeStampedAndNeverOverwriteAFile) {
   EXPECT_NE(failure.find("no such file or directory"), std::string::npos);
 }
 
-TEST(ToolFiles, ReplacementKeepsTheOldFileUntilTheNewOneIsComplete) {
+TEST(NamedFiles, ReplacementKeepsTheOldFileUntilTheNewOneIsComplete) {
   ToolFixture f;
   const std::string name = f.path("OUT.ROM");
   std::string failure;
@@ -67,7 +68,7 @@ TEST(ToolFiles, ReplacementKeepsTheOldFileUntilTheNewOneIsComplete) {
 // Past the file-size limit every write fails with its reason and leaves no
 // file cut short: no temporary file, no backup under its name, no part of a
 // log line.
-TEST(ToolFiles, PastTheFileSizeLimitNothingIsLeftCutShort) {
+TEST(NamedFiles, PastTheFileSizeLimitNothingIsLeftCutShort) {
   const std::string program(kRomFileSize, 'n');
   const std::string old_log(1000, 'l');
   struct Case {
@@ -112,7 +113,7 @@ TEST(ToolFiles, PastTheFileSizeLimitNothingIsLeftCutShort) {
 
 // Read output, backups, job logs and traces hold customers' data: new files
 // are owner-only whatever the user's mask; a file that exists keeps its mode.
-TEST(ToolFiles, NewFilesAreOwnerOnlyAndOldOnesKeepTheirMode) {
+TEST(NamedFiles, NewFilesAreOwnerOnlyAndOldOnesKeepTheirMode) {
   const struct {
     const char* name;
     bool (*write)(const std::string& path);
@@ -172,7 +173,7 @@ mode_t kind_of(const std::string& path) {
 // a regular file (root could replace even a device node); a FIFO does not
 // hold up the writer (it has a reader here, so a writer that would wait
 // writes into it instead).
-TEST(ToolFiles, WhatIsNotARegularFileIsNeitherWrittenNorReplaced) {
+TEST(NamedFiles, WhatIsNotARegularFileIsNeitherWrittenNorReplaced) {
   const struct {
     const char* name;
     std::function<bool(const std::string& path)> make;
@@ -219,7 +220,7 @@ TEST(ToolFiles, WhatIsNotARegularFileIsNeitherWrittenNorReplaced) {
 // A link planted in the place of the trace or the job log is not followed:
 // the file it leads to stays as it was. A replaced file's link is itself
 // replaced, as SAVE does.
-TEST(ToolFiles, LinksAreNeverWrittenThrough) {
+TEST(NamedFiles, LinksAreNeverWrittenThrough) {
   for (const Writer& w : kWriters) {
     SCOPED_TRACE(w.name);
     ToolFixture f;
@@ -243,7 +244,7 @@ TEST(ToolFiles, LinksAreNeverWrittenThrough) {
 
 // Root may write any file; a write-protected one is replaced all the same
 // only when the user named it with --force, and keeps its mode.
-TEST(ToolFiles, AWriteProtectedFileIsReplacedOnlyWhenForced) {
+TEST(NamedFiles, AWriteProtectedFileIsReplacedOnlyWhenForced) {
   ToolFixture f;
   const std::string name = f.path("RO.ROM");
   std::ofstream(name, std::ios::binary) << "old";
@@ -278,7 +279,7 @@ class OtherProgramsLock {
 
 // While another program changes the file, apply and channels import change
 // nothing and say why; once it is done they go ahead.
-TEST(ToolFiles, AFileAnotherProgramIsChangingIsLeftAsItWas) {
+TEST(NamedFiles, AFileAnotherProgramIsChangingIsLeftAsItWas) {
   const struct {
     const char* name;
     const char* target;  // the file locked and changed
@@ -316,7 +317,7 @@ TEST(ToolFiles, AFileAnotherProgramIsChangingIsLeftAsItWas) {
 // A lock is on the file the name holds when it is taken: not on one another
 // program replaced by a rename (which that program may still hold), and
 // nothing at all where there is no file.
-TEST(ToolFiles, ALockIsOnTheFileTheNameHolds) {
+TEST(NamedFiles, ALockIsOnTheFileTheNameHolds) {
   ToolFixture f;
   const std::string name = f.path("A.ROM");
   std::ofstream(name, std::ios::binary) << "old";

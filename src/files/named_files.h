@@ -2,21 +2,13 @@
 
 #include <cstdio>
 #include <cstdint>
-#include <ctime>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "data/date_source.h"
-#include "data/program_data.h"
-#include "files/rom_format.h"
-#include "link/trace_port.h"
-
 namespace kv570 {
 
-// The files of the command-line tool: paths as the user gives them, opened
-// directly (never through a shell). On failure `failure` names the file and
+// Files named by a path, as the tool and the simulator use them: paths as
+// the user gives them, opened directly (never through a shell). On failure `failure` names the file and
 // the reason. Every file they create is for its owner alone (mode 0600), as
 // it may hold customers' names and telephone numbers; a file replaced or
 // added to keeps its mode.
@@ -83,56 +75,5 @@ std::FILE* open_trace_file(const std::string& path, std::string& failure);
 
 // The reason for a C library error number, in the words files fail with.
 std::string file_error_reason(int error_number);
-
-// A protocol trace kept in a file. A write that fails (a full disk, the
-// file-size limit) does not change the run: it is told once through `tell`,
-// naming the file and the reason and that the trace is incomplete, and the
-// rest of the trace is not written.
-class TraceFile {
- public:
-  using Teller = std::function<void(const std::string& text)>;
-  TraceFile() = default;
-  ~TraceFile() { close(); }
-  TraceFile(const TraceFile&) = delete;
-  TraceFile& operator=(const TraceFile&) = delete;
-
-  // Opens `path` as open_trace_file does; false with `failure` when it cannot.
-  bool open(const std::string& path, Teller tell, std::string& failure);
-  // Puts the trace of every character on `line` into `trace`, written to the
-  // file a line each and brought to it as each operation closes the line.
-  void start(std::optional<TracePort>& trace, Port& line, Clock& clock);
-  bool incomplete() const { return !failure_.empty(); }
-  // Brings the rest to the file and closes it; a failure not told yet is told.
-  void close();
-
- private:
-  void write_line(std::string_view text);
-  void flush();
-  void failed(int error);
-  void tell_once();
-
-  std::FILE* file_ = nullptr;
-  std::string path_;
-  Teller tell_;
-  std::string failure_;
-  bool told_ = false;
-};
-
-// A program as a file holds it: decoded, with the image as read and the date line.
-struct ProgramFile {
-  ProgramData data;
-  RomText date;
-};
-
-// A new program with a blank customer header and an erased image, as at start-up.
-ProgramData new_tool_program(const CalendarDate& today);
-
-// Reads a ".ROM" file and decodes its image.
-bool read_program_file(const std::string& path, const CalendarDate& today, ProgramFile& program, std::string& failure);
-
-// The name of a backup of the radio with `serial_number` made at `moment`:
-// "KV570-123456-20240506-142233.ROM", with "-2", "-3" ... before the
-// extension when that name is taken.
-std::string backup_file_name(unsigned long serial_number, const std::tm& moment, int attempt);
 
 }  // namespace kv570

@@ -1,4 +1,4 @@
-#include "tool/tool_files.h"
+#include "files/named_files.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -15,7 +15,7 @@ namespace {
 
 using testing::ToolFixture;
 
-TEST(WindowsToolFiles, NewFilesAreNeverOverwrittenAndFailuresAreInTheCLibrarysWords) {
+TEST(WindowsNamedFiles, NewFilesAreNeverOverwrittenAndFailuresAreInTheCLibrarysWords) {
   ToolFixture f;
   std::string failure;
   const std::string name = f.path("KV570-000042-20240506-140233.ROM");
@@ -31,7 +31,7 @@ TEST(WindowsToolFiles, NewFilesAreNeverOverwrittenAndFailuresAreInTheCLibrarysWo
   EXPECT_EQ(testing::file_contents(f.path("JOB.LOG")), "one\r\ntwo\r\n");
 }
 
-TEST(WindowsToolFiles, ReplacementLeavesOnlyTheCompleteFileAndKeepsReadOnlyFiles) {
+TEST(WindowsNamedFiles, ReplacementLeavesOnlyTheCompleteFileAndKeepsReadOnlyFiles) {
   ToolFixture f;
   const std::string name = f.path("OUT.ROM");
   std::string failure;
@@ -55,7 +55,7 @@ TEST(WindowsToolFiles, ReplacementLeavesOnlyTheCompleteFileAndKeepsReadOnlyFiles
 
 // Text with LF and with CR LF line ends (as the channel CSV has them) gets
 // one CR LF a line, in a text stream as in a binary one.
-TEST(WindowsToolFiles, TextWritesEachLineEndOnce) {
+TEST(WindowsNamedFiles, TextWritesEachLineEndOnce) {
   ToolFixture f;
   for (const char* mode : {"w", "wb"}) {
     SCOPED_TRACE(mode);
@@ -88,7 +88,7 @@ const Writer kWriters[] = {
 };
 
 // A folder, a device or a pipe is neither written nor replaced by a file.
-TEST(WindowsToolFiles, WhatIsNotARegularFileIsNeitherWrittenNorReplaced) {
+TEST(WindowsNamedFiles, WhatIsNotARegularFileIsNeitherWrittenNorReplaced) {
   const std::string pipe = "\\\\.\\pipe\\kv570-tool-test-" + std::to_string(::GetCurrentProcessId());
   const HANDLE server = ::CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 4096,
                                            4096, 0, nullptr);
@@ -113,7 +113,7 @@ TEST(WindowsToolFiles, WhatIsNotARegularFileIsNeitherWrittenNorReplaced) {
 
 // A link (a reparse point) in the place of the trace or the job log is not
 // followed; a replaced file's link is itself replaced.
-TEST(WindowsToolFiles, LinksAreNeverWrittenThrough) {
+TEST(WindowsNamedFiles, LinksAreNeverWrittenThrough) {
   for (const Writer& w : kWriters) {
     SCOPED_TRACE(w.name);
     ToolFixture f;
@@ -139,7 +139,7 @@ TEST(WindowsToolFiles, LinksAreNeverWrittenThrough) {
   }
 }
 
-TEST(WindowsToolFiles, AReadOnlyFileIsReplacedWhenForcedAndStaysReadOnly) {
+TEST(WindowsNamedFiles, AReadOnlyFileIsReplacedWhenForcedAndStaysReadOnly) {
   ToolFixture f;
   const std::string name = f.path("RO.ROM");
   std::ofstream(name, std::ios::binary) << "old";
@@ -154,7 +154,7 @@ TEST(WindowsToolFiles, AReadOnlyFileIsReplacedWhenForcedAndStaysReadOnly) {
 
 // While another program holds the lock, apply changes nothing; the lock
 // holder replaces the file itself, and the next lock is on the new file.
-TEST(WindowsToolFiles, AFileAnotherProgramIsChangingIsLeftAsItWas) {
+TEST(WindowsNamedFiles, AFileAnotherProgramIsChangingIsLeftAsItWas) {
   ToolFixture f;
   const std::string rom = f.save("A.ROM", testing::dealer_program());
   std::ofstream(f.path("SHEET.txt"), std::ios::binary) << "CUSTOMER HEADER: NAME: CHANGED\n";
