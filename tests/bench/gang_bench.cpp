@@ -27,7 +27,7 @@
 #include "link/simulated_radio.h"
 #include "platform/posix/termios_port.h"
 #include "tool/tool_commands.h"
-#include "tool/tool_files.h"
+#include "files/named_files.h"
 
 namespace kv570 {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/serial_ports.h"
+#include "link/serial_ports.h"
 
 namespace kv570 {
 
