@@ -756,6 +756,8 @@ std::string export_chirp_csv(const ProgramData& data) {
       if (rx_kind == kToneDcs) v[kRxDtcsCode] = dcs(c.rx_tone_code);
       v[kDtcsPolarity] = polarity;
     }
+    // The tuning step CHIRP offers for the channel's raster.
+    v[kTStep] = c.frequency_grid == kGrid5kHz ? "5.00" : "6.25";
     v[kSkip] = priority_state(c) != PRIORITY_OFF ? "P" : c.memory_channel ? "" : "S";
     v[kPower] = c.low_power ? "Low" : "High";
     std::string line;

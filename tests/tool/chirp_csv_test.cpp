@@ -224,5 +224,80 @@ TEST(ChirpPlan, MoreThanSixteenChannelsNeedARangeOfLocations) {
   EXPECT_FALSE(parse_location_range("1..16"));
 }
 
+
+// A program of 1 to 16 used channels set through the channel rules: rasters,
+// TX the same, OFF or apart, every tone kind and phase, power, scan memory
+// and priority channels.
+ProgramData generated_program(std::mt19937& random) {
+  ProgramData data = scanning_program();
+  const auto pick = [&random](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+  const std::size_t count = 1 + pick(16);
+  data.group.channel_count = static_cast<std::uint8_t>(count);
+  data.channel_count = static_cast<std::int16_t>(count);
+  const auto on_raster = [&] { return 40000000 + (pick(2) == 0 ? 500 * pick(20000) : 625 * pick(16000)); };
+  for (std::size_t i = 0; i < count; ++i) {
+    while (!channel_receives(data.group.channels[i])) {
+      const std::uint32_t rx = on_raster();
+      if (check_rx_frequency(data, i, rx).accepted()) apply_rx_frequency(data, i, rx);
+    }
+    if (const std::uint32_t tx_kind = pick(3); tx_kind == 1) {
+      switch_transmit_off(data, i);
+    } else if (tx_kind == 2) {
+      const std::uint32_t tx = on_raster();
+      if (check_tx_frequency(data, i, tx).accepted()) apply_tx_frequency(data, i, tx);
+    }
+    for (const bool rx : {true, false}) {
+      const int type = static_cast<int>(pick(3));
+      const ChannelSetting setting = rx ? ChannelSetting::kRxToneType : ChannelSetting::kTxToneType;
+      if (!check_channel_setting(data, i, setting, type).accepted() || type == 0) continue;
+      apply_channel_setting(data, i, setting, type);
+      apply_channel_setting(data, i, rx ? ChannelSetting::kRxToneCode : ChannelSetting::kTxToneCode,
+                            1 + static_cast<int>(pick(type == 1 ? 50 : 104)));
+      if (type == 2) apply_channel_setting(data, i, rx ? ChannelSetting::kRxDcsPhase : ChannelSetting::kTxDcsPhase,
+                                           static_cast<int>(pick(2)));
+    }
+    // The same tone both ways is TSQL or DTCS to CHIRP.
+    if (pick(4) == 0 && channel_transmits(data.group.channels[i])) {
+      ChannelData& c = data.group.channels[i];
+      c.tx_tone_type = c.rx_tone_type;
+      c.tx_tone_code = c.rx_tone_code;
+    }
+    if (channel_transmits(data.group.channels[i])) {
+      apply_channel_setting(data, i, ChannelSetting::kLowPower, static_cast<int>(pick(2)));
+    }
+    apply_channel_setting(data, i, ChannelSetting::kScanMemory, static_cast<int>(pick(2)));
+  }
+  for (const int state : {PRIORITY_1, PRIORITY_2}) {
+    const std::size_t i = pick(static_cast<std::uint32_t>(count));
+    if (pick(2) == 0 && check_channel_setting(data, i, ChannelSetting::kPriority, state).accepted()) {
+      apply_channel_setting(data, i, ChannelSetting::kPriority, state);
+    }
+  }
+  return data;
+}
+
+TEST(ChirpPlan, ExportedChannelsImportBackUnchanged) {
+  std::mt19937 random(570);
+  std::vector<ProgramData> programs = {dealer_program()};
+  for (int n = 0; n < 200; ++n) programs.push_back(generated_program(random));
+  for (std::size_t n = 0; n < programs.size(); ++n) {
+    SCOPED_TRACE("program " + std::to_string(n));
+    const ProgramData& original = programs[n];
+    const std::string plan = export_chirp_csv(original);
+    ASSERT_EQ(plan.rfind(kHeadings, 0), 0u);
+    const Imported again = import(original, plan);
+    ASSERT_TRUE(again.accepted) << again.all_errors() << plan;
+    EXPECT_TRUE(again.data == original) << plan;
+  }
+  // CHIRP's choices for the dealer's channels: a cross mode with CHIRP's defaults in
+  // the tone fields it leaves unused, the step of the raster, priority as P.
+  const std::string plan = export_chirp_csv(dealer_program());
+  for (const char* line : {"\r\n1,,450.000000,+,5.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,6.25,P,High,,,,,\r\n",
+                           "\r\n2,,450.012500,+,5.000000,Cross,88.5,100.0,023,RN,023,DTCS->Tone,FM,6.25,,High,,,,,\r\n",
+                           "\r\n12,,450.137500,off,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,6.25,S,High,,,,,\r\n"}) {
+    EXPECT_NE(plan.find(line), std::string::npos) << line << plan;
+  }
+}
+
 }  // namespace
 }  // namespace kv570
