@@ -704,10 +704,14 @@ int run_channels_import(ToolContext& context, const std::string& rom_path, const
     report(context, "--rows picks the Locations of a CHIRP channel plan; " + csv_path + " is a channel table");
     return TOOL_USAGE;
   }
+  if (chirp && options.sparse) {
+    report(context, "--sparse is for a channel table; " + csv_path + " is a CHIRP channel plan");
+    return TOOL_USAGE;
+  }
   std::vector<CsvError> errors;
   std::vector<std::string> notes;
   const bool imported = chirp ? import_chirp_csv(program.data, csv, options.rows, errors, notes)
-                              : import_channels_csv(program.data, csv, errors, notes);
+                              : import_channels_csv(program.data, csv, errors, notes, options.sparse);
   if (!imported) {
     for (const CsvError& e : errors) std::fprintf(context.err, "%s:%d: %s\n", csv_path.c_str(), e.line, e.text.c_str());
     report(context, rom_path + " left unchanged");

@@ -84,6 +84,7 @@ enum class ChannelFormat { kAny, kTable, kChirp };
 struct ChannelImportOptions {
   ChannelFormat format = ChannelFormat::kAny;
   std::optional<LocationRange> rows;  // CHIRP: the Locations taken
+  bool sparse = false;                // the table: channel numbers may skip
 };
 
 // `separator`: the character between values (",", or ";" with decimal commas).

@@ -213,6 +213,9 @@ int main(int argc, char** argv) {
           },
           ""))
       ->type_name("FIRST-LAST");
+  bool import_sparse = false;
+  import_channels->add_flag("--sparse", import_sparse,
+                            "the table's CHANNEL numbers may skip; a channel without a row is deleted");
 
   std::string export_path;
   CLI::App* export_sheet =
@@ -340,6 +343,7 @@ int main(int argc, char** argv) {
   if (import_format != "any") {
     import_options.format = import_format == "chirp" ? kv570::ChannelFormat::kChirp : kv570::ChannelFormat::kTable;
   }
+  import_options.sparse = import_sparse;
   if (!import_rows.empty()) import_options.rows = kv570::parse_location_range(import_rows);
   return kv570::run_channels_import(context, channels_rom, channels_csv, import_force, import_options);
 }
