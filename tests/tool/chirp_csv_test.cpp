@@ -299,5 +299,34 @@ TEST(ChirpPlan, ExportedChannelsImportBackUnchanged) {
   }
 }
 
+TEST(ChirpPlan, TheCommandKnowsAPlanByItsHeadings) {
+  const std::string plan =
+      std::string(kHeadings) + row(1, "450.012500,+,5.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,12.5,,High");
+  const struct {
+    const char* name;
+    bool plan;
+    ChannelImportOptions options;
+    int status;
+    const char* told;  // on stdout where done, on stderr otherwise
+  } cases[] = {
+      {"a plan by its headings", true, {}, TOOL_DONE, "channel 1 from Location 1 (line 2): RX 450.01250, TX 455.01250"},
+      {"a plan said to be one", true, {ChannelFormat::kChirp, std::nullopt, false}, TOOL_DONE, "channel 1 from"},
+      {"a plan said to be a table", true, {ChannelFormat::kTable, std::nullopt, false}, TOOL_DIFFERENT_OR_REFUSED,
+       "not a channel table"},
+      {"a plan with --sparse", true, {ChannelFormat::kAny, std::nullopt, true}, TOOL_USAGE, "--sparse is for a channel table"},
+      {"a table with --rows", false, {ChannelFormat::kAny, LocationRange{1, 16}, false}, TOOL_USAGE,
+       "--rows picks the Locations of a CHIRP channel plan"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ToolFixture f;
+    const std::string rom = f.save("FLEET.ROM", dealer_program());
+    std::ofstream(f.path("IN.csv"), std::ios::binary) << (c.plan ? plan : export_channels_csv(dealer_program()));
+    EXPECT_EQ(run_channels_import(f.context, rom, f.path("IN.csv"), false, c.options), c.status);
+    const std::string told = c.status == TOOL_DONE ? f.output() : f.errors();
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+  }
+}
+
 }  // namespace
 }  // namespace kv570
