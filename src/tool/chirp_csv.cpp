@@ -75,6 +75,7 @@ constexpr std::array<std::string_view, 5> kToneModes = {"", "Tone", "TSQL", "DTC
 constexpr std::array<std::string_view, 8> kCrossModes = {"Tone->Tone", "Tone->DTCS", "DTCS->Tone", "->Tone",
                                                          "->DTCS",     "DTCS->",     "DTCS->DTCS", "Tone->"};
 constexpr std::array<std::string_view, 5> kDuplexes = {"", "+", "-", "split", "off"};
+enum Duplex { kSimplex, kPlus, kMinus, kSplit, kTxOff };
 constexpr std::array<std::string_view, 2> kFmModes = {"FM", "NFM"};
 
 // Columns of the channel table this plan fills; the others keep what the channel holds.
@@ -246,18 +247,18 @@ class PlanReader {
     asked.rx = rx.value.value_or(0);
 
     const auto duplex = word(v, kDuplex, kDuplexes);
-    if (duplex && *duplex != 0 && *duplex != 4) {
+    if (duplex && *duplex != kSimplex && *duplex != kTxOff) {
       const auto offset = parse_frequency_mhz(v[kOffset]);
       if (!offset) {
         fail(kOffset, v[kOffset], offset.refusal);
-      } else if (*duplex == 3) {
+      } else if (*duplex == kSplit) {
         asked.tx = *offset.value;
-      } else if (*duplex == 2 && *offset.value > asked.rx) {
+      } else if (*duplex == kMinus && *offset.value > asked.rx) {
         fail(kOffset, v[kOffset], "below 0 MHz from Frequency " + v[kFrequency]);
       } else {
-        asked.tx = *duplex == 1 ? asked.rx + *offset.value : asked.rx - *offset.value;
+        asked.tx = *duplex == kPlus ? asked.rx + *offset.value : asked.rx - *offset.value;
       }
-    } else if (duplex && *duplex == 0) {
+    } else if (duplex && *duplex == kSimplex) {
       asked.tx = asked.rx;
     }
 
@@ -685,12 +686,23 @@ bool import_chirp_csv(ProgramData& data, std::string_view bytes, const std::opti
                      "): " + channel_summary(result.group.channels[i], result.initial.frequency_range));
   }
   report.insert(report.end(), told.begin(), told.end());
+  // Columns of the same reason are told together ("URCALL, RPT1CALL are not kept: ...").
+  std::vector<std::pair<std::string_view, std::string>> unkept_by_reason;
   for (const UnkeptColumn& unkept : kUnkeptColumns) {
     if (places[unkept.column] < 0) continue;
     const bool filled = std::any_of(asked.begin(), asked.end(), [&](const std::optional<AskedChannel>& a) {
       return a->values[unkept.column] != kPlanDefaults[unkept.column];
     });
-    if (filled) report.push_back(std::string(kPlanHeadings[unkept.column]) + " is not kept: " + std::string(unkept.why));
+    if (!filled) continue;
+    if (unkept_by_reason.empty() || unkept_by_reason.back().first != unkept.why) {
+      unkept_by_reason.emplace_back(unkept.why, std::string(kPlanHeadings[unkept.column]));
+    } else {
+      unkept_by_reason.back().second += ", " + std::string(kPlanHeadings[unkept.column]);
+    }
+  }
+  for (const auto& [why, columns] : unkept_by_reason) {
+    report.push_back(columns + (columns.find(',') == std::string::npos ? " is" : " are") + " not kept: " +
+                     std::string(why));
   }
   if (scan_disabled && std::any_of(asked.begin(), asked.end(), [](const std::optional<AskedChannel>& a) { return a->skip != 'P'; })) {
     report.push_back("Skip is not taken: scanning is disabled, so the channels keep their scan memory");

@@ -158,6 +158,11 @@ TEST(ChirpPlan, PowerFiguresAndPriorityAreReadOverTheWholePlan) {
   EXPECT_EQ(priority_state(channels[0]), PRIORITY_1);
   EXPECT_EQ(priority_state(channels[1]), PRIORITY_2);
   EXPECT_NE(result.all_report().find("Name is not kept: the radio has no channel names"), std::string::npos);
+  const Imported dstar = import(scanning_program(), std::string(kHeadings) + "1,,446.000000,,,,,,,,,,FM,,,,,CQCQCQ,R1,R2,\r\n");
+  ASSERT_TRUE(dstar.accepted) << dstar.all_errors();
+  EXPECT_NE(dstar.all_report().find("\nURCALL, RPT1CALL, RPT2CALL are not kept: the radio has no D-STAR\n"),
+            std::string::npos)
+      << dstar.all_report();
 
   const Imported third = import(scanning_program(),
                                 plan + row(9, "447.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,12.5,P,5W"));
