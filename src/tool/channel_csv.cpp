@@ -1,6 +1,7 @@
 #include "tool/channel_csv.h"
 
 #include <algorithm>
+#include <charconv>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -477,8 +478,9 @@ class RowReader {
 
     // Scan memory is told against what the program held, since the first RX
     // frequency of a channel puts it into scan memory by itself.
+    // A channel the row takes out of use is held as DELETE leaves it.
     const int memory = asked.choice[kScanMemory];
-    if (memory != held.memory_channel) {
+    if (memory != (channel_receives(c) ? held.memory_channel : c.memory_channel)) {
       const Verdict verdict = check_channel_setting(r, index, ChannelSetting::kScanMemory, memory);
       if (!channel_receives(c)) {
         asked_of_unused = true;
@@ -575,6 +577,74 @@ void place_group_marks(ProgramData& r, const std::vector<ReadRow>& rows,
     }
   }
 }
+// The table's values in the order of kHeadings: a column the table lacks
+// takes the channel page's default for a new channel (TX as RX, in scan
+// memory while scanning is enabled). With `sparse`, each row goes to the channel its number names and
+// a channel without a row is deleted, as DELETE on the page leaves it.
+void in_table_order(std::vector<CsvRow>& rows, const std::array<int, kColumnCount>& places, std::size_t heading_count,
+                    bool sparse, const ProgramData& data, std::vector<CsvError>& errors) {
+  ProgramData fresh = data;
+  if (fresh.group_count == 0) create_channel_group(fresh);
+  make_channel_defaults(fresh.group.channels[0], data.initial.frequency_range);
+  fresh.group.channel_count = 1;
+  std::vector<std::string> defaults;
+  const std::string fresh_table = export_channels_csv(fresh);
+  std::string_view fresh_row = std::string_view(fresh_table).substr(fresh_table.find("\r\n") + 2);
+  fresh_row = fresh_row.substr(0, fresh_row.find("\r\n"));
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(fresh_row.find(',', start), fresh_row.size());
+    defaults.emplace_back(fresh_row.substr(start, end - start));
+    if (end == fresh_row.size()) break;
+    start = end + 1;
+  }
+  // A new channel joins the scan memory, where the image keeps it.
+  defaults[kScanMemory] = data.scan.scan_type == SCAN_DISABLE ? kOff : "ON";
+  std::vector<CsvRow> ordered;
+  for (CsvRow& row : rows) {
+    // A row of the wrong length is refused by its count, and reads as an
+    // unused channel so that the rows after it are checked as numbered.
+    if (row.values.size() != heading_count) {
+      errors.push_back({row.line, "expected " + std::to_string(heading_count) + " values, found " +
+                                      std::to_string(row.values.size())});
+      std::vector<std::string> unused = defaults;
+      unused[kNumber] = std::to_string(ordered.size() + 1);
+      unused[kRx] = unused[kTx] = std::string(kOff);
+      unused[kScanMemory] = std::string(kOff);
+      ordered.push_back({row.line, std::move(unused)});
+      continue;
+    }
+    std::vector<std::string> values(kColumnCount);
+    for (std::size_t c = 0; c < kColumnCount; ++c) {
+      values[c] = places[c] >= 0 ? row.values[static_cast<std::size_t>(places[c])] : defaults[c];
+    }
+    if (places[kTx] < 0) values[kTx] = values[kRx];
+    if (places[kNumber] < 0) values[kNumber] = std::to_string(ordered.size() + 1);
+    row.values = std::move(values);
+    if (sparse) {
+      int number = 0;
+      const std::string& text = row.values[kNumber];
+      const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), number);
+      const int previous = ordered.empty() ? 0 : std::atoi(ordered.back().values[kNumber].c_str());
+      if (failed != std::errc() || end != text.data() + text.size() || number <= previous ||
+          number > static_cast<int>(kChannelCount)) {
+        errors.push_back({row.line, "CHANNEL \"" + shown_text(text) + "\": channels are numbered from 1 to " +
+                                        std::to_string(kChannelCount) + " in increasing order"});
+        continue;
+      }
+      // The channels between are deleted: no RX, no TX, and the defaults.
+      for (int skipped = previous + 1; skipped < number; ++skipped) {
+        std::vector<std::string> deleted = defaults;
+        deleted[kNumber] = std::to_string(skipped);
+        deleted[kRx] = deleted[kTx] = std::string(kOff);
+        deleted[kScanMemory] = std::string(kOff);
+        ordered.push_back({row.line, std::move(deleted)});
+      }
+    }
+    ordered.push_back(std::move(row));
+  }
+  rows = std::move(ordered);
+}
+
 }  // namespace
 
 std::string export_channels_csv(const ProgramData& data, char separator) {
@@ -626,7 +696,7 @@ std::string export_channels_csv(const ProgramData& data, char separator) {
 }
 
 bool import_channels_csv(ProgramData& data, std::string_view csv_bytes, std::vector<CsvError>& errors,
-                         std::vector<std::string>& notes) {
+                         std::vector<std::string>& notes, bool sparse) {
   const std::size_t errors_before = errors.size();
   const DecodedText decoded = decode_text(csv_bytes);
   if (!decoded.failure.empty()) {
@@ -638,12 +708,28 @@ bool import_channels_csv(ProgramData& data, std::string_view csv_bytes, std::vec
   std::vector<CsvRow> rows = read_rows(csv, separator.value_or(','), errors);
   if (errors.size() != errors_before) return false;
 
-  // Headings are read in any case.
-  std::vector<std::string> headings = rows.empty() ? std::vector<std::string>() : rows.front().values;
-  std::vector<std::string> expected;
-  for (std::string_view heading : kHeadings) expected.push_back(upper(heading));
-  for (std::string& heading : headings) heading = upper(heading);
-  if (headings != expected) {
+  // Headings are read in any case and order; RX FREQUENCY is needed, and CHANNEL where numbers skip.
+  const std::vector<std::string> headings = rows.empty() ? std::vector<std::string>() : rows.front().values;
+  std::array<int, kColumnCount> places;
+  places.fill(-1);
+  std::vector<std::string> unknown;
+  for (std::size_t h = 0; h < headings.size(); ++h) {
+    const auto column = std::find_if(kHeadings.begin(), kHeadings.end(),
+                                     [&](std::string_view heading) { return upper(heading) == upper(headings[h]); });
+    if (column == kHeadings.end() || places[static_cast<std::size_t>(column - kHeadings.begin())] >= 0) {
+      unknown.push_back(headings[h]);
+    } else {
+      places[static_cast<std::size_t>(column - kHeadings.begin())] = static_cast<int>(h);
+    }
+  }
+  const bool known = places[kRx] >= 0 && (!sparse || places[kNumber] >= 0);
+  if (known && !unknown.empty()) {
+    errors.push_back({rows.front().line, "heading \"" + shown_text(unknown.front()) + "\" is not a column of a channel table" +
+                                             did_you_mean(unknown.front(), kHeadings) + "; the columns are " +
+                                             word_list(kHeadings)});
+    return false;
+  }
+  if (!known) {
     // Say what was found, so that a table saved another way can be told apart.
     std::string found;
     if (decoded.encoding == TextEncoding::kUtf16Le || decoded.encoding == TextEncoding::kUtf16Be) {
@@ -651,11 +737,13 @@ bool import_channels_csv(ProgramData& data, std::string_view csv_bytes, std::vec
     }
     found += separator ? "first line is separated by " + separator_name(*separator) + " but " : "first line ";
     errors.push_back({rows.empty() ? 1 : rows.front().line,
-                      "not a channel table: the " + found + "must be the headings " + word_list(kHeadings)});
+                      "not a channel table: the " + found + "must be the headings " + word_list(kHeadings) +
+                          " (RX FREQUENCY (MHz) at least" + (sparse ? ", and CHANNEL" : "") + ", in any order)"});
     return false;
   }
   const int heading_line = rows.front().line;
   rows.erase(rows.begin());
+  in_table_order(rows, places, headings.size(), sparse, data, errors);
   const std::size_t held = data.group_count > 0 ? std::min<std::size_t>(data.group.channel_count, kChannelCount) : 0;
   // A program without channels exports the headings alone, which read back as it.
   if (rows.empty() && held > 0) errors.push_back({heading_line, "no channels"});

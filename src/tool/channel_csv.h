@@ -35,8 +35,13 @@ struct CsvError {
 // image would not keep is refused. A side key whose function loses its basis
 // is switched off, as the channel page does, and named in `notes`. On any
 // refused row nothing changes and `errors` tells every one, in line order.
+//
+// Columns are found by heading in any order; only RX FREQUENCY (MHz) is
+// needed, and a column left out takes the channel page's default for a new
+// channel. With `sparse` the CHANNEL numbers may skip, and a channel without
+// a row is deleted.
 bool import_channels_csv(ProgramData& data, std::string_view csv, std::vector<CsvError>& errors,
-                         std::vector<std::string>& notes);
+                         std::vector<std::string>& notes, bool sparse = false);
 
 // The length of a channel table without the rows of empty cells below it,
 // which a spreadsheet may save by the thousand and which do not count

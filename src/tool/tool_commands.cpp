@@ -20,6 +20,7 @@
 #include "link/radio_operations.h"
 #include "platform/platform.h"
 #include "tool/channel_csv.h"
+#include "tool/chirp_csv.h"
 #include "tool/fleet_identity.h"
 #include "tool/image_bytes.h"
 #include "tool/program_json.h"
@@ -960,16 +961,17 @@ int run_ports(ToolContext& context, const std::vector<SerialPortEntry>& ports, c
   return TOOL_DONE;
 }
 
-int run_channels_export(ToolContext& context, const std::string& path, char separator) {
+int run_channels_export(ToolContext& context, const std::string& path, char separator, ChannelFormat format) {
   ProgramFile program;
   if (const int loaded = load(context, path, program); loaded != TOOL_DONE) return loaded;
   warn_if_foreign(context, path, program.data.image);
-  write_text(context.out, export_channels_csv(program.data, separator));
+  write_text(context.out, format == ChannelFormat::kChirp ? export_chirp_csv(program.data)
+                                                          : export_channels_csv(program.data, separator));
   return TOOL_DONE;
 }
 
 int run_channels_import(ToolContext& context, const std::string& rom_path, const std::string& csv_path,
-                        bool even_read_only) {
+                        bool even_read_only, const ChannelImportOptions& options) {
   FileLock lock;
   if (const int locked = lock_for_change(context, rom_path, lock); locked != TOOL_DONE) return locked;
   ProgramFile program;
@@ -984,14 +986,33 @@ int run_channels_import(ToolContext& context, const std::string& rom_path, const
     report(context, csv_path + ": longer than a file of this kind can be");
     return TOOL_RADIO_OR_FILE_FAILED;
   }
+  const bool chirp = options.format == ChannelFormat::kChirp ||
+                     (options.format == ChannelFormat::kAny && is_chirp_csv(csv));
+  if (!chirp && options.rows) {
+    report(context, "--rows picks the Locations of a CHIRP channel plan; " + csv_path + " is a channel table");
+    return TOOL_USAGE;
+  }
+  if (chirp && options.sparse) {
+    report(context, "--sparse is for a channel table; " + csv_path + " is a CHIRP channel plan");
+    return TOOL_USAGE;
+  }
   std::vector<CsvError> errors;
   std::vector<std::string> notes;
-  if (!import_channels_csv(program.data, csv, errors, notes)) {
+  const bool imported = chirp ? import_chirp_csv(program.data, csv, options.rows, errors, notes)
+                              : import_channels_csv(program.data, csv, errors, notes, options.sparse);
+  if (!imported) {
     for (const CsvError& e : errors) std::fprintf(context.err, "%s:%d: %s\n", csv_path.c_str(), e.line, e.text.c_str());
     report(context, rom_path + " left unchanged");
     return TOOL_DIFFERENT_OR_REFUSED;
   }
-  for (const std::string& note : notes) report(context, note);
+  // What a CHIRP plan gave each channel goes to stdout; the table's notes are warnings.
+  for (const std::string& note : notes) {
+    if (chirp) {
+      std::fprintf(context.out, "%s\n", note.c_str());
+    } else {
+      report(context, note);
+    }
+  }
   const EepromImage before = program.data.image;
   encode_image(program.data, program.data.image);
   // Saving would give the file today's date and a header in the form SAVE writes.

@@ -10,6 +10,7 @@
 #include "data/date_source.h"
 #include "link/protocol.h"
 #include "link/serial_ports.h"
+#include "tool/chirp_csv.h"
 
 namespace kv570 {
 
@@ -96,11 +97,21 @@ int run_apply(ToolContext& context, const std::string& sheet_path, const std::st
 // ("[--port 1]"), then the device COM1 and COM2 select and why.
 int run_ports(ToolContext& context, const std::vector<SerialPortEntry>& ports, const ComPortChoice (&com)[2]);
 
+// The channel table's own CSV, or CHIRP's generic CSV; on import, kAny
+// knows CHIRP's by its headings.
+enum class ChannelFormat { kAny, kTable, kChirp };
+struct ChannelImportOptions {
+  ChannelFormat format = ChannelFormat::kAny;
+  std::optional<LocationRange> rows;  // CHIRP: the Locations taken
+  bool sparse = false;                // the table: channel numbers may skip
+};
+
 // `separator`: the character between values (",", or ";" with decimal commas).
-int run_channels_export(ToolContext& context, const std::string& path, char separator = ',');
+int run_channels_export(ToolContext& context, const std::string& path, char separator = ',',
+                        ChannelFormat format = ChannelFormat::kTable);
 // Replaces the channels of a program file as run_apply replaces its settings.
 int run_channels_import(ToolContext& context, const std::string& rom_path, const std::string& csv_path,
-                        bool even_read_only = false);
+                        bool even_read_only = false, const ChannelImportOptions& options = {});
 
 // A program from a .ROM file, or read from the radio as READ RADIO reads it
 // for the word "radio"; failures are reported. A TOOL_ status.

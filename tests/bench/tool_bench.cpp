@@ -3,6 +3,7 @@
 #include "../codec/codec_programs.h"
 #include "codec/codec.h"
 #include "files/rom_format.h"
+#include "tool/chirp_csv.h"
 #include "tool/image_bytes.h"
 #include "tool/program_json.h"
 #include "tool/program_sheet.h"
@@ -102,6 +103,37 @@ void BM_ApplyToANewProgram(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ApplyToANewProgram)->Unit(benchmark::kMillisecond);
+
+// channels import of a 16-row CHIRP plan (offsets, each tone mode, power
+// figures, skips) into a new program that scans: each row read, tried and
+// put through the channel rules.
+void BM_ImportChirpPlan(benchmark::State& state) {
+  ProgramData fresh = testing::new_program();
+  fresh.scan.scan_type = SCAN_MEMORY;
+  static constexpr const char* kTones[] = {
+      ",88.5,88.5,023,NN,023,Tone->Tone",   "Tone,100.0,88.5,023,NN,023,Tone->Tone",
+      "TSQL,88.5,69.3,023,NN,023,Tone->Tone", "DTCS,88.5,88.5,047,NR,023,Tone->Tone",
+      "Cross,100.0,88.5,023,NR,754,Tone->DTCS", "Cross,88.5,123.0,047,RN,023,DTCS->Tone"};
+  std::string plan =
+      "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,RxDtcsCode,CrossMode,Mode,"
+      "TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE\r\n";
+  for (int i = 0; i < 16; ++i) {
+    const std::string khz = std::to_string(6250 + 12500 * i);
+    plan += std::to_string(i + 1) + ",CH" + std::to_string(i + 1) + ",446." + std::string(6 - khz.size(), '0') + khz +
+            (i % 3 == 0 ? ",+,5.000000," : i % 3 == 1 ? ",,0.000000," : ",-,5.000000,") + kTones[i % 6] +
+            ",NFM,12.50," + (i % 4 == 0 ? "S" : "") + (i % 2 ? ",1.0W" : ",5.0W") + ",,,,,\r\n";
+  }
+  for (auto _ : state) {
+    ProgramData data = fresh;
+    std::vector<CsvError> errors;
+    std::vector<std::string> report;
+    if (!import_chirp_csv(data, plan, std::nullopt, errors, report) || data.group.channel_count != 16) {
+      state.SkipWithError(errors.empty() ? "the plan of 16 channels is not imported" : errors.front().text.c_str());
+      break;
+    }
+  }
+}
+BENCHMARK(BM_ImportChirpPlan)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kv570

@@ -123,6 +123,47 @@ TEST(Tool, ReadThenWriteLeavesTheRadioAsItWas) {
   EXPECT_TRUE(read_rom(folder.file("SAVED.ROM")).image == on_radio.image);
 }
 
+TEST(Tool, AChirpPlanImportedIsWhatTheRadioGets) {
+  Folder folder;
+  const ProgramData on_radio = radio_program(0x07);
+  RadioSimProcess sim(binary_path("kv570-radio-sim"),
+                      {"--rom", folder.save("RADIO.ROM", on_radio), "--save", folder.file("SAVED.ROM")});
+  ASSERT_FALSE(sim.device.empty());
+  const std::string rom = folder.save("PLAN.ROM", on_radio);
+  std::ofstream(folder.file("plan.csv"), std::ios::binary)
+      << "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,CrossMode,Mode,Power\r\n"
+         "12,GATE,446.006250,,0.000000,TSQL,88.5,69.3,023,NN,Tone->Tone,NFM,1W\r\n"
+         "3,BASE,440.000000,+,5.000000,DTCS,88.5,88.5,047,NR,Tone->Tone,FM,5W\r\n";
+
+  const ProgramRun imported = tool({"channels", "import", rom, folder.file("plan.csv")});
+  ASSERT_EQ(imported.exit_status, 0) << imported.standard_error;
+  EXPECT_NE(imported.standard_output.find("channel 1 from Location 3 (line 3): RX 440.00000, TX 445.00000, "
+                                          "RX TONE DCS 047I, TX TONE DCS 047N, LOW POWER OFF"),
+            std::string::npos)
+      << imported.standard_output;
+  EXPECT_NE(imported.standard_output.find("line 2: cToneFreq 69.3 is the radio's 69.4"), std::string::npos);
+  const ProgramRun written = tool({"write", "--no-backup", "--device", sim.device, rom});
+  EXPECT_EQ(written.exit_status, 0) << written.standard_error;
+  ASSERT_EQ(sim.stop(), 0);
+
+  ProgramData radio{};
+  decode_image(read_rom(folder.file("SAVED.ROM")).image, radio);
+  ASSERT_EQ(radio.group.channel_count, 2);
+  const ChannelData& base = radio.group.channels[0];
+  const ChannelData& gate = radio.group.channels[1];
+  EXPECT_EQ(base.tx_tone_type, kToneDcs);
+  EXPECT_EQ(base.rx_dcs_phase, 1);
+  EXPECT_EQ(base.low_power, 0);
+  EXPECT_EQ(gate.rx_tone_type, kToneCtcss);
+  EXPECT_EQ(gate.low_power, 1);
+  EXPECT_EQ(gate.rx_frequency, gate.tx_frequency);
+  // The radio's own export of what it now holds reads back as the same two channels.
+  const ProgramRun exported = tool({"channels", "export", "--format", "chirp", folder.file("SAVED.ROM")});
+  EXPECT_NE(exported.standard_output.find("\r\n2,,446.006250,,0.000000,TSQL,88.5,69.4,023,NN,023,Tone->Tone,FM,6.25,"),
+            std::string::npos)
+      << exported.standard_output;
+}
+
 TEST(Tool, ABackupUndoesAWriteThatFailedToVerify) {
   Folder folder;
   const ProgramData on_radio = radio_program(0x02);

@@ -7,6 +7,7 @@
 
 #include "data/defaults.h"
 #include "data/tone_tables.h"
+#include "model/channel_rules.h"
 #include "tool/tool_fixture.h"
 #include "tool/tool_program_files.h"
 
@@ -445,6 +446,80 @@ TEST(ChannelTable, WhatTheImageWouldNotKeepIsRefused) {
   EXPECT_FALSE(import_channels_csv(data, added, errors, notes));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].line, 14);
+}
+
+TEST(ChannelTable, ColumnsAreFoundByHeadingAndMissingOnesTakeTheNewChannelDefaults) {
+  const struct {
+    const char* name;
+    const char* table;
+    bool sparse;
+    const char* error;  // empty where accepted
+  } cases[] = {
+      {"reordered, six decimals, R phase", "rx tone,RX FREQUENCY (MHz),CHANNEL\r\nDCS 047R,446.006250,1\r\n", false, ""},
+      {"six decimals whose last is not 0", "RX FREQUENCY (MHz)\r\n446.006251\r\n", false,
+       "2: RX FREQUENCY (MHz) \"446.006251\": not a frequency"},
+      {"an unknown heading", "CHANNEL,RX FREQUENCY (MHz),RX TONES\r\n1,446.00625,NONE\r\n", false,
+       "1: heading \"RX TONES\" is not a column of a channel table (did you mean RX TONE"},
+      {"a heading twice", "RX FREQUENCY (MHz),RX FREQUENCY (MHz)\r\n446.00625,446.00625\r\n", false,
+       "1: heading \"RX FREQUENCY (MHz)\" is not a column"},
+      {"no RX FREQUENCY", "CHANNEL,RX TONE\r\n1,NONE\r\n", false, "1: not a channel table"},
+      {"a row short of values", "CHANNEL,RX FREQUENCY (MHz)\r\n1\r\n2,446.0\r\n", false, "2: expected 2 values, found 1"},
+      {"numbers skip", "CHANNEL,RX FREQUENCY (MHz)\r\n1,446.00625\r\n3,446.1\r\n", false,
+       "3: CHANNEL \"3\": channels are numbered 1, 2, 3 ... in order; 2 expected"},
+      {"sparse numbers going back", "CHANNEL,RX FREQUENCY (MHz)\r\n3,446.00625\r\n2,446.1\r\n", true,
+       "3: CHANNEL \"2\": channels are numbered from 1 to 16 in increasing order"},
+      {"sparse beyond 16", "CHANNEL,RX FREQUENCY (MHz)\r\n17,446.00625\r\n", true, "2: CHANNEL \"17\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramData data = dealer_program();
+    std::vector<CsvError> errors;
+    std::vector<std::string> notes;
+    const bool accepted = import_channels_csv(data, c.table, errors, notes, c.sparse);
+    std::string told;
+    for (const CsvError& e : errors) told += std::to_string(e.line) + ": " + e.text + "\n";
+    if (*c.error != '\0') {
+      EXPECT_FALSE(accepted);
+      EXPECT_NE(told.find(c.error), std::string::npos) << told;
+      EXPECT_TRUE(data == dealer_program());
+      continue;
+    }
+    ASSERT_TRUE(accepted) << told;
+    // The one channel as a new channel given RX on the page: TX the same, no TX tone, switches off.
+    const std::string csv = export_channels_csv(data);
+    EXPECT_EQ(csv.substr(csv.find("\r\n") + 2),
+              "1,446.00625,446.00625,DCS 047I,NONE,OFF,OFF,OFF,OFF,OFF,INTERNAL,OFF,OFF,OFF,ON,OFF\r\n");
+  }
+}
+
+TEST(ChannelTable, SparseNumbersDeleteTheChannelsBetween) {
+  const ProgramData original = dealer_program();
+  std::string table = export_channels_csv(original);
+  // Keep channels 1, 3 and 5 of the dealer's twelve.
+  std::string kept = table.substr(0, table.find("\r\n") + 2);
+  for (const int channel : {1, 3, 5}) {
+    std::size_t at = 0;
+    for (int line = 0; line < channel; ++line) at = table.find("\r\n", at) + 2;
+    kept += table.substr(at, table.find("\r\n", at) + 2 - at);
+  }
+  ProgramData data = original;
+  std::vector<CsvError> errors;
+  std::vector<std::string> notes;
+  ASSERT_TRUE(import_channels_csv(data, kept, errors, notes, true)) << (errors.empty() ? "" : errors[0].text);
+  ProgramData deleted = original;
+  for (std::size_t i = 5; i < 12; ++i) deleted.group.channels[i] = original.group.channels[i];
+  // As DELETE leaves them, but for the tag each channel number keeps in a table.
+  for (const std::size_t i : {1u, 3u}) {
+    delete_channel(deleted, i);
+    deleted.group.channels[i].channel_tag = original.group.channels[i].channel_tag;
+  }
+  deleted.group.channel_count = 5;
+  deleted.channel_count = 5;
+  for (std::size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_TRUE(data.group.channels[i] == deleted.group.channels[i]);
+  }
+  EXPECT_EQ(data.group.channel_count, 5);
 }
 
 // Text as "Unicode" (UTF-16 LE with its mark) saves it.

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${KV570_FUZZ_SECONDS:-60}
 jobs=$(nproc 2>/dev/null || echo 2)
-targets=(decode rom_reader settings_sheet channel_csv)
+targets=(decode rom_reader settings_sheet channel_csv chirp_csv)
 
 if ! command -v clang++ > /dev/null; then
   echo "fuzz-short.sh: skipped: clang++ is not installed"

@@ -196,6 +196,11 @@ int main(int argc, char** argv) {
       channels->add_subcommand("export", "write the channels of FILE as CSV to standard output");
   export_channels->add_option("FILE", channels_rom, "the .ROM file")->required()->check(kFilePath);
   std::string channels_separator = ",";
+  std::string export_format = "table";
+  export_channels
+      ->add_option("--format", export_format, "table (default): the channel table; chirp: CHIRP's generic CSV")
+      ->check(CLI::IsMember({"table", "chirp"}))
+      ->type_name("FORMAT");
   export_channels
       ->add_option("--separator", channels_separator,
                    "the character between values: , (default), ; for the spreadsheets of decimal-comma\n"
@@ -212,6 +217,24 @@ int main(int argc, char** argv) {
   import_channels->add_option("CSV", channels_csv, "the channel table")->required()->check(kFilePath);
   bool import_force = false;
   import_channels->add_flag("--force", import_force, "replace FILE although it is write-protected");
+  std::string import_format = "any";
+  import_channels
+      ->add_option("--format", import_format,
+                   "table: the channel table; chirp: CHIRP's generic CSV; by default known by the headings")
+      ->check(CLI::IsMember({"table", "chirp"}))
+      ->type_name("FORMAT");
+  std::string import_rows;
+  import_channels
+      ->add_option("--rows", import_rows, "CHIRP: take only the rows of Locations FIRST to LAST (at most 16 channels)")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return kv570::parse_location_range(text) ? std::string() : std::string("FIRST-LAST, like 1-16");
+          },
+          ""))
+      ->type_name("FIRST-LAST");
+  bool import_sparse = false;
+  import_channels->add_flag("--sparse", import_sparse,
+                            "the table's CHANNEL numbers may skip; a channel without a row is deleted");
 
   std::string export_path;
   CLI::App* export_sheet =
@@ -378,10 +401,17 @@ int main(int argc, char** argv) {
   if (*export_sheet) return kv570::run_export(context, export_path);
   if (*apply) return kv570::run_apply(context, sheet_path, apply_rom, apply_out, apply_force);
   if (*export_channels) {
-    return kv570::run_channels_export(context, channels_rom,
-                                      channels_separator == "tab" ? '\t' : channels_separator.front());
+    return kv570::run_channels_export(
+        context, channels_rom, channels_separator == "tab" ? '\t' : channels_separator.front(),
+        export_format == "chirp" ? kv570::ChannelFormat::kChirp : kv570::ChannelFormat::kTable);
   }
   if (*list) return kv570::run_list(context, list_options);
   if (*match) return kv570::run_match(context, match_options);
-  return kv570::run_channels_import(context, channels_rom, channels_csv, import_force);
+  kv570::ChannelImportOptions import_options;
+  if (import_format != "any") {
+    import_options.format = import_format == "chirp" ? kv570::ChannelFormat::kChirp : kv570::ChannelFormat::kTable;
+  }
+  import_options.sparse = import_sparse;
+  if (!import_rows.empty()) import_options.rows = kv570::parse_location_range(import_rows);
+  return kv570::run_channels_import(context, channels_rom, channels_csv, import_force, import_options);
 }
