@@ -16,6 +16,7 @@
 #include "settings/channel_settings.h"
 #include "settings/value_grammar.h"
 #include "tool/shown_text.h"
+#include "tool/csv_rows.h"
 #include "tool/text_encoding.h"
 #include "tool/value_words.h"
 
@@ -112,52 +113,6 @@ Parsed<Tone> parse_tone(std::string_view value) {
 
 // ---- Reading a table as spreadsheets write it ----
 
-struct CsvRow {
-  int line;  // where the row starts
-  std::vector<std::string> values;
-};
-
-// The separators spreadsheets save with: a comma, or where the comma is the
-// decimal sign (most European locales) a semicolon; TAB in "Unicode text".
-constexpr std::array<char, 3> kSeparators = {',', ';', '\t'};
-
-std::string separator_name(char separator) {
-  return separator == ',' ? "commas" : separator == ';' ? "semicolons" : "TABs";
-}
-
-// The separator of the heading line: the one it holds most often outside
-// double quotes (a comma on a tie); nullopt when it holds none.
-std::optional<char> heading_separator(std::string_view csv) {
-  std::array<std::size_t, kSeparators.size()> counts{};
-  bool quoted = false;
-  bool seen_text = false;
-  for (char c : csv) {
-    if (c == '"') quoted = !quoted;
-    if (!quoted && (c == '\n' || c == '\r')) {
-      if (seen_text) break;
-      continue;
-    }
-    if (c != ' ') seen_text = true;
-    for (std::size_t k = 0; k < kSeparators.size(); ++k) {
-      if (!quoted && c == kSeparators[k]) ++counts[k];
-    }
-  }
-  const auto most = std::max_element(counts.begin(), counts.end());
-  if (*most == 0) return std::nullopt;
-  return kSeparators[static_cast<std::size_t>(most - counts.begin())];
-}
-
-// A TAB is a blank unless it separates the values.
-bool is_blank(char c, char separator) { return c == ' ' || (c == '\t' && separator != '\t'); }
-
-std::string_view without_blanks(std::string_view text, char separator) {
-  while (!text.empty() && is_blank(text.front(), separator)) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back(), separator)) text.remove_suffix(1);
-  return text;
-}
-
-bool at_row_end(std::string_view csv, std::size_t i) { return i >= csv.size() || csv[i] == '\n' || csv[i] == '\r'; }
-
 // A number as a table of a decimal-comma locale writes it, with a point, and back.
 std::string with_decimal_point(std::string text) {
   std::replace(text.begin(), text.end(), ',', '.');
@@ -166,63 +121,6 @@ std::string with_decimal_point(std::string text) {
 std::string decimal_comma(std::string text) {
   std::replace(text.begin(), text.end(), '.', ',');
   return text;
-}
-
-// Rows and values: a value in double quotes may hold separators, line ends
-// and doubled quotes; blanks around a value go; rows of empty values (which
-// spreadsheets leave below a table) are dropped. Line ends are CR LF, LF or CR.
-std::vector<CsvRow> read_rows(std::string_view csv, char separator, std::vector<CsvError>& errors) {
-  std::vector<CsvRow> rows;
-  int line = 1;
-  std::size_t i = 0;
-  while (i < csv.size()) {
-    CsvRow row{line, {}};
-    for (;;) {
-      while (i < csv.size() && is_blank(csv[i], separator)) ++i;
-      std::string value;
-      if (i < csv.size() && csv[i] == '"') {
-        const int opened_at = line;
-        bool closed = false;
-        for (++i; i < csv.size();) {
-          const char c = csv[i++];
-          if (c == '"' && i < csv.size() && csv[i] == '"') {
-            value += '"';
-            ++i;
-          } else if (c == '"') {
-            closed = true;
-            break;
-          } else {
-            if (c == '\n') ++line;
-            value += c;
-          }
-        }
-        if (!closed) {
-          errors.push_back({opened_at, "a double quote is not closed"});
-          return rows;
-        }
-        // Text after the closing quote stays with the value, to be refused with it.
-        while (!at_row_end(csv, i) && csv[i] != separator) value += csv[i++];
-        value = std::string(without_blanks(value, separator));
-      } else {
-        const std::size_t start = i;
-        while (!at_row_end(csv, i) && csv[i] != separator) ++i;
-        value = std::string(without_blanks(csv.substr(start, i - start), separator));
-      }
-      row.values.push_back(std::move(value));
-      if (i < csv.size() && csv[i] == separator) {
-        ++i;
-        continue;
-      }
-      if (i < csv.size() && csv[i] == '\r') ++i;
-      if (i < csv.size() && csv[i] == '\n') ++i;
-      ++line;
-      break;
-    }
-    if (std::any_of(row.values.begin(), row.values.end(), [](const std::string& v) { return !v.empty(); })) {
-      rows.push_back(std::move(row));
-    }
-  }
-  return rows;
 }
 
 // ---- The values of a row ----
@@ -705,7 +603,7 @@ bool import_channels_csv(ProgramData& data, std::string_view csv_bytes, std::vec
   }
   const std::string_view csv = decoded.utf8;
   const std::optional<char> separator = heading_separator(csv);
-  std::vector<CsvRow> rows = read_rows(csv, separator.value_or(','), errors);
+  std::vector<CsvRow> rows = read_csv_rows(csv, separator.value_or(','), errors);
   if (errors.size() != errors_before) return false;
 
   // Headings are read in any case and order; RX FREQUENCY is needed, and CHANNEL where numbers skip.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/program_data.h"
+#include "tool/csv_rows.h"
 
 namespace kv570 {
 
@@ -16,11 +17,6 @@ namespace kv570 {
 // semicolon of a decimal-comma locale's spreadsheet) numbers take a decimal comma.
 std::string export_channels_csv(const ProgramData& data, char separator = ',');
 
-// A refused line of a channel table (line numbers from 1, the heading included).
-struct CsvError {
-  int line;
-  std::string text;
-};
 
 // Replaces the channels of `data` by those of a channel table, as a
 // spreadsheet may have saved it (UTF-8 with or without a byte-order mark,

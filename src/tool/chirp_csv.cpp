@@ -11,6 +11,7 @@
 #include "model/channel_rules.h"
 #include "model/scan_rules.h"
 #include "settings/value_grammar.h"
+#include "tool/csv_rows.h"
 #include "tool/shown_text.h"
 #include "tool/text_encoding.h"
 #include "tool/value_words.h"
@@ -101,64 +102,11 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-struct PlanRow {
-  int line = 0;
-  std::vector<std::string> values;
-};
+// CHIRP separates its values by commas.
+using PlanRow = CsvRow;
 
-// Comma-separated rows; a value in double quotes may hold commas, line ends
-// and doubled quotes. Line ends are CR LF, LF or CR; empty rows are dropped.
 std::vector<PlanRow> read_plan_rows(std::string_view csv, std::vector<CsvError>& errors) {
-  std::vector<PlanRow> rows;
-  int line = 1;
-  std::size_t i = 0;
-  const auto at_end = [&](std::size_t at) { return at >= csv.size() || csv[at] == '\n' || csv[at] == '\r'; };
-  while (i < csv.size()) {
-    PlanRow row{line, {}};
-    for (;;) {
-      std::string value;
-      while (i < csv.size() && (csv[i] == ' ' || csv[i] == '\t')) ++i;
-      if (i < csv.size() && csv[i] == '"') {
-        const int opened_at = line;
-        bool closed = false;
-        for (++i; i < csv.size();) {
-          const char c = csv[i++];
-          if (c == '"' && i < csv.size() && csv[i] == '"') {
-            value += '"';
-            ++i;
-          } else if (c == '"') {
-            closed = true;
-            break;
-          } else {
-            if (c == '\n') ++line;
-            value += c;
-          }
-        }
-        if (!closed) {
-          errors.push_back({opened_at, "a double quote is not closed"});
-          return rows;
-        }
-        while (!at_end(i) && csv[i] != ',') value += csv[i++];
-      } else {
-        const std::size_t start = i;
-        while (!at_end(i) && csv[i] != ',') ++i;
-        value = csv.substr(start, i - start);
-      }
-      row.values.emplace_back(trimmed(value));
-      if (i < csv.size() && csv[i] == ',') {
-        ++i;
-        continue;
-      }
-      if (i < csv.size() && csv[i] == '\r') ++i;
-      if (i < csv.size() && csv[i] == '\n') ++i;
-      ++line;
-      break;
-    }
-    if (std::any_of(row.values.begin(), row.values.end(), [](const std::string& v) { return !v.empty(); })) {
-      rows.push_back(std::move(row));
-    }
-  }
-  return rows;
+  return read_csv_rows(csv, ',', errors);
 }
 
 // Where each known column is in the file's rows; -1 where the file has none.

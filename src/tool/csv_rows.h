@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv570 {
+
+// A refused line of a table (line numbers from 1, the heading included).
+struct CsvError {
+  int line;
+  std::string text;
+};
+
+// A row of a table read as spreadsheets write it.
+struct CsvRow {
+  int line;  // where the row starts
+  std::vector<std::string> values;
+};
+
+// The separator of the heading line: the one of `,` `;` and TAB it holds
+// most often outside double quotes (a comma on a tie); nullopt when it holds none.
+std::optional<char> heading_separator(std::string_view csv);
+// "commas", "semicolons", "TABs".
+std::string separator_name(char separator);
+
+// Rows and values: a value in double quotes may hold separators, line ends
+// and doubled quotes; blanks around a value go; rows of empty values (which
+// spreadsheets leave below a table) are dropped. Line ends are CR LF, LF or
+// CR. A quote not closed is the one error, and ends the reading.
+std::vector<CsvRow> read_csv_rows(std::string_view csv, char separator, std::vector<CsvError>& errors);
+
+}  // namespace kv570
