@@ -2,7 +2,6 @@
 
 #include "console/catalogues.h"
 #include "console/prompts.h"
-#include "model/common_rules.h"
 
 namespace kv570 {
 
@@ -39,10 +38,31 @@ constexpr int kLeftLabel = 3;
 constexpr int kLeftValue = 26;
 constexpr int kRightLabel = 46;
 constexpr int kRightValue = 69;
+constexpr int kLabelWidth = 21;
 
-// Scan speeds are shown through a list indexed by the stored tens of msec.
-ChoiceList scan_speed_choices() {
-  ChoiceList c = list_choices({"   ", "10 ", "20 ", "30 ", "40 ", "50 ", "60 ", "70 ", "80 ", "90 ", "100"});
+// Where each setting stands: its item, row, prompt and the width of a number.
+struct CommonPlace {
+  int item;
+  bool right;
+  int row;
+  int prompt;
+  int number_width;
+};
+constexpr CommonPlace kPlaces[] = {
+    {kBusyLed, false, 6, 26, 0},         {kBusyWarningTone, false, 7, 15, 0}, {kRotaryPipTone, false, 8, 16, 0},
+    {kMonitor, false, 9, 20, 0},         {kCtcssReverseTone, false, 10, 18, 0}, {kTxTimeoutTime, false, 14, 31, 3},
+    {kTxInhibitTime, false, 15, 32, 5},  {kBatterySaveEnable, false, 17, 27, 0}, {kOffTime, false, 18, 28, 4},
+    {kOnTime, false, 19, 29, 4},         {kResumeTime, false, 20, 30, 3},     {kScanSpeed, true, 5, 11, 0},
+    {kScanResumeTime, true, 6, 33, 3},   {kDualWatchPause, true, 7, 13, 0},   {kSelcallScanPause, true, 8, 22, 0},
+    {kBackup, true, 9, 113, 0},          {kSendIdentSwitch, true, 12, 23, 0}, {kRxCallAlertTone, true, 13, 24, 0},
+    {kCallLedTimeout, true, 14, 25, 0},  {kGroupTone, true, 15, 34, 0},       {kGroupCallAlert, true, 16, 21, 0},
+    {kSideTones, true, 17, 19, 0},       {kVoiceScrambler, true, 20, 35, 0},
+};
+
+// Left and Right step SCAN SPEED through 40, 50 and 100 msec.
+ChoiceList scan_speed_choices(const Setting& setting) {
+  ChoiceList c = word_choices(setting);
+  c.two_choice = false;
   c.step_left = [](int v) { return v == 4 ? 10 : v == 10 ? 5 : v - 1; };
   c.step_right = [](int v) { return v == 5 ? 10 : v == 10 ? 4 : v + 1; };
   return c;
@@ -51,74 +71,20 @@ ChoiceList scan_speed_choices() {
 class CommonPage : public TablePage {
  public:
   explicit CommonPage(PageContext& context) : TablePage(context, 1) {
-    CommonData& c = data_.common;
     headings_ = {{"< COMMON DATA >", 1, 4},        {"( TX TIME )", 1, 13}, {"( BATTERY SAVE TIME )", 1, 16},
                  {"( SCAN )", 44, 4},              {"( SELCALL )", 44, 11}, {"( OPTION )", 44, 19}};
-    auto left = [](int number, const char* label, int row, int prompt, ChoiceList choices) {
-      return PageItem{number, label, kLeftLabel, row, {prompt, std::move(choices), kLeftValue, row, {}}, {}, {}};
-    };
-    auto right = [](int number, const char* label, int row, int prompt, ChoiceList choices) {
-      return PageItem{number, label, kRightLabel, row, {prompt, std::move(choices), kRightValue, row, {}}, {}, {}};
-    };
-    auto bind = [](PageItem item, std::uint8_t& field) {
-      item.get = [&field] { return static_cast<int>(field); };
-      item.set = [&field](int v) { field = static_cast<std::uint8_t>(v); };
-      return item;
-    };
-    items_ = {
-        PageItem{kFrequencyRange, "FREQUENCY RANGE(MHz) :", kLeftLabel, 5, {}, {}, {}},
-        bind(left(kBusyLed, "BUSY LED             :", 6, 26, two_choices("CONTINUOUS", "FLASHING  ")), c.busy_led),
-        bind(left(kBusyWarningTone, "BUSY WARNING TONE    :", 7, 15, two_choices("SINGLE PIP", "ENGAGED   ")),
-             c.busy_warning_tone),
-        bind(left(kRotaryPipTone, "ROTARY PIP TONE      :", 8, 16, off_on_choices()), c.rotary_pip_tone),
-        bind(left(kMonitor, "MONITOR              :", 9, 20, off_on_choices()), c.monitor),
-        bind(left(kCtcssReverseTone, "CTCSS REVERSE TONE   :", 10, 18, off_on_choices()), c.ctcss_reverse_tone),
-        bind(left(kTxTimeoutTime, "TX TIMEOUT TIME(sec) :", 14, 31,
-                  number_choices(0, 16, 3, [](int v) { return format_number("%d", v * 15 + 15); })),
-             c.tx_timeout_time),
-        bind(left(kTxInhibitTime, "TX INHIBIT TIME(sec) :", 15, 32,
-                  number_choices(0, 253, 5, [](int v) { return format_real("%3.1f", (v + 1) * 0.5); })),
-             c.tx_inhibit_time),
-        bind(left(kBatterySaveEnable, "BATTERY SAVE ENABLE  :", 17, 27, off_on_choices()), c.battery_save_enable),
-        bind(left(kOffTime, "OFF TIME(msec)       :", 18, 28,
-                  number_choices(1, 29, 4, [](int v) { return format_number("%d", (v + 1) * 50); })),
-             c.off_time),
-        bind(left(kOnTime, "ON TIME(msec)        :", 19, 29,
-                  number_choices(0, 30, 4, [](int v) { return format_number("%d", v * 50); })),
-             c.on_time),
-        bind(left(kResumeTime, "RESUME TIME(sec)     :", 20, 30,
-                  number_choices(0, 255, 3, [](int v) { return format_number("%d", v); })),
-             c.resume_time),
-        bind(right(kScanSpeed, "SCAN SPEED(msec)     :", 5, 11, scan_speed_choices()), c.scan_speed),
-        bind(right(kScanResumeTime, "SCAN RESUME TIME(sec):", 6, 33,
-                   number_choices(0, 255, 3, [](int v) { return format_number("%d", v); })),
-             c.scan_resume_time),
-        bind(right(kDualWatchPause, "DUAL WATCH PAUSE     :", 7, 13, two_choices("PRIORITY CH", "BUSY CH    ")),
-             c.dual_watch_pause),
-        bind(right(kSelcallScanPause, "SELCALL SCAN PAUSE   :", 8, 22, two_choices("LEAD", "BUSY")),
-             c.selcall_scan_pause),
-        bind(right(kBackup, "BACKUP               :", 9, 113, off_on_choices()), c.backup),
-        bind(right(kSendIdentSwitch, "SEND IDENT SWITCH    :", 12, 23, two_choices("CALL    ", "CALL/PTT")),
-             c.send_ident_switch),
-        bind(right(kRxCallAlertTone, "RX CALL ALERT TONE   :", 13, 24, two_choices("PIP ", "RING")),
-             c.rx_call_alert_tone),
-        bind(right(kCallLedTimeout, "CALL LED TIMEOUT     :", 14, 25, off_on_choices()), c.call_led_timeout),
-        bind(right(kGroupTone, "GROUP TONE           :", 15, 34,
-                   list_choices({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D"})),
-             c.group_tone),
-        bind(right(kGroupCallAlert, "GROUP CALL ALERT     :", 16, 21,
-                   list_choices({"OFF    ", "LED    ", "PIP    ", "LED+PIP"})),
-             c.group_call_alert),
-        bind(right(kSideTones, "SIDE TONES           :", 17, 19, off_on_choices()), c.side_tones),
-        right(kVoiceScrambler, "VOICE SCRAMBLER      :", 20, 35, off_on_choices()),
-    };
-    PageItem& scrambler = items_.back();
-    scrambler.get = [&c] { return static_cast<int>(c.voice_scrambler); };
-    scrambler.set = [this](int v) { apply_voice_scrambler(data_, static_cast<std::uint16_t>(v)); };
-    find_item(items_, kBatterySaveEnable).set = [this](int v) { apply_battery_save(data_, static_cast<std::uint8_t>(v)); };
-
-    find_item(items_, kScanSpeed).field.accept = [this](int speed) { return check_scan_speed(data_, speed); };
-    find_item(items_, kOffTime).field.accept = [this](int off_time) { return check_off_time(data_, off_time); };
+    const Setting& range = catalogue_setting(SettingSection::kCommon, kFrequencyRange);
+    items_.push_back(catalogue_item(range, data_, {kLeftLabel, 5, kLabelWidth, 0, kLeftValue}, {}));
+    items_.back().get = {};
+    for (const CommonPlace& place : kPlaces) {
+      const Setting& setting = catalogue_setting(SettingSection::kCommon, place.item);
+      ChoiceList choices = place.item == kScanSpeed      ? scan_speed_choices(setting)
+                           : place.number_width > 0      ? stored_number_choices(setting, place.number_width)
+                                                         : word_choices(setting);
+      const ItemPlace at{place.right ? kRightLabel : kLeftLabel, place.row, kLabelWidth, place.prompt,
+                         place.right ? kRightValue : kLeftValue};
+      items_.push_back(catalogue_item(setting, data_, at, std::move(choices)));
+    }
 
     const auto battery_save_off = [this] { return data_.common.battery_save_enable == 0; };
     moves_ = {

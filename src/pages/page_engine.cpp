@@ -40,6 +40,47 @@ PageItem& find_item(std::vector<PageItem>& items, int number) {
   throw std::logic_error("page item " + std::to_string(number) + " is not in the page's table");
 }
 
+PageItem catalogue_item(const Setting& setting, ProgramData& data, const ItemPlace& place, ChoiceList choices,
+                        std::function<std::size_t()> part) {
+  std::string label(setting.label);
+  if (label.size() < static_cast<std::size_t>(place.label_width)) label.resize(static_cast<std::size_t>(place.label_width), ' ');
+  label += ':';
+  PageItem item{setting.item, std::move(label), place.label_column, place.row,
+                {place.prompt, std::move(choices), place.value_column, place.row, {}}, {}, {}};
+  const auto part_now = [part] { return part ? part() : std::size_t{0}; };
+  item.get = [&setting, &data, part_now] { return static_cast<int>(setting.get(data, part_now()).number); };
+  item.set = [&setting, &data, part_now](int value) { setting.apply(data, part_now(), SettingValue{value}); };
+  if (setting.check) {
+    item.field.accept = [&setting, &data, part_now](int value) { return setting.check(data, part_now(), SettingValue{value}); };
+  }
+  return item;
+}
+
+ChoiceList word_choices(const Setting& setting) {
+  std::size_t width = 0;
+  for (std::string_view word : setting.words) width = std::max(width, word.size());
+  std::vector<std::string> texts;
+  for (std::string_view word : setting.words) {
+    texts.emplace_back(word);
+    texts.back().resize(width, ' ');
+  }
+  ChoiceList c;
+  c.minimum = 0;
+  c.maximum = static_cast<int>(texts.size()) - 1;
+  c.two_choice = texts.size() == 2;
+  c.text = [texts](int v) {
+    return v >= 0 && static_cast<std::size_t>(v) < texts.size() ? texts[static_cast<std::size_t>(v)] : std::string();
+  };
+  return c;
+}
+
+ChoiceList stored_number_choices(const Setting& setting, int width) {
+  const auto highest =
+      setting.first_stored + (setting.number.highest - setting.number.lowest) / setting.number.step;
+  return number_choices(setting.first_stored, highest, width,
+                        [&setting](int v) { return setting_text(setting, SettingValue{v}); });
+}
+
 const PageItem* TablePage::table_item(int number) const {
   for (const auto& item : items_) {
     if (item.number == number) return &item;

@@ -10,6 +10,7 @@
 #include "console/screen.h"
 #include "data/program_data.h"
 #include "pages/choice_editor.h"
+#include "settings/setting_catalogue.h"
 
 namespace kv570 {
 
@@ -71,7 +72,7 @@ struct PageHeading {
 // `get` empty and are handled by the page).
 struct PageItem {
   int number;
-  std::string_view label;
+  std::string label;
   int label_column;
   int label_row;
   ChoiceField field;
@@ -82,6 +83,28 @@ struct PageItem {
 // The item with this number. Pages look up only items they have, so a miss is
 // a fault of the program: it throws std::logic_error.
 PageItem& find_item(std::vector<PageItem>& items, int number);
+
+// Where a setting of the catalogue stands on its page: its label padded with
+// blanks to `label_width` before the colon, its value at `value_column` on
+// the same row, edited with message `prompt` on the entry line.
+struct ItemPlace {
+  int label_column;
+  int row;
+  int label_width;
+  int prompt;
+  int value_column;
+};
+
+// The page item of a catalogue setting, offered as `choices`: its value read,
+// checked and stored through the setting, of part `part()` (the menu or
+// channel the page shows; none: 0).
+PageItem catalogue_item(const Setting& setting, ProgramData& data, const ItemPlace& place, ChoiceList choices,
+                        std::function<std::size_t()> part = {});
+// The setting's words, each padded with blanks to the widest: Left and Right
+// take the first and the last of two choices, or step through more with wrap.
+ChoiceList word_choices(const Setting& setting);
+// A number setting's stored values with wrap, shown `width` wide.
+ChoiceList stored_number_choices(const Setting& setting, int width);
 
 // A cursor move: from `from` the key goes to `to` when `when` holds (or always).
 // The first matching move counts; a key without a move leaves the cursor.
