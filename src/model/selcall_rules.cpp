@@ -17,7 +17,6 @@ namespace {
 constexpr std::string_view kSelcallAlphabet = "0123456789ABCDF";
 constexpr std::string_view kSelcallGroupAlphabet = "0123456789ABCDFG";
 constexpr std::string_view kDtmfAlphabet = "0123456789AEF";
-constexpr std::uint8_t kNoLeadTone = 255;
 // A menu record only asked which fields it has.
 const SelcallMenu kDefaultSelcallMenuProbe{};
 

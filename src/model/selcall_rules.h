@@ -95,7 +95,8 @@ void apply_menu_number(ProgramData& data, int menu_index, int chosen);
 Verdict check_ani_setting(const SelcallMenu& menu, int value);
 Verdict check_autocall_repeat(const SelcallMenu& menu, int value);
 Verdict check_post_lead_tone_gap(const SelcallMenu& menu, int value);
-// AUTOCALL OFF takes the repeat with it; LEAD TONE NUMBER OFF (255) the gap.
+// AUTOCALL OFF takes the repeat with it; LEAD TONE NUMBER OFF the gap.
+inline constexpr std::uint8_t kNoLeadTone = 255;  // LEAD TONE NUMBER OFF
 void apply_autocall_enable(SelcallMenu& menu, std::uint8_t enable);
 void apply_lead_tone_number(SelcallMenu& menu, std::uint8_t number);
 

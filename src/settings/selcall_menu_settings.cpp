@@ -21,7 +21,6 @@ constexpr std::array<std::string_view, 5> kToneLengths = {"20", "33", "40", "70"
 // OFF first; the record keeps 255 for it and 0..14 for the digits.
 constexpr std::array<std::string_view, 16> kLeadTones = {"OFF", "0", "1", "2", "3", "4", "5", "6",
                                                          "7",   "8", "9", "A", "B", "C", "D", "E"};
-constexpr std::uint8_t kNoLeadTone = 255;
 
 // By the standard SELCALL TONE STANDARD offers (CCIR-2 among them).
 constexpr auto kToneStandardNames = [] {
@@ -172,8 +171,9 @@ Setting tone_standard_setting() {
   return of_defined_menu(std::move(standard));
 }
 
-// A label only: the page shows the USER tone frequencies while they are
-// entered, and blanks when it shows a menu.
+// A label only, without an item of its own on the page (number 0): the page
+// shows the USER tone frequencies while they are entered, and blanks when it
+// shows a menu. The table itself is kept apart from the menus.
 Setting tone_frequency_setting() {
   Setting frequency{kSection, 0, "TONE FREQUENCY(Hz)", ValueKind::kText};
   frequency.get = [](const ProgramData&, std::size_t) { return SettingValue{}; };
