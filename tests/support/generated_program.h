@@ -13,4 +13,9 @@ ProgramData through_the_image(ProgramData data);
 // side key pages: every change through the rules the pages keep.
 ProgramData generated_program(std::mt19937& random);
 
+// A generated program with, besides, the INITIAL SETUP settings that
+// generated_program leaves as new varied, and SCRAMBLER on a PRESS AND HOLD
+// press where the side key rules take it.
+ProgramData generated_setup_program(std::mt19937& random);
+
 }  // namespace kv570::testing
