@@ -15,6 +15,10 @@ namespace {
 constexpr int kPromptScanType = 131;
 constexpr int kPromptPriorityChannel = 110;
 constexpr int kPromptMemoryChannel = 112;
+constexpr int kScanTypeRow = 5;
+constexpr int kScanTypeLabelColumn = 3;
+constexpr int kScanTypeLabelWidth = 13;
+constexpr int kScanTypeValueColumn = 18;
 constexpr int kFirstChannelRow = 9;
 constexpr int kChannelsPerColumn = 8;
 constexpr int kChannels = static_cast<int>(kChannelCount);
@@ -62,7 +66,9 @@ class ScanPage : public TablePage {
   explicit ScanPage(PageContext& context) : TablePage(context, 6) {
     headings_ = {{"< SCAN FEATURE >", 1, 4}, {"( SCAN MEMORY )", 1, 7}};
     const Setting& scan_type = catalogue_setting(SettingSection::kScan, kScanTypeItem);
-    items_.push_back(catalogue_item(scan_type, data_, {3, 5, 13, kPromptScanType, 18}, word_choices(scan_type)));
+    items_.push_back(catalogue_item(scan_type, data_, {kScanTypeLabelColumn, kScanTypeRow, kScanTypeLabelWidth,
+                                                       kPromptScanType, kScanTypeValueColumn},
+                                    word_choices(scan_type)));
     // Disabling scan takes SCAN away from a side key, so it is asked first.
     items_.back().field.accept = [this](int type) {
       if (!scan_type_takes_scan_key(data_, static_cast<std::uint8_t>(type))) return kAcceptedVerdict;
@@ -129,8 +135,9 @@ class ScanPage : public TablePage {
   PageItem column_item(int channel, bool priority, const ColumnPlace& at, ChoiceList choices) {
     const Setting& row = row_setting(channel);
     const int digits = channel < 10 ? 1 : 2;
-    PageItem item = catalogue_item(row, data_, {place_of(channel).label_column, at.row, 11 + digits, at.prompt, at.value_column},
-                                   std::move(choices));
+    const ItemPlace place{place_of(channel).label_column, at.row, 11 + digits, at.prompt, at.value_column};
+    PageItem item = catalogue_item(row, data_, place, std::move(choices));
+    // The number right-aligned in two places; the blank before it is highlighted too.
     item.label.insert(0, static_cast<std::size_t>(2 - digits), ' ');
     item.number = priority ? priority_item(channel) : memory_item(channel);
     const auto with = [this, &row, priority](int part) {
@@ -183,10 +190,12 @@ class ScanPage : public TablePage {
         moves_.push_back({priority_item(channel), key::kLeft, memory_item(channel), {}});
       }
       if (!is_set(partner)) continue;
+      // Across the halves from the row's last column, into the other row's first.
+      const auto last_column = [this](int c) { return memory_scan() ? priority_item(c) : memory_item(c); };
       if (right_half) {
-        moves_.push_back({memory_item(channel), key::kLeft, memory_scan() ? priority_item(partner) : memory_item(partner), {}});
+        moves_.push_back({memory_item(channel), key::kLeft, last_column(partner), {}});
       } else {
-        moves_.push_back({memory_scan() ? priority_item(channel) : memory_item(channel), key::kRight, memory_item(partner), {}});
+        moves_.push_back({last_column(channel), key::kRight, memory_item(partner), {}});
       }
     }
   }

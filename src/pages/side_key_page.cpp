@@ -1,6 +1,5 @@
 #include "pages/side_key_page.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "console/catalogues.h"

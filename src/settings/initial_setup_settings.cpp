@@ -29,7 +29,8 @@ Setting plain_number(int item, std::string_view label, NumberRange range) {
 }
 
 bool six_digits(std::string_view text) {
-  return text.size() == kSerialNumberDigits && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  return text.size() == kSerialNumberDigits && std::all_of(text.begin(), text.end(), digit);
 }
 
 std::string digits_text(const char* format, unsigned long value) {

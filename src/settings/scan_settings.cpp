@@ -80,7 +80,9 @@ Parsed<SettingValue> read_row(std::string_view text) {
 // A row without the priority word keeps the channel's priority.
 Verdict check_row(const ProgramData& data, std::size_t index, ScanRow row) {
   if (data.scan.scan_type == SCAN_DISABLE) return {Refusal::kScanDisabled, 0};
-  if (!channel_receives(data.group.channels[index])) return is_dashes(row) ? kAcceptedVerdict : Verdict{Refusal::kNeedsRx, 0};
+  if (!channel_receives(data.group.channels[index])) {
+    return is_dashes(row) ? kAcceptedVerdict : Verdict{Refusal::kNeedsRx, 0};
+  }
   if (!is_choice(row)) return {Refusal::kNotOffered, 0};
   if (row.priority == kNoPriorityColumn) return kAcceptedVerdict;
   if (data.scan.scan_type != SCAN_MEMORY) return {Refusal::kNotOffered, 0};
