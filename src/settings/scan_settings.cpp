@@ -30,6 +30,7 @@ namespace catalogue {
 namespace {
 
 constexpr auto kSection = SettingSection::kScan;
+// Channel n's row is item 1 + n, after SCAN TYPE.
 constexpr int kFirstRowItem = 2;
 
 constexpr std::array<std::string_view, 3> kScanTypes = {"DISABLE", "MEMORY", "ROTARY"};
