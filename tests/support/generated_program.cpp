@@ -201,6 +201,24 @@ ProgramData generated_selcall_program(std::mt19937& random) {
   std::copy_n(offered.begin(), data.selcall.user_tone_frequency.size(), data.selcall.user_tone_frequency.begin());
   if (data.selcall.selcall_menu_count > 1 && pick(3) == 0) {
     delete_selcall_menu(data, 1 + pick(data.selcall.selcall_menu_count));
+ProgramData generated_setup_program(std::mt19937& random) {
+  ProgramData data = generated_program(random);
+  const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  InitialData& initial = data.initial;
+  initial.test_mode_enable = static_cast<std::uint8_t>(pick(2));
+  initial.ctcss_decoder_threshold = static_cast<std::uint8_t>(kCtcssThresholds.lowest + pick(11));
+  initial.a_tone_decoder_threshold = static_cast<std::uint8_t>(kToneThresholds.lowest + pick(21));
+  initial.b_tone_decoder_threshold = static_cast<std::uint8_t>(kToneThresholds.lowest + pick(21));
+  initial.rx_dcs_phase = static_cast<std::uint8_t>(pick(2));
+  if (pick(2) == 0) {
+    apply_voice_scrambler(data, 1);
+    SideKeySlots slots = load_side_key_slots(data.side_keys);
+    const std::size_t slot = kSideKeys + static_cast<std::size_t>(pick(static_cast<int>(kSideKeys)));
+    if (slots[slot] != kSlotLocked && side_key_offered(slots, slot, kSlotScrambler) &&
+        side_key_refusal(data, slots, slot, kSlotScrambler).accepted()) {
+      assign_side_key_function(slots, slot, kSlotScrambler);
+      store_side_key_slots(slots, data.side_keys);
+    }
   }
   return through_the_image(data);
 }

@@ -18,5 +18,9 @@ ProgramData generated_program(std::mt19937& random);
 // standard, switches, lengths, delays and the lead tone), and at times one
 // menu deleted again.
 ProgramData generated_selcall_program(std::mt19937& random);
+// A generated program with, besides, the INITIAL SETUP settings that
+// generated_program leaves as new varied, and SCRAMBLER on a PRESS AND HOLD
+// press where the side key rules take it.
+ProgramData generated_setup_program(std::mt19937& random);
 
 }  // namespace kv570::testing
