@@ -201,6 +201,10 @@ ProgramData generated_selcall_program(std::mt19937& random) {
   std::copy_n(offered.begin(), data.selcall.user_tone_frequency.size(), data.selcall.user_tone_frequency.begin());
   if (data.selcall.selcall_menu_count > 1 && pick(3) == 0) {
     delete_selcall_menu(data, 1 + pick(data.selcall.selcall_menu_count));
+  }
+  return through_the_image(data);
+}
+
 ProgramData generated_setup_program(std::mt19937& random) {
   ProgramData data = generated_program(random);
   const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
