@@ -239,21 +239,21 @@ class SelcallPage : public TablePage {
  protected:
   // A code as the page shows it: "S 1001", "D 1234", a letter alone for an
   // empty code; codes without a form are digits only.
-  std::optional<int> store_typed(int item, const std::string& text) override {
+  TypedStore store_typed(int item, const std::string& text) override {
     const CodeField* code = find_code(item);
-    if (code == nullptr || shown_ == 0) return std::nullopt;
+    if (code == nullptr || shown_ == 0) return TypedStore::not_own_item();
     std::string_view digits = text;
     int form = kFormS;
     if (code->has_select()) {
-      if (digits.empty() || (digits[0] != 'S' && digits[0] != 'D')) return msg::kInputError;
+      if (digits.empty() || (digits[0] != 'S' && digits[0] != 'D')) return TypedStore::refused(msg::kInputError);
       form = digits[0] == 'D' ? kFormD : kFormS;
       digits.remove_prefix(1);
       if (!digits.empty() && digits[0] == ' ') digits.remove_prefix(1);
     }
-    if (check_menu_code(digits, form == kFormD, allows_group_digit(code->code)) != CODE_VALID) return msg::kInputError;
+    if (check_menu_code(digits, form == kFormD, allows_group_digit(code->code)) != CODE_VALID) return TypedStore::refused(msg::kInputError);
     store_menu_code(menu(), code->code, digits, form);
     settle_after_code_edit(data_, shown_ - 1, code->code, true);
-    return 0;
+    return TypedStore::stored();
   }
 
   void after_store(int number, int /*old_value*/, int new_value) override {

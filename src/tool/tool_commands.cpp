@@ -243,11 +243,11 @@ bool all_zeros(const EepromImage& image) {
 // Reads the radio as READ RADIO does: every block twice, then the checks of
 // the image. Data that is not this radio's is taken only with `take_foreign`;
 // otherwise the refusal ends with `refusal_hint`.
-int read_radio(ToolContext& context, EepromImage& image, bool take_foreign,
-               std::string_view refusal_hint = " (--force takes it)") {
+ToolExit read_radio(ToolContext& context, EepromImage& image, bool take_foreign,
+                    std::string_view refusal_hint = " (--force takes it)") {
   RadioLink& link = *context.radio;
   image.bytes.fill(0xFF);
-  int read = LINK_DONE;
+  LinkResult read = LINK_DONE;
   {
     ProgressBar bar(context, "reading radio");
     read = read_image(link, image, bar.report());
@@ -271,7 +271,7 @@ int read_radio(ToolContext& context, EepromImage& image, bool take_foreign,
   return TOOL_DONE;
 }
 
-int load(ToolContext& context, const std::string& path, ProgramFile& program) {
+ToolExit load(ToolContext& context, const std::string& path, ProgramFile& program) {
   std::string failure;
   if (!read_program_file(path, context.today, program, failure)) {
     report(context, failure);
@@ -285,15 +285,15 @@ void warn_if_foreign(ToolContext& context, const std::string& path, const Eeprom
 }
 
 // A program from a file, or from the radio for the word "radio".
-int load_program_or_radio(ToolContext& context, const std::string& source, ProgramFile& program) {
+ToolExit load_program_or_radio(ToolContext& context, const std::string& source, ProgramFile& program) {
   if (source != kRadioWord) {
-    const int loaded = load(context, source, program);
+    const ToolExit loaded = load(context, source, program);
     if (loaded == TOOL_DONE) warn_if_foreign(context, source, program.data.image);
     return loaded;
   }
   program.data = new_tool_program(context.today);
   program.date.fill(' ');
-  const int read = read_radio(context, program.data.image, true);
+  const ToolExit read = read_radio(context, program.data.image, true);
   if (read == TOOL_DONE) decode_image(program.data.image, program.data);
   return read;
 }
@@ -310,7 +310,7 @@ bool save_program(ToolContext& context, const std::string& path, const FileInfo&
 
 // Takes the lock of the file a read-change-replace is about; another
 // program changing it now makes this run change nothing.
-int lock_for_change(ToolContext& context, const std::string& path, FileLock& lock) {
+ToolExit lock_for_change(ToolContext& context, const std::string& path, FileLock& lock) {
   std::string failure;
   if (lock_file(path, lock, failure) == LOCK_HELD) return TOOL_DONE;
   report(context, failure);
@@ -340,7 +340,7 @@ bool save_by_serial(ToolContext& context, const std::string& folder, unsigned lo
 struct RadioOutcome {
   std::optional<unsigned long> serial_number;
   std::string identity;
-  int status = TOOL_DONE;
+  ToolExit status = TOOL_DONE;
   std::string result;
   std::string backup_path;      // empty: no backup made
   WritePlan plan;               // what was to be sent
@@ -453,11 +453,13 @@ class RadioWriter {
     // only the blocks that differ are sent.
     outcome.plan = radio_known && !options_.all_blocks ? changes_write_plan(image, held, options_.initial)
                                                        : whole_write_plan(options_.initial);
-    int written = LINK_DONE;
+    RadioIdentity radio_identity = RadioIdentity::MATCHES;
     if (!options_.initial) {
-      written = radio_known ? check_image_identity(held, data.initial) : check_radio_identity(link, data.initial);
+      radio_identity = radio_known ? check_image_identity(held, data.initial) : check_radio_identity(link, data.initial);
     }
-    if (written == LINK_DONE) {
+    // Identity bytes that could not be read fail as a write that failed.
+    LinkResult written = LINK_FAILED;
+    if (radio_identity == RadioIdentity::MATCHES) {
       outcome.radio_written = true;
       ProgressBar bar(context_, "writing radio");
       const ProgressReport shown = bar.report();
@@ -468,7 +470,7 @@ class RadioWriter {
       });
     }
     close_link(link);
-    if (written == IDENTITY_UNMATCH) {
+    if (radio_identity == RadioIdentity::UNMATCH) {
       return finish(failed(outcome, TOOL_DIFFERENT_OR_REFUSED, words(msg::kModelTypeUnmatch)), started);
     }
     if (written == LINK_VERIFY_FAILED) {
@@ -492,7 +494,7 @@ class RadioWriter {
   }
 
  private:
-  static RadioOutcome& failed(RadioOutcome& outcome, int status, const std::string& result) {
+  static RadioOutcome& failed(RadioOutcome& outcome, ToolExit status, const std::string& result) {
     outcome.status = status;
     outcome.result = result;
     return outcome;
@@ -523,7 +525,7 @@ class RadioWriter {
   bool keep_what_the_radio_holds(RadioOutcome& outcome, EepromImage& held) {
     if (!options_.backup) {
       unsigned long serial = 0;
-      const int read = read_radio_serial_number(*context_.radio, serial);
+      const LinkResult read = read_radio_serial_number(*context_.radio, serial);
       close_link(*context_.radio);
       if (read != LINK_DONE) {
         report_link_failure(context_, msg::kEepromReadError);
@@ -536,7 +538,7 @@ class RadioWriter {
     }
     // A reading that is not this radio's data would be kept as the backup and
     // could pass the identity check (all zeros do): nothing is written then.
-    const int read = read_radio(context_, held, options_.force, "; nothing written (--force writes all the same)");
+    const ToolExit read = read_radio(context_, held, options_.force, "; nothing written (--force writes all the same)");
     if (read == TOOL_DIFFERENT_OR_REFUSED) {
       outcome.serial_number = image_serial_number(held);
       failed(outcome, read, "NOT KV570 DATA, radio not written");
@@ -589,7 +591,7 @@ std::string outcome_json(const RadioOutcome& outcome, std::time_t moment, const 
   j["serial"] = outcome.serial_number ? nlohmann::ordered_json(serial_text(*outcome.serial_number)) : nullptr;
   j["id"] = outcome.identity.empty() ? nullptr : nlohmann::ordered_json(outcome.identity);
   j["result"] = outcome.result;
-  j["exit_status"] = outcome.status;
+  j["exit_status"] = exit_status(outcome.status);
   j["backup"] = outcome.backup_path.empty() ? nullptr : nlohmann::ordered_json(outcome.backup_path);
   nlohmann::ordered_json bytes = nlohmann::ordered_json::array();
   if (outcome.plan.data_type) bytes.push_back(62);
@@ -639,7 +641,7 @@ void on_every_port(ToolContext& context, GangDisplay& display, const Work& work)
 
 // One radio read and saved, and the line that tells it.
 struct ReadOutcome {
-  int status = TOOL_DONE;
+  ToolExit status = TOOL_DONE;
   std::string line;  // with its end; empty when the radio failed
 };
 
@@ -684,8 +686,8 @@ ReadOutcome read_and_save(ToolContext& context, const ReadOptions& options) {
 // fleet mode. Each port has its own line, backup, write and verification;
 // the lines come in port order once the round is over, and a port that
 // fails leaves the others to finish.
-int write_on_every_port(ToolContext& context, const WriteOptions& options, const ProgramData& program,
-                        JobLog& log) {
+ToolExit write_on_every_port(ToolContext& context, const WriteOptions& options, const ProgramData& program,
+                             JobLog& log) {
   const std::size_t count = context.ports.size();
   GangDisplay display(context, "writing");
   // The radios this job has written, so a radio connected again or an
@@ -700,7 +702,7 @@ int write_on_every_port(ToolContext& context, const WriteOptions& options, const
   // Identities are counted from --id-from; those of failed radios go out again first, in order.
   std::set<unsigned long> returned;
   unsigned long next_new = 0;
-  int status = TOOL_DONE;
+  ToolExit status = TOOL_DONE;
   for (std::size_t round = 0;; ++round) {
     const std::size_t first_radio = round * count + 1;
     std::vector<ProgramData> data(count, program);
@@ -722,7 +724,7 @@ int write_on_every_port(ToolContext& context, const WriteOptions& options, const
       encode_image(data[port], images[port]);
     }
     if (refused) {
-      status = std::max<int>(status, TOOL_DIFFERENT_OR_REFUSED);
+      status = std::max(status, TOOL_DIFFERENT_OR_REFUSED);
       break;
     }
     if (options.repeat && !next_radio_connected(context, "radios " + std::to_string(first_radio) + " to " +
@@ -762,7 +764,7 @@ int write_on_every_port(ToolContext& context, const WriteOptions& options, const
       std::string failure;
       if (!log.add(context, line, failure)) {
         report(context, failure);
-        status = std::max<int>(status, TOOL_RADIO_OR_FILE_FAILED);
+        status = std::max(status, TOOL_RADIO_OR_FILE_FAILED);
       }
       clear_interruption_note(port);
       if (outcome.status != TOOL_DONE && outcome.radio_written) {
@@ -788,9 +790,9 @@ int write_on_every_port(ToolContext& context, const WriteOptions& options, const
 
 }  // namespace
 
-int run_show(ToolContext& context, const std::string& path, bool json) {
+ToolExit run_show(ToolContext& context, const std::string& path, bool json) {
   ProgramFile program;
-  if (const int loaded = load(context, path, program); loaded != TOOL_DONE) return loaded;
+  if (const ToolExit loaded = load(context, path, program); loaded != TOOL_DONE) return loaded;
   warn_if_foreign(context, path, program.data.image);
   const std::string text = json ? json_dump(program_json(program.data, &program.date), 2) + "\n"
                                 : sheet_text(program_sheet(program.data, &program.date));
@@ -798,11 +800,11 @@ int run_show(ToolContext& context, const std::string& path, bool json) {
   return TOOL_DONE;
 }
 
-int run_diff(ToolContext& context, const std::string& first, const std::string& second, bool json) {
+ToolExit run_diff(ToolContext& context, const std::string& first, const std::string& second, bool json) {
   ProgramFile a;
   ProgramFile b;
-  if (const int loaded = load_program_or_radio(context, first, a); loaded != TOOL_DONE) return loaded;
-  if (const int loaded = load_program_or_radio(context, second, b); loaded != TOOL_DONE) return loaded;
+  if (const ToolExit loaded = load_program_or_radio(context, first, a); loaded != TOOL_DONE) return loaded;
+  if (const ToolExit loaded = load_program_or_radio(context, second, b); loaded != TOOL_DONE) return loaded;
   // A radio holds no customer header: headers are compared between files only.
   const bool headers = first != kRadioWord && second != kRadioWord;
   const auto differences = compare_sheets(program_sheet(a.data, headers ? &a.date : nullptr),
@@ -833,7 +835,7 @@ int run_diff(ToolContext& context, const std::string& first, const std::string& 
   return differences.empty() && bytes.empty() ? TOOL_DONE : TOOL_DIFFERENT_OR_REFUSED;
 }
 
-int run_read(ToolContext& context, const ReadOptions& options) {
+ToolExit run_read(ToolContext& context, const ReadOptions& options) {
   if (context.ports.size() < 2) {
     const ReadOutcome outcome = read_and_save(context, options);
     std::fputs(outcome.line.c_str(), context.out);
@@ -845,7 +847,7 @@ int run_read(ToolContext& context, const ReadOptions& options) {
     on_every_port(context, display,
                   [&](ToolContext& own, std::size_t port) { outcomes[port] = read_and_save(own, options); });
   }
-  int status = TOOL_DONE;
+  ToolExit status = TOOL_DONE;
   for (const ReadOutcome& outcome : outcomes) {
     std::fputs(outcome.line.c_str(), context.out);
     status = std::max(status, outcome.status);
@@ -853,9 +855,9 @@ int run_read(ToolContext& context, const ReadOptions& options) {
   return status;
 }
 
-int run_write(ToolContext& context, const WriteOptions& options) {
+ToolExit run_write(ToolContext& context, const WriteOptions& options) {
   ProgramFile program;
-  if (const int loaded = load(context, options.path, program); loaded != TOOL_DONE) return loaded;
+  if (const ToolExit loaded = load(context, options.path, program); loaded != TOOL_DONE) return loaded;
   if (!is_this_radios_data(program.data.image) && !options.force) {
     report(context, options.path + ": *** WARNING  NOT KV570 DATA *** (--force writes it)");
     return TOOL_DIFFERENT_OR_REFUSED;
@@ -897,7 +899,7 @@ int run_write(ToolContext& context, const WriteOptions& options) {
       }
     }
   });
-  int status = TOOL_DONE;
+  ToolExit status = TOOL_DONE;
   unsigned long identities_given = 0;
   for (radio = 1;; ++radio) {
     // The file's image travels as it is, so that a backup restores a radio
@@ -909,7 +911,7 @@ int run_write(ToolContext& context, const WriteOptions& options) {
       if (give_identity(data, options.id_menu, identity) != IDENTITY_GIVEN) {
         report(context, "TX ID NUMBER " + identity + ": " + words(msg::kInputError) + "; no identity for radio " +
                             std::to_string(radio));
-        status = std::max<int>(status, TOOL_DIFFERENT_OR_REFUSED);
+        status = std::max(status, TOOL_DIFFERENT_OR_REFUSED);
         break;
       }
       encode_image(data, image);
@@ -924,7 +926,7 @@ int run_write(ToolContext& context, const WriteOptions& options) {
     std::string failure;
     if (!log.add(context, line, failure)) {
       report(context, failure);
-      status = std::max<int>(status, TOOL_RADIO_OR_FILE_FAILED);
+      status = std::max(status, TOOL_RADIO_OR_FILE_FAILED);
     }
     clear_interruption_note();
     if (outcome.radio_written && outcome.serial_number) {
@@ -938,7 +940,7 @@ int run_write(ToolContext& context, const WriteOptions& options) {
   return status;
 }
 
-int run_ports(ToolContext& context, const std::vector<SerialPortEntry>& ports, const ComPortChoice (&com)[2]) {
+ToolExit run_ports(ToolContext& context, const std::vector<SerialPortEntry>& ports, const ComPortChoice (&com)[2]) {
   std::size_t width = 0;
   for (const SerialPortEntry& port : ports) width = std::max(width, port.device.size());
   if (ports.empty()) std::fputs("no serial ports found\n", context.out);
@@ -961,21 +963,21 @@ int run_ports(ToolContext& context, const std::vector<SerialPortEntry>& ports, c
   return TOOL_DONE;
 }
 
-int run_channels_export(ToolContext& context, const std::string& path, char separator, ChannelFormat format) {
+ToolExit run_channels_export(ToolContext& context, const std::string& path, char separator, ChannelFormat format) {
   ProgramFile program;
-  if (const int loaded = load(context, path, program); loaded != TOOL_DONE) return loaded;
+  if (const ToolExit loaded = load(context, path, program); loaded != TOOL_DONE) return loaded;
   warn_if_foreign(context, path, program.data.image);
   write_text(context.out, format == ChannelFormat::kChirp ? export_chirp_csv(program.data)
                                                           : export_channels_csv(program.data, separator));
   return TOOL_DONE;
 }
 
-int run_channels_import(ToolContext& context, const std::string& rom_path, const std::string& csv_path,
-                        bool even_read_only, const ChannelImportOptions& options) {
+ToolExit run_channels_import(ToolContext& context, const std::string& rom_path, const std::string& csv_path,
+                             bool even_read_only, const ChannelImportOptions& options) {
   FileLock lock;
-  if (const int locked = lock_for_change(context, rom_path, lock); locked != TOOL_DONE) return locked;
+  if (const ToolExit locked = lock_for_change(context, rom_path, lock); locked != TOOL_DONE) return locked;
   ProgramFile program;
-  if (const int loaded = load(context, rom_path, program); loaded != TOOL_DONE) return loaded;
+  if (const ToolExit loaded = load(context, rom_path, program); loaded != TOOL_DONE) return loaded;
   std::string csv;
   std::string failure;
   if (!read_small_file(csv_path, kChannelTableFileMaxSize, csv, failure)) {
@@ -1028,21 +1030,21 @@ int run_channels_import(ToolContext& context, const std::string& rom_path, const
   return TOOL_DONE;
 }
 
-int run_export(ToolContext& context, const std::string& path) {
+ToolExit run_export(ToolContext& context, const std::string& path) {
   ProgramFile program;
-  if (const int loaded = load(context, path, program); loaded != TOOL_DONE) return loaded;
+  if (const ToolExit loaded = load(context, path, program); loaded != TOOL_DONE) return loaded;
   warn_if_foreign(context, path, program.data.image);
   std::fputs(export_settings_sheet(program.data, program.date).c_str(), context.out);
   return TOOL_DONE;
 }
 
-int run_apply(ToolContext& context, const std::string& sheet_path, const std::string& rom_path,
-              const std::string& out_path, bool even_read_only) {
+ToolExit run_apply(ToolContext& context, const std::string& sheet_path, const std::string& rom_path,
+                   const std::string& out_path, bool even_read_only) {
   const std::string& target = out_path.empty() ? rom_path : out_path;
   FileLock lock;
-  if (const int locked = lock_for_change(context, target, lock); locked != TOOL_DONE) return locked;
+  if (const ToolExit locked = lock_for_change(context, target, lock); locked != TOOL_DONE) return locked;
   ProgramFile program;
-  if (const int loaded = load(context, rom_path, program); loaded != TOOL_DONE) return loaded;
+  if (const ToolExit loaded = load(context, rom_path, program); loaded != TOOL_DONE) return loaded;
   std::string sheet;
   std::string failure;
   if (!read_small_file(sheet_path, kSettingsSheetMaxSize, sheet, failure)) {
@@ -1073,7 +1075,7 @@ int run_apply(ToolContext& context, const std::string& sheet_path, const std::st
   return TOOL_DONE;
 }
 
-int load_program_source(ToolContext& context, const std::string& source, ProgramFile& program) {
+ToolExit load_program_source(ToolContext& context, const std::string& source, ProgramFile& program) {
   return load_program_or_radio(context, source, program);
 }
 

@@ -246,7 +246,7 @@ TEST(ChannelTable, EmptyRowsBelowTheTableDoNotCountTowardItsSize) {
   struct Case {
     const char* what;
     std::string below_the_table;
-    int status;
+    ToolExit status;
   };
   const Case cases[] = {
       {"5,000 empty rows", empty_rows, TOOL_DONE},
