@@ -1,5 +1,7 @@
 // The commands on program files, sheets and channel tables: show, diff,
 // export, apply and the channel table's export and import.
+#include "tool/tool_commands.h"
+
 #include <string>
 #include <vector>
 
@@ -15,7 +17,6 @@
 #include "tool/program_json.h"
 #include "tool/program_sheet.h"
 #include "tool/settings_sheet.h"
-#include "tool/tool_commands.h"
 #include "tool/tool_program_files.h"
 
 namespace kv570 {

@@ -1,5 +1,7 @@
-// The commands that open a port: read and write, one radio or several at
-// once, fleet rounds, and the list of the ports.
+// The commands on the radio's line: read and write, one radio or several
+// at once, fleet rounds, and the serial ports there are.
+#include "tool/tool_commands.h"
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -21,7 +23,6 @@
 #include "tool/fleet_identity.h"
 #include "tool/gang_display.h"
 #include "tool/program_json.h"
-#include "tool/tool_commands.h"
 #include "tool/tool_program_files.h"
 
 namespace kv570 {
