@@ -190,9 +190,9 @@ class InitialSetupPage : public TablePage {
     if (!chosen) return;
     const bool program = *chosen == 1;
     if (program) {
-      if (run_program_radio(screen_, data_, *link_, true) == 0) encode_image(data_, data_.image);
+      if (run_program_radio(screen_, data_, *link_, true) == RadioScreenResult::DONE) encode_image(data_, data_.image);
     } else {
-      if (run_read_radio(screen_, data_, *link_) == 0) decode_image(data_.image, data_);
+      if (run_read_radio(screen_, data_, *link_) == RadioScreenResult::DONE) decode_image(data_.image, data_);
     }
     draw();
     screen_.select(Screen::Role::Normal);
