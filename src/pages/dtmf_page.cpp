@@ -119,7 +119,7 @@ class DtmfPage : public TablePage {
 
   int on_enter(int item) override {
     if (item >= kIdMemory1 && item <= kIdMemory4) {
-      edit_id_memory(static_cast<std::size_t>(item - kIdMemory1));
+      edit_id_memory(item);
       return item;
     }
     return TablePage::on_enter(item);
@@ -128,8 +128,8 @@ class DtmfPage : public TablePage {
  protected:
   void draw_extra() override {
     screen_.select(Screen::Role::Normal);
-    for (std::size_t i = 0; i < 4; ++i) {
-      screen_.write_at(kLeftValue, kIdMemoryFirstRow + static_cast<int>(i), id_memory_text(id_memory(data_.dtmf, i)));
+    for (int item = kIdMemory1; item <= kIdMemory4; ++item) {
+      screen_.write_at(kLeftValue, kIdMemoryFirstRow + item - kIdMemory1, id_memory_code(item));
     }
   }
 
@@ -139,6 +139,8 @@ class DtmfPage : public TablePage {
   }
 
  private:
+  std::string id_memory_code(int item) const { return dtmf_setting(item).get(data_, 0).text; }
+
   // 0, or the message that refuses the code.
   int store_id_memory_text(int item, std::string_view text) {
     const Setting& setting = dtmf_setting(item);
@@ -149,11 +151,10 @@ class DtmfPage : public TablePage {
     return 0;
   }
 
-  void edit_id_memory(std::size_t index) {
-    const int item = kIdMemory1 + static_cast<int>(index);
+  void edit_id_memory(int item) {
     char buffer[kIdMemoryDigits] = {};
-    const std::string_view text = id_memory_text(id_memory(data_.dtmf, index));
-    std::copy(text.begin(), text.end(), buffer);
+    const std::string text = id_memory_code(item);
+    std::copy_n(text.begin(), std::min(text.size(), kIdMemoryDigits), buffer);
     show_prompt(screen_, kPromptIdMemory);
     for (;;) {
       screen_.select(Screen::Role::Highlight);
@@ -169,10 +170,10 @@ class DtmfPage : public TablePage {
         show_message(screen_, refusal);
         continue;
       }
-      const int row = kIdMemoryFirstRow + static_cast<int>(index);
+      const int row = kIdMemoryFirstRow + item - kIdMemory1;
       screen_.select(Screen::Role::Normal);
       screen_.blank_at(kLeftValue, row, kIdMemoryFieldLength);
-      screen_.write_at(kLeftValue, row, id_memory_text(id_memory(data_.dtmf, index)));
+      screen_.write_at(kLeftValue, row, id_memory_code(item));
       show_prompt(screen_, kPromptBlank);
       return;
     }

@@ -13,4 +13,10 @@ ProgramData through_the_image(ProgramData data);
 // side key pages: every change through the rules the pages keep.
 ProgramData generated_program(std::mt19937& random);
 
+// A generated program whose customer header, DTMF, two tone and burst tone
+// are varied too: header lines never filled in (NULs), with runs of blanks
+// and code page 437 letters; every DTMF choice and ID memory length; two
+// tone on or off with every group tone; the burst tone set or not.
+ProgramData generated_signalling_program(std::mt19937& random);
+
 }  // namespace kv570::testing
