@@ -119,7 +119,8 @@ class TwoTonePage : public TablePage {
     } else {
       TablePage::on_enter(item);
     }
-    if (item == kGroupToneLength && two_tone().group_tone_length == kTwoToneOff) return kGroupTone;
+    // A length of 0 takes the group tone away: the cursor goes back to GROUP TONE.
+    if (item == kGroupToneLength && value_of(kGroupToneLength) == kOff) return kGroupTone;
     return item;
   }
 
@@ -142,7 +143,6 @@ class TwoTonePage : public TablePage {
   }
 
  private:
-  TwoToneData& two_tone() { return data_.two_tone; }
   BurstToneData& burst() { return data_.burst_tone; }
   bool enabled() const { return data_.two_tone.two_tone_enable != 0; }
   bool group_tone_off() const { return data_.two_tone.group_tone == 0; }

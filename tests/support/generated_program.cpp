@@ -146,7 +146,9 @@ ProgramData generated_signalling_program(std::mt19937& random) {
       continue;
     }
     std::string text;
-    while (text.size() < kRomTextLength && pick(5) != 0) text += kHeaderPieces[static_cast<std::size_t>(pick(static_cast<int>(std::size(kHeaderPieces))))];
+    while (text.size() < kRomTextLength && pick(5) != 0) {
+      text += kHeaderPieces[static_cast<std::size_t>(pick(static_cast<int>(std::size(kHeaderPieces))))];
+    }
     text.resize(kRomTextLength, ' ');
     std::copy_n(text.begin(), kRomTextLength, line->begin());
   }
