@@ -1,18 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
+
+#include "data/code_page_437.h"
 
 namespace kv570 {
-
-// The Unicode character that shows a code page 437 code as the PC draws it.
-// The control range 0x00-0x1F and 0x7F map to the PC's glyphs for them
-// (0x00 to a blank), so no entry is ever a terminal control character.
-char32_t cp437_to_unicode(std::uint8_t code);
-
-// Code page 437 text as UTF-8, character by character as above.
-std::string cp437_to_utf8(std::string_view text);
 
 // Whether the code is one of the shade, box-drawing and block characters
 // 0xB0-0xDF, which a terminal without Unicode can still draw with its own

@@ -4,6 +4,7 @@
 
 #include "data/program_data.h"
 #include "model/channel_rules.h"
+#include "model/verdict.h"
 
 namespace kv570 {
 
@@ -28,6 +29,11 @@ inline constexpr double kToneLowest = 282.2;
 inline constexpr double kToneHighest = 3487.01;
 inline constexpr double kBurstLowest = 600.0;
 inline constexpr double kBurstHighest = 3150.0;
+// The same in the tenths of Hz the record keeps.
+inline constexpr std::int64_t kToneLowestTenths = 2822;
+inline constexpr std::int64_t kToneHighestTenths = 34870;
+inline constexpr std::int64_t kBurstLowestTenths = 6000;
+inline constexpr std::int64_t kBurstHighestTenths = 31500;
 inline constexpr int kToneLengthShortest = 25;
 inline constexpr int kToneLengthLongest = 10000;
 inline constexpr int kToneLengthStep = 5;
@@ -37,17 +43,21 @@ inline constexpr int kEncodeShortest = 100;
 inline constexpr int kEncodeLongest = 500;
 inline constexpr int kEncodeStep = 10;
 
-// The typed values of the page, stored from the text as typed ("282.2",
-// "1000"): LIMIT ERROR or STEP ERROR refuse a value, which then changes nothing.
-Verdict store_tone_frequency(std::uint16_t& field, const char* text);
-Verdict store_tone_length(std::uint16_t& field, bool zero_allowed, const char* text);
+// The typed values of the page, checked in the units it shows (tenths of Hz,
+// msec): LIMIT ERROR or STEP ERROR refuse a value, which then changes nothing.
+Verdict check_tone_frequency(std::int64_t tenths);
+Verdict check_tone_length(std::int64_t msec, bool zero_allowed);
 // A GROUP TONE LENGTH of 0 means no group tone.
-Verdict store_group_tone_length(ProgramData& data, const char* text);
-Verdict store_burst_frequency(ProgramData& data, const char* text);
+Verdict check_group_tone_length(std::int64_t msec);
+void apply_group_tone_length(ProgramData& data, std::int64_t msec);
+Verdict check_burst_frequency(std::int64_t tenths);
 // Sending on PTT needs an encode length.
-Verdict store_encode_length(ProgramData& data, const char* text);
+Verdict check_encode_length(const ProgramData& data, std::int64_t msec);
+void apply_encode_length(ProgramData& data, std::int64_t msec);
 // SEND SWITCH: Right offers PTT / CALL (1) only while the burst tone has an
 // encode length; Left is always CALL (0).
 int step_send_switch(const BurstToneData& burst, int value, bool right);
+// The same as a rule: PTT / CALL is not offered without an encode length.
+Verdict check_send_switch(const BurstToneData& burst, int value);
 
 }  // namespace kv570

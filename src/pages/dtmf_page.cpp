@@ -1,6 +1,7 @@
 #include "pages/dtmf_page.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "console/catalogues.h"
@@ -25,70 +26,89 @@ enum Item {
 
 constexpr int kLeftLabel = 3;
 constexpr int kLeftValue = 26;
+constexpr int kLeftLabelWidth = 20;
 constexpr int kRightLabel = 40;
 constexpr int kRightValue = 71;
+constexpr int kRightLabelWidth = 26;
 constexpr int kIdMemoryFirstRow = 15;
 constexpr int kIdMemoryFieldLength = static_cast<int>(kIdMemoryDigits);
 constexpr int kPromptIdMemory = 117;
+
+// Where each setting stands: its item, column, row and prompt.
+struct DtmfPlace {
+  int item;
+  bool right;
+  int row;
+  int prompt;
+};
+constexpr DtmfPlace kPlaces[] = {
+    {kDtmfSpeed, false, 5, 36},      {kFirstToneDelay, false, 6, 37},  {kHoldTime, false, 7, 38},
+    {kTxToneEnable, false, 11, 39},  {kEmergencyBeep, true, 5, 108},   {kEmergencySwTimer, true, 6, 109},
+};
+constexpr int kDelayWidth = 4;
+
+const Setting& dtmf_setting(int item) { return catalogue_setting(SettingSection::kDtmf, item); }
+
+// The speeds stand right-aligned, as "80/ 80" under "160/160".
+ChoiceList speed_choices(const Setting& setting) {
+  ChoiceList c = word_choices(setting);
+  std::size_t width = 0;
+  for (std::string_view word : setting.words) width = std::max(width, word.size());
+  c.text = [&setting, width](int v) {
+    if (v < 0 || static_cast<std::size_t>(v) >= setting.words.size()) return std::string();
+    const std::string_view word = setting.words[static_cast<std::size_t>(v)];
+    return std::string(width - word.size(), ' ') + std::string(word);
+  };
+  return c;
+}
 
 // The emergency switch timer is offered in whole seconds, kept in 20 msec units.
 constexpr int kSwTimerStep = 50;
 constexpr int kSwTimerMaximum = 250;
 
-ChoiceList delay_choices() {
-  return number_choices(0, 50, 4, [](int v) { return format_number("%d", v * 50); });
-}
-
-ChoiceList sw_timer_choices() {
+ChoiceList sw_timer_choices(const Setting& setting) {
   ChoiceList c;
   c.minimum = 0;
   c.maximum = kSwTimerMaximum;
   c.entry_width = 3;
   c.value_width = 4;
-  c.text = [](int v) { return v == 0 ? std::string("OFF") : format_number("%d", v * 20 / 1000); };
+  c.text = [&setting](int v) { return setting_text(setting, SettingValue{v}); };
   // A value off the 50 grid (only from loaded data) steps to OFF rather than below zero.
   c.step_left = [](int v) { return v == 0 ? kSwTimerMaximum : v <= kSwTimerStep ? 0 : v - kSwTimerStep; };
   c.step_right = [](int v) { return v >= kSwTimerMaximum ? 0 : v + kSwTimerStep; };
   return c;
 }
 
+ChoiceList choices_of(const Setting& setting) {
+  switch (setting.item) {
+    case kDtmfSpeed:
+      return speed_choices(setting);
+    case kFirstToneDelay:
+    case kHoldTime:
+      return stored_number_choices(setting, kDelayWidth);
+    case kEmergencySwTimer:
+      return sw_timer_choices(setting);
+    default:
+      return word_choices(setting);
+  }
+}
 
 class DtmfPage : public TablePage {
  public:
   explicit DtmfPage(PageContext& context) : TablePage(context, 2) {
-    DtmfData& d = data_.dtmf;
     headings_ = {{"< DTMF DATA >", 1, 4}, {"< END OF TX TONE >", 1, 10}, {"< EMERGENCY >", 37, 4}, {"< ID MEMORY >", 1, 14}};
-    auto left = [](int number, const char* label, int row, int prompt, ChoiceList choices) {
-      return PageItem{number, label, kLeftLabel, row, {prompt, std::move(choices), kLeftValue, row, {}}, {}, {}};
-    };
-    auto right = [](int number, const char* label, int row, int prompt, ChoiceList choices) {
-      return PageItem{number, label, kRightLabel, row, {prompt, std::move(choices), kRightValue, row, {}}, {}, {}};
-    };
-    auto bind = [](PageItem item, std::uint8_t& field) {
-      item.get = [&field] { return static_cast<int>(field); };
-      item.set = [&field](int v) { field = static_cast<std::uint8_t>(v); };
-      return item;
-    };
+    for (const DtmfPlace& place : kPlaces) {
+      const Setting& setting = dtmf_setting(place.item);
+      const ItemPlace at = place.right ? ItemPlace{kRightLabel, place.row, kRightLabelWidth, place.prompt, kRightValue}
+                                       : ItemPlace{kLeftLabel, place.row, kLeftLabelWidth, place.prompt, kLeftValue};
+      items_.push_back(catalogue_item(setting, data_, at, choices_of(setting)));
+    }
     // ID memories have an editor of their own (on_enter); they carry only their label.
-    auto id_memory_item = [](int number, const char* label) {
-      return PageItem{number, label, kLeftLabel, kIdMemoryFirstRow + number - kIdMemory1, {}, {}, {}};
-    };
-    items_ = {
-        bind(left(kDtmfSpeed, "DTMF SPEED(msec)    :", 5, 36,
-                  list_choices({" 50/ 50", " 80/ 40", " 80/ 80", "160/ 80", "160/160", "300/160", "300/300", "600/300",
-                                "600/600"})),
-             d.dtmf_speed),
-        bind(left(kFirstToneDelay, "DTMF 1st TONE DELAY :", 6, 37, delay_choices()), d.dtmf_1st_tone_delay),
-        bind(left(kHoldTime, "DTMF HOLD TIME(msec):", 7, 38, delay_choices()), d.dtmf_hold_time),
-        bind(left(kTxToneEnable, "TX TONE ENABLE      :", 11, 39, off_on_choices()), d.tx_tone_enable),
-        id_memory_item(5, "ID MEMORY 1         :"),
-        id_memory_item(6, "ID MEMORY 2         :"),
-        id_memory_item(7, "ID MEMORY 3         :"),
-        id_memory_item(8, "ID MEMORY 4         :"),
-        bind(right(kEmergencyBeep, "EMERGENCY BEEP            :", 5, 108, off_on_choices()), d.emergency_beep),
-        bind(right(kEmergencySwTimer, "EMERGENCY SW TIMER(sec)   :", 6, 109, sw_timer_choices()),
-             d.emergency_sw_timer),
-    };
+    for (int item = kIdMemory1; item <= kIdMemory4; ++item) {
+      PageItem label = catalogue_item(dtmf_setting(item), data_,
+                                      {kLeftLabel, kIdMemoryFirstRow + item - kIdMemory1, kLeftLabelWidth, 0, 0}, {});
+      items_.push_back({label.number, std::move(label.label), label.label_column, label.label_row, {}, {}, {}});
+    }
 
     moves_ = ordered_moves({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     const int right_jumps[][2] = {{1, 9}, {2, 10}, {3, 10}, {4, 10}, {5, 10}, {6, 10}, {7, 10}, {8, 10}};
@@ -99,7 +119,7 @@ class DtmfPage : public TablePage {
 
   int on_enter(int item) override {
     if (item >= kIdMemory1 && item <= kIdMemory4) {
-      edit_id_memory(static_cast<std::size_t>(item - kIdMemory1));
+      edit_id_memory(item);
       return item;
     }
     return TablePage::on_enter(item);
@@ -108,25 +128,34 @@ class DtmfPage : public TablePage {
  protected:
   void draw_extra() override {
     screen_.select(Screen::Role::Normal);
-    for (std::size_t i = 0; i < 4; ++i) {
-      screen_.write_at(kLeftValue, kIdMemoryFirstRow + static_cast<int>(i), id_memory_text(id_memory(data_.dtmf, i)));
+    for (int item = kIdMemory1; item <= kIdMemory4; ++item) {
+      screen_.write_at(kLeftValue, kIdMemoryFirstRow + item - kIdMemory1, id_memory_code(item));
     }
   }
 
   TypedStore store_typed(int item, const std::string& text) override {
     if (item < kIdMemory1 || item > kIdMemory4) return TypedStore::not_own_item();
-    // What the editor would not close on is refused as the page refuses a wrong digit.
-    if (check_id_memory(text) != IdMemoryCheck::kCodeAccepted || text.size() > kIdMemoryDigits) return TypedStore::refused(msg::kInputError);
-    store_id_memory(id_memory(data_.dtmf, static_cast<std::size_t>(item - kIdMemory1)), text);
-    return TypedStore::stored();
+    const int refusal = store_id_memory_text(item, text);
+    return refusal == 0 ? TypedStore::stored() : TypedStore::refused(refusal);
   }
 
  private:
-  void edit_id_memory(std::size_t index) {
-    IdMemory& slot = id_memory(data_.dtmf, index);
+  std::string id_memory_code(int item) const { return dtmf_setting(item).get(data_, 0).text; }
+
+  // 0, or the message that refuses the code.
+  int store_id_memory_text(int item, std::string_view text) {
+    const Setting& setting = dtmf_setting(item);
+    const SettingValue code{0, std::string(text)};
+    const Verdict verdict = setting.check(data_, 0, code);
+    if (!verdict.accepted()) return verdict.message;
+    setting.apply(data_, 0, code);
+    return 0;
+  }
+
+  void edit_id_memory(int item) {
     char buffer[kIdMemoryDigits] = {};
-    const std::string_view text = id_memory_text(slot);
-    std::copy(text.begin(), text.end(), buffer);
+    const std::string text = id_memory_code(item);
+    std::copy_n(text.begin(), std::min(text.size(), kIdMemoryDigits), buffer);
     show_prompt(screen_, kPromptIdMemory);
     for (;;) {
       screen_.select(Screen::Role::Highlight);
@@ -136,18 +165,16 @@ class DtmfPage : public TablePage {
         return;
       }
       const std::string_view typed(buffer, kIdMemoryDigits);
-      const IdMemoryCheck check = check_id_memory(typed);
-      if (check == IdMemoryCheck::kEditAgain) continue;
-      if (check == IdMemoryCheck::kInputError) {
-        show_message(screen_, msg::kInputError);
+      // A code starting with A (no tone) simply opens the editor again.
+      if (check_id_memory(typed) == IdMemoryCheck::kEditAgain) continue;
+      if (const int refusal = store_id_memory_text(item, typed); refusal != 0) {
+        show_message(screen_, refusal);
         continue;
       }
-      store_id_memory(slot, typed);
-      const std::string_view code = id_memory_text(slot);
-      const int row = kIdMemoryFirstRow + static_cast<int>(index);
+      const int row = kIdMemoryFirstRow + item - kIdMemory1;
       screen_.select(Screen::Role::Normal);
       screen_.blank_at(kLeftValue, row, kIdMemoryFieldLength);
-      screen_.write_at(kLeftValue, row, code);
+      screen_.write_at(kLeftValue, row, id_memory_code(item));
       show_prompt(screen_, kPromptBlank);
       return;
     }

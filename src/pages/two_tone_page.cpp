@@ -7,7 +7,6 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "codec/tone_signals.h"
@@ -37,44 +36,63 @@ enum Item {
 
 constexpr int kTwoToneLabel = 3;
 constexpr int kTwoToneValue = 28;
+constexpr int kTwoToneLabelWidth = 23;
 constexpr int kBurstLabel = 46;
 constexpr int kBurstValue = 67;
+constexpr int kBurstLabelWidth = 19;
 
-constexpr std::uint16_t kBurstNotSet = 0xFFFF;
+constexpr std::int64_t kOff = kTwoToneOff;
 
-int message_of(const Verdict& verdict) { return verdict.accepted() ? 0 : verdict.message; }
+const Setting& two_tone_setting(int item) { return catalogue_setting(SettingSection::kTwoTone, item); }
 
-std::string tone_frequency_text(std::uint16_t tenths) {
-  return tenths == kTwoToneOff ? "OFF   " : format_real("%-6.1lf", tenths / 10.0);
-}
+// Where each setting stands: its item, column, row, prompt and how wide its
+// value is written (left-aligned); 0 for words and numbers the list places.
+struct TwoTonePlace {
+  int item;
+  bool burst;
+  int row;
+  int prompt;
+  int value_width;
+};
+constexpr TwoTonePlace kPlaces[] = {
+    {kEnable, false, 5, 121, 0},         {kAFrequency, false, 6, 123, 6},      {kALength, false, 7, 124, 5},
+    {kBFrequency, false, 8, 123, 6},     {kBLength, false, 9, 124, 5},         {kGapLength, false, 10, 125, 5},
+    {kGroupTone, false, 11, 126, 0},     {kGroupToneLength, false, 12, 127, 5}, {kAutoResetTime, false, 13, 65, 0},
+    {kBurstFrequency, true, 5, 128, 6},  {kEncodeLength, true, 6, 129, 10},    {kSendSwitch, true, 7, 130, 0},
+};
+constexpr int kAutoResetWidth = 3;
 
-ChoiceList shown_as(std::function<std::string(int)> text) {
+// The setting's value as a sheet writes it, padded with blanks to `width`.
+ChoiceList left_aligned(const Setting& setting, int width) {
   ChoiceList c;
-  c.text = std::move(text);
+  c.text = [&setting, width](int v) {
+    std::string text = setting_text(setting, SettingValue{v});
+    if (text.size() < static_cast<std::size_t>(width)) text.resize(static_cast<std::size_t>(width), ' ');
+    return text;
+  };
   return c;
 }
 
-ChoiceList tone_frequency_list() {
-  return shown_as([](int v) { return tone_frequency_text(static_cast<std::uint16_t>(v)); });
+// The typed fields read as the page's editors leave them: a number from the
+// start of the text (blanks skipped), in the units the setting takes; -1,
+// which every rule refuses, for one far outside any range.
+//
+// Tenths of Hz; the 0.01 keeps 282.2 and 3487.0 from falling below themselves in binary.
+std::int64_t typed_tone_tenths(const char* text) {
+  const double hz = std::strtod(text, nullptr) + 0.01;
+  return hz >= 0 && hz <= 1e5 ? static_cast<std::int64_t>(hz * 10) : -1;
 }
-
-ChoiceList tone_length_list() {
-  return shown_as([](int v) {
-    return v == kTwoToneOff ? std::string("OFF  ") : format_number("%-5d", tone_length_msec(static_cast<std::uint16_t>(v)));
-  });
+std::int64_t typed_burst_tenths(const char* text) {
+  const double tenths = std::strtod(text, nullptr) * 10;
+  return tenths >= 0 && tenths <= 1e6 ? std::int64_t{round_half_up(tenths)} : -1;
 }
-
-ChoiceList group_tone_length_list() {
-  return shown_as([](int v) {
-    return v == kTwoToneOff ? std::string("OFF  ")
-                            : format_number("%-5d", group_tone_length_msec(static_cast<std::uint16_t>(v)));
-  });
+std::int64_t typed_msec(const char* text) {
+  const long msec = std::strtol(text, nullptr, 10);
+  return msec >= 0 && msec <= 1000000 ? std::int64_t{msec} : -1;
 }
-
 
 // A field typed on the entry line: the text it starts with, the hint beside
-// it, the editor, and the check that stores an accepted text (0) or names
-// the message that refuses it.
+// it, the editor, and how its text becomes the setting's value.
 struct TypedField {
   int item;
   int prompt;
@@ -82,7 +100,7 @@ struct TypedField {
   std::function<std::string()> start;
   std::string hint;
   std::function<EditResult(Screen&, char*)> edit;
-  std::function<int(const char*)> store;
+  std::function<std::int64_t(const char*)> value_of;
 };
 
 class TwoTonePage : public TablePage {
@@ -101,18 +119,15 @@ class TwoTonePage : public TablePage {
     } else {
       TablePage::on_enter(item);
     }
-    if (item == kGroupToneLength && two_tone().group_tone_length == kTwoToneOff) return kGroupTone;
+    // A length of 0 takes the group tone away: the cursor goes back to GROUP TONE.
+    if (item == kGroupToneLength && value_of(kGroupToneLength) == kOff) return kGroupTone;
     return item;
   }
 
  protected:
   void after_store(int number, int old_value, int new_value) override {
+    // The setting has brought its knock-ons about: show them.
     if (number == kEnable && old_value != new_value) {
-      if (new_value != 0) {
-        switch_two_tone_on(data_);
-      } else {
-        switch_two_tone_off(data_);
-      }
       for (const auto& item : items_) draw_value(item.number);
     } else if (number == kGroupTone) {
       draw_value(kGroupToneLength);
@@ -122,58 +137,31 @@ class TwoTonePage : public TablePage {
   TypedStore store_typed(int item, const std::string& text) override {
     const auto typed = std::find_if(typed_.begin(), typed_.end(), [item](const TypedField& f) { return f.item == item; });
     if (typed == typed_.end()) return TypedStore::not_own_item();
-    const int refusal = typed->store(text.c_str());
+    const int refusal = store(*typed, text.c_str());
     if (refusal == 0) draw_value(item);
     return refusal == 0 ? TypedStore::stored() : TypedStore::refused(refusal);
   }
 
  private:
-  TwoToneData& two_tone() { return data_.two_tone; }
   BurstToneData& burst() { return data_.burst_tone; }
   bool enabled() const { return data_.two_tone.two_tone_enable != 0; }
   bool group_tone_off() const { return data_.two_tone.group_tone == 0; }
-  bool burst_set() const { return data_.burst_tone.frequency != kBurstNotSet; }
+  bool burst_set() const { return data_.burst_tone.frequency != kTwoToneOff; }
 
   void build_items() {
-    auto left = [](int number, const char* label, int row, int prompt, ChoiceList choices) {
-      return PageItem{number, label, kTwoToneLabel, row, {prompt, std::move(choices), kTwoToneValue, row, {}}, {}, {}};
-    };
-    auto right = [](int number, const char* label, int row, int prompt, ChoiceList choices) {
-      return PageItem{number, label, kBurstLabel, row, {prompt, std::move(choices), kBurstValue, row, {}}, {}, {}};
-    };
-    auto bind = [](PageItem item, auto& field) {
-      using Field = std::remove_reference_t<decltype(field)>;
-      item.get = [&field] { return static_cast<int>(field); };
-      item.set = [&field](int v) { field = static_cast<Field>(v); };
-      return item;
-    };
-    TwoToneData& t = two_tone();
-    BurstToneData& b = burst();
-    ChoiceList send_switch = two_choices("CALL      ", "PTT / CALL");
+    for (const TwoTonePlace& place : kPlaces) {
+      const Setting& setting = two_tone_setting(place.item);
+      const ItemPlace at = place.burst
+                               ? ItemPlace{kBurstLabel, place.row, kBurstLabelWidth, place.prompt, kBurstValue}
+                               : ItemPlace{kTwoToneLabel, place.row, kTwoToneLabelWidth, place.prompt, kTwoToneValue};
+      ChoiceList choices = place.value_width > 0        ? left_aligned(setting, place.value_width)
+                           : place.item == kAutoResetTime ? stored_number_choices(setting, kAutoResetWidth)
+                                                          : word_choices(setting);
+      items_.push_back(catalogue_item(setting, data_, at, std::move(choices)));
+    }
+    ChoiceList& send_switch = find_item(items_, kSendSwitch).field.choices;
     send_switch.step_left = [this](int v) { return step_send_switch(burst(), v, false); };
     send_switch.step_right = [this](int v) { return step_send_switch(burst(), v, true); };
-    items_ = {
-        bind(left(kEnable, "TWO TONE ENABLE        :", 5, 121, two_choices("DISABLE", "ENABLE ")), t.two_tone_enable),
-        bind(left(kAFrequency, "A TONE FREQUENCY(Hz)   :", 6, 123, tone_frequency_list()), t.a_tone_frequency),
-        bind(left(kALength, "A TONE LENGTH(msec)    :", 7, 124, tone_length_list()), t.a_tone_length),
-        bind(left(kBFrequency, "B TONE FREQUENCY(Hz)   :", 8, 123, tone_frequency_list()), t.b_tone_frequency),
-        bind(left(kBLength, "B TONE LENGTH(msec)    :", 9, 124, tone_length_list()), t.b_tone_length),
-        bind(left(kGapLength, "GAP LENGTH(msec)       :", 10, 125, tone_length_list()), t.gap_length),
-        bind(left(kGroupTone, "GROUP TONE             :", 11, 126,
-                  list_choices({"DISABLE   ", "A TONE    ", "B TONE    ", "A / B TONE"})),
-             t.group_tone),
-        bind(left(kGroupToneLength, "GROUP TONE LENGTH(msec):", 12, 127, group_tone_length_list()), t.group_tone_length),
-        bind(left(kAutoResetTime, "AUTO RESET TIME(sec)   :", 13, 65,
-                  number_choices(0, 255, 3, [](int v) { return v == 0 ? std::string("OFF") : format_number("%d", v); })),
-             data_.two_tone_menu().auto_reset_time),
-        bind(right(kBurstFrequency, "FREQUENCY(Hz)      :", 5, 128, tone_frequency_list()), b.frequency),
-        bind(right(kEncodeLength, "ENCODE LENGTH(msec):", 6, 129, shown_as([](int v) {
-                     return v == 0 ? std::string("CONTINUOUS") : format_number("%-10d", v * 10);
-                   })),
-             b.encode_length),
-        bind(right(kSendSwitch, "SEND SWITCH        :", 7, 130, send_switch), b.send_switch),
-    };
-    find_item(items_, kGroupTone).set = [this](int v) { apply_group_tone(data_, static_cast<std::uint8_t>(v)); };
     find_item(items_, kEnable).field.accept = [this](int choice) {
       if (choice != 0 || !enabled()) return kAcceptedVerdict;
       // Disabling takes two tone away from the channels: ask first.
@@ -182,41 +170,48 @@ class TwoTonePage : public TablePage {
     };
   }
 
+  std::int64_t value_of(int item) const { return two_tone_setting(item).get(data_, 0).number; }
+
   void build_typed_fields() {
-    TwoToneData& t = two_tone();
-    auto tone_frequency = [](int item, std::uint16_t& field) {
+    auto tone_frequency = [this](int item) {
       return TypedField{
-          item, 123, 6, [&field] { return format_real("%6.1lf", field / 10.0); },
+          item, 123, 6, [this, item] { return format_real("%6.1lf", static_cast<double>(value_of(item)) / 10.0); },
           format_real2("Tone Frequency:[%5.1lfHz]-[%6.1lfHz], Step:[0.1Hz]", kToneLowest, kToneHighest),
           [](Screen& s, char* text) {
             return edit_decimal_field(s, 24, 10, 6, 5, text, kToneLowest, kToneHighest, false);
           },
-          [&field](const char* text) { return message_of(store_tone_frequency(field, text)); }};
+          typed_tone_tenths};
     };
-    auto tone_length = [](int item, int prompt, std::uint16_t& field, bool zero_allowed, std::string hint) {
+    auto tone_length = [this](int item, int prompt, bool zero_allowed, std::string hint) {
       return TypedField{
-          item, prompt, 5, [&field] { return msec_text(field, tone_length_msec(field)); }, std::move(hint),
+          item, prompt, 5,
+          [this, item] {
+            // A length that is OFF has no number to start from.
+            const std::int64_t msec = value_of(item);
+            return msec == kOff ? std::string() : format_number("%d", static_cast<int>(msec));
+          },
+          std::move(hint),
           [zero_allowed](Screen& s, char* text) {
             return edit_bounded_field(s, kToneLengthStep, 24, 10, 5, true, text, kToneLengthShortest,
                                       kToneLengthLongest, zero_allowed);
           },
-          [&field, zero_allowed](const char* text) { return message_of(store_tone_length(field, zero_allowed, text)); }};
+          typed_msec};
     };
     const std::string length_hint =
         format_numbers("Tone Length:[%2dmsec]-[%5dmsec], Step:[%1dmsec]", kToneLengthShortest, kToneLengthLongest,
                        kToneLengthStep);
     typed_ = {
-        tone_frequency(kAFrequency, t.a_tone_frequency),
-        tone_length(kALength, 124, t.a_tone_length, false, length_hint),
-        tone_frequency(kBFrequency, t.b_tone_frequency),
-        tone_length(kBLength, 124, t.b_tone_length, false, length_hint),
-        tone_length(kGapLength, 125, t.gap_length, true,
+        tone_frequency(kAFrequency),
+        tone_length(kALength, 124, false, length_hint),
+        tone_frequency(kBFrequency),
+        tone_length(kBLength, 124, false, length_hint),
+        tone_length(kGapLength, 125, true,
                     format_numbers("Gap Length:[0msec],[%dmsec]-[%dmsec], Step:[%dmsec]", kToneLengthShortest,
                                    kToneLengthLongest, kToneLengthStep)),
         TypedField{kGroupToneLength, 127, 5,
                    [this] {
-                     const std::uint16_t ticks = two_tone().group_tone_length;
-                     return ticks == kTwoToneOff ? std::string("3000 ") : format_number("%d", group_tone_length_msec(ticks));
+                     const std::int64_t msec = value_of(kGroupToneLength);
+                     return msec == kOff ? std::string("3000 ") : format_number("%d", static_cast<int>(msec));
                    },
                    format_numbers("Tone Length:[%dmsec]-[%dmsec], Step:[%dmsec]", kGroupLengthShortest,
                                   kToneLengthLongest, kGroupLengthStep),
@@ -224,27 +219,36 @@ class TwoTonePage : public TablePage {
                      return edit_bounded_field(s, kGroupLengthStep, 24, 10, 5, true, text, kGroupLengthShortest,
                                                kToneLengthLongest, true);
                    },
-                   [this](const char* text) {
-                     const int refusal = message_of(store_group_tone_length(data_, text));
-                     // No length means no group tone.
-                     if (refusal == 0) draw_value(kGroupTone);
-                     return refusal;
-                   }},
-        TypedField{kBurstFrequency, 128, 6, [this] { return format_real("%6.1lf", burst().frequency / 10.0); },
+                   typed_msec},
+        TypedField{kBurstFrequency, 128, 6,
+                   [this] { return format_real("%6.1lf", static_cast<double>(value_of(kBurstFrequency)) / 10.0); },
                    format_real2("Tone Frequency:[%5.1lfHz]-[%6.1lfHz], Step:[0.1Hz]", kBurstLowest, kBurstHighest),
                    [](Screen& s, char* text) {
                      return edit_decimal_field(s, 24, 10, 6, 5, text, kBurstLowest, kBurstHighest, false);
                    },
-                   [this](const char* text) { return message_of(store_burst_frequency(data_, text)); }},
-        TypedField{kEncodeLength, 129, 3, [this] { return format_number("%d", burst().encode_length * 10); },
+                   typed_burst_tenths},
+        TypedField{kEncodeLength, 129, 3,
+                   [this] { return format_number("%d", static_cast<int>(value_of(kEncodeLength))); },
                    format_numbers("Tone Length:[0(CONTINUOUS),%d-%dmsec], Step:[%dmsec]", kEncodeShortest,
                                   kEncodeLongest, kEncodeStep),
                    [this](Screen& s, char* text) {
                      return edit_bounded_field(s, kEncodeStep, 24, 10, 3, true, text, kEncodeShortest, kEncodeLongest,
                                                burst().send_switch == 0);
                    },
-                   [this](const char* text) { return message_of(store_encode_length(data_, text)); }},
+                   typed_msec},
     };
+  }
+
+  // Stores a typed field's text through its setting: 0, or the message that refuses it.
+  int store(const TypedField& typed, const char* text) {
+    const Setting& setting = two_tone_setting(typed.item);
+    const SettingValue value{typed.value_of(text)};
+    const Verdict verdict = setting.check(data_, 0, value);
+    if (!verdict.accepted()) return verdict.message;
+    setting.apply(data_, 0, value);
+    // No group tone length means no group tone.
+    if (typed.item == kGroupToneLength) draw_value(kGroupTone);
+    return 0;
   }
 
   void build_moves() {
@@ -298,10 +302,6 @@ class TwoTonePage : public TablePage {
     }
   }
 
-  static std::string msec_text(std::uint16_t ticks, int msec) {
-    // A length that is OFF has no number to start from.
-    return ticks == kTwoToneOff ? std::string() : format_number("%d", msec);
-  }
   static std::string format_real2(const char* format, double low, double high) {
     char text[96];
     std::snprintf(text, sizeof text, format, low, high);
@@ -326,7 +326,7 @@ class TwoTonePage : public TablePage {
       screen_.select(Screen::Role::Highlight);
       // F1 goes on with the text as it stands, like Enter.
       if (typed.edit(screen_, text.data()) == EDIT_CANCELLED) break;
-      const int refusal = typed.store(text.data());
+      const int refusal = store(typed, text.data());
       if (refusal == 0) break;
       show_message(screen_, refusal);
     }

@@ -1,7 +1,82 @@
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "data/code_page_437.h"
+#include "files/rom_format.h"
 #include "settings/setting_builders.h"
 
 namespace kv570::catalogue {
 
-std::vector<Setting> customer_header_settings() { return {}; }
+namespace {
+
+constexpr std::array<std::string_view, 8> kLabels = {"NAME",      "ADDRESS 1", "ADDRESS 2", "TELEPHONE",
+                                                     "COMMENT 1", "COMMENT 2", "COMMENT 3", "COMMENT 4"};
+
+// As the header screen shows it: a NUL (a line never filled in) as a blank;
+// and as a sheet writes a value: blanks at the ends dropped, runs of them as one.
+std::string header_text(const SettingValue& value) {
+  std::string shown;
+  for (char c : value.text) {
+    if (c == '\0') c = ' ';
+    if (c != ' ' || (!shown.empty() && shown.back() != ' ')) shown += c;
+  }
+  if (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  return cp437_to_utf8(shown);
+}
+
+// The radio keeps printable ASCII only; a line is padded with blanks as SAVE pads it.
+Parsed<SettingValue> read_header_text(std::string_view text) {
+  std::size_t column = 1;
+  for (std::size_t i = 0; i < text.size(); ++column) {
+    const auto byte = static_cast<std::uint8_t>(text[i]);
+    if (byte >= 0x20 && byte <= 0x7E) {
+      ++i;
+      continue;
+    }
+    // The character as written: its UTF-8 bytes, or a control byte as \xNN.
+    std::size_t end = i + 1;
+    while (byte >= 0xC0 && end < text.size() && (static_cast<std::uint8_t>(text[end]) & 0xC0) == 0x80) ++end;
+    std::string character(text.substr(i, end - i));
+    if (byte < 0x80) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(byte));
+      character = escaped;
+    }
+    return Parsed<SettingValue>::refused(character + " at column " + std::to_string(column) +
+                                         ": the radio holds only letters, digits, blanks and the signs of a keyboard");
+  }
+  if (text.size() > kRomTextLength) {
+    return Parsed<SettingValue>::refused("longer than " + std::to_string(kRomTextLength) + " characters");
+  }
+  std::string padded(text);
+  padded.resize(kRomTextLength, ' ');
+  return {SettingValue{0, std::move(padded)}, {}};
+}
+
+Setting header_line(std::size_t index) {
+  Setting setting{SettingSection::kCustomerHeader, static_cast<int>(index) + 1, kLabels[index], ValueKind::kText};
+  setting.get = [index](const ProgramData& data, std::size_t) {
+    const RomText& text = *header_texts(data.file_info)[index];
+    return SettingValue{0, std::string(text.begin(), text.end())};
+  };
+  setting.apply = [index](ProgramData& data, std::size_t, const SettingValue& value) {
+    RomText& text = *header_texts(data.file_info)[index];
+    text.fill(' ');
+    std::copy_n(value.text.begin(), std::min(value.text.size(), text.size()), text.begin());
+  };
+  setting.text = header_text;
+  setting.read = read_header_text;
+  return setting;
+}
+
+}  // namespace
+
+std::vector<Setting> customer_header_settings() {
+  std::vector<Setting> settings;
+  for (std::size_t i = 0; i < kLabels.size(); ++i) settings.push_back(header_line(i));
+  return settings;
+}
 
 }  // namespace kv570::catalogue

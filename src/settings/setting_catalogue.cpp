@@ -95,7 +95,7 @@ std::string setting_text(const Setting& setting, const SettingValue& value) {
       if (value.number >= 0 && static_cast<std::size_t>(value.number) < setting.words.size()) {
         return std::string(setting.words[static_cast<std::size_t>(value.number)]);
       }
-      return std::to_string(value.number);
+      return {};  // a stored choice no screen has a word for is shown blank
     case ValueKind::kNumber:
       return number_text(
           static_cast<std::int32_t>(setting.number.lowest + (value.number - setting.first_stored) * setting.number.step),

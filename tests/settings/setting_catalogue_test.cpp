@@ -13,6 +13,7 @@ namespace kv570 {
 namespace {
 
 using testing::generated_program;
+using testing::generated_signalling_program;
 using testing::new_program;
 using testing::through_the_image;
 
@@ -52,7 +53,24 @@ INSTANTIATE_TEST_SUITE_P(Sections, CatalogueSection,
                          ::testing::Values(SettingSection::kInitialSetup, SettingSection::kCommon,
                                            SettingSection::kDtmf, SettingSection::kSelcallMenu,
                                            SettingSection::kTwoTone, SettingSection::kChannel, SettingSection::kScan,
-                                           SettingSection::kSideKey));
+                                           SettingSection::kSideKey, SettingSection::kCustomerHeader));
+
+// The same for programs whose header, DTMF, two tone and burst tone spread wide.
+class SignallingSection : public ::testing::TestWithParam<SettingSection> {};
+
+TEST_P(SignallingSection, SaysWhatTheScreensShowOfVariedPrograms) {
+  const SettingSection section = GetParam();
+  std::mt19937 random(11);
+  for (int n = 0; n < 40; ++n) {
+    SCOPED_TRACE("program " + std::to_string(n));
+    const ProgramData data = generated_signalling_program(random);
+    EXPECT_EQ(lines_of(shown_settings(data, section)), screen_lines(data, section));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, SignallingSection,
+                         ::testing::Values(SettingSection::kCustomerHeader, SettingSection::kDtmf,
+                                           SettingSection::kTwoTone));
 
 }  // namespace
 }  // namespace kv570

@@ -6,6 +6,7 @@
 
 #include "codec/codec.h"
 #include "data/tone_tables.h"
+#include "files/rom_format.h"
 #include "model/channel_frequency.h"
 #include "model/channel_rules.h"
 #include "model/common_rules.h"
@@ -224,6 +225,60 @@ ProgramData generated_setup_program(std::mt19937& random) {
       store_side_key_slots(slots, data.side_keys);
     }
   }
+  return through_the_image(data);
+}
+
+ProgramData generated_signalling_program(std::mt19937& random) {
+  ProgramData data = generated_program(random);
+  const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  constexpr std::string_view kHeaderPieces[] = {"ACME", "  ", "RADIO", " ", "Str.", "M\x81LLER", "\x01", "12"};
+  for (RomText* line : header_texts(data.file_info)) {
+    if (pick(4) == 0) {
+      line->fill('\0');
+      continue;
+    }
+    std::string text;
+    while (text.size() < kRomTextLength && pick(5) != 0) {
+      text += kHeaderPieces[static_cast<std::size_t>(pick(static_cast<int>(std::size(kHeaderPieces))))];
+    }
+    text.resize(kRomTextLength, ' ');
+    std::copy_n(text.begin(), kRomTextLength, line->begin());
+  }
+
+  DtmfData& dtmf = data.dtmf;
+  dtmf.dtmf_speed = static_cast<std::uint8_t>(pick(9));
+  dtmf.dtmf_1st_tone_delay = static_cast<std::uint8_t>(pick(51));
+  dtmf.dtmf_hold_time = static_cast<std::uint8_t>(pick(51));
+  dtmf.tx_tone_enable = static_cast<std::uint8_t>(pick(2));
+  dtmf.emergency_beep = static_cast<std::uint8_t>(pick(2));
+  // Whole seconds as the keys give them, or a value off their grid from another program.
+  dtmf.emergency_sw_timer = static_cast<std::uint8_t>(pick(3) == 0 ? pick(251) : 50 * pick(6));
+  constexpr std::string_view kDtmfDigits = "0123456789AEF";
+  for (std::size_t slot = 0; slot < 4; ++slot) {
+    std::string code;
+    const int length = pick(3) == 0 ? static_cast<int>(kIdMemoryDigits) : pick(12);
+    for (int i = 0; i < length; ++i) code += kDtmfDigits[static_cast<std::size_t>(pick(i == 0 ? 10 : 13))];
+    store_id_memory(id_memory(dtmf, slot), code);
+  }
+
+  if (pick(2) == 0) {
+    switch_two_tone_on(data);
+    TwoToneData& t = data.two_tone;
+    t.a_tone_frequency = static_cast<std::uint16_t>(2822 + pick(32049));
+    t.b_tone_frequency = static_cast<std::uint16_t>(2822 + pick(32049));
+    t.a_tone_length = msec_to_ticks(25 + 5 * pick(1996));
+    t.b_tone_length = msec_to_ticks(25 + 5 * pick(1996));
+    t.gap_length = pick(3) == 0 ? 0 : msec_to_ticks(25 + 5 * pick(1996));
+    apply_group_tone(data, static_cast<std::uint8_t>(pick(4)));
+    if (t.group_tone != 0 && pick(2) == 0) t.group_tone_length = msec_to_ticks(100 * (1 + pick(100)));
+    data.two_tone_menu().auto_reset_time = static_cast<std::uint8_t>(pick(256));
+  } else {
+    switch_two_tone_off(data);
+  }
+  BurstToneData& burst = data.burst_tone;
+  burst.frequency = pick(4) == 0 ? kTwoToneOff : static_cast<std::uint16_t>(6000 + pick(25501));
+  burst.encode_length = static_cast<std::uint8_t>(pick(3) == 0 ? 0 : 10 + pick(41));
+  burst.send_switch = static_cast<std::uint8_t>(burst.encode_length != 0 ? pick(2) : 0);
   return through_the_image(data);
 }
 

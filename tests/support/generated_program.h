@@ -22,5 +22,10 @@ ProgramData generated_selcall_program(std::mt19937& random);
 // generated_program leaves as new varied, and SCRAMBLER on a PRESS AND HOLD
 // press where the side key rules take it.
 ProgramData generated_setup_program(std::mt19937& random);
+// A generated program whose customer header, DTMF, two tone and burst tone
+// are varied too: header lines never filled in (NULs), with runs of blanks
+// and code page 437 letters; every DTMF choice and ID memory length; two
+// tone on or off with every group tone; the burst tone set or not.
+ProgramData generated_signalling_program(std::mt19937& random);
 
 }  // namespace kv570::testing
