@@ -29,13 +29,14 @@ int as_choice(const SettingValue& value) {
 }
 
 // The page reaches the settings below RX FREQUENCY only on a used channel,
-// and a row only while it shows it; there only the value held passes, as it
-// changes nothing. Elsewhere the setting's own rule decides.
+// and a row only while it shows it. A channel out of use shows its values
+// all the same, and the value it holds passes, as it changes nothing.
 std::optional<Verdict> reach_refusal(const Getter& get, const ShownRule& shown, const ProgramData& data,
                                      std::size_t part, const SettingValue& value) {
-  const bool held = value == get(data, part);
-  if (!channel_receives(channel_at(data, part))) return held ? kAcceptedVerdict : Verdict{Refusal::kNeedsRx};
-  if (shown && !shown(data, part)) return held ? kAcceptedVerdict : Verdict{Refusal::kNotOffered};
+  if (shown && !shown(data, part)) return Verdict{Refusal::kNotOffered};
+  if (!channel_receives(channel_at(data, part))) {
+    return value == get(data, part) ? kAcceptedVerdict : Verdict{Refusal::kNeedsRx};
+  }
   return std::nullopt;
 }
 
