@@ -14,6 +14,7 @@
 #include "support/channel_fixture.h"
 #include "support/generated_program.h"
 #include "support/program_fixture.h"
+#include "tool/program_sheet.h"
 
 namespace kv570 {
 namespace {
@@ -214,6 +215,25 @@ TEST(ChannelCatalogue, SetsAChoiceAsThePageSetsIt) {
         }
       }
     }
+  }
+}
+
+// Tones as a file may hold them are shown as the channel page shows them.
+TEST(ChannelCatalogue, SaysWhatThePageShowsOfTonesAFileLoaded) {
+  const RomText date = rom_date_line({2024, 5, 6});
+  std::mt19937 random(5);
+  for (int n = 0; n < 10; ++n) {
+    SCOPED_TRACE("program " + std::to_string(n));
+    const ProgramData program = testing::loaded_channels_program(random);
+    std::string declared;
+    for (const ShownSetting& s : shown_settings(program, SettingSection::kChannel)) {
+      declared += s.title + ": " + s.label + ": " + s.value + "\n";
+    }
+    std::string screens;
+    for (const SheetSection& part : program_settings_part(program, &date, "CHANNEL ## (5/7)")) {
+      for (const SheetSetting& s : part.settings) screens += part.title + ": " + s.label + ": " + s.value + "\n";
+    }
+    EXPECT_EQ(declared, screens);
   }
 }
 

@@ -13,4 +13,9 @@ ProgramData through_the_image(ProgramData data);
 // side key pages: every change through the rules the pages keep.
 ProgramData generated_program(std::mt19937& random);
 
+// A generated program whose channels hold tones as a file may hold them and
+// the pages never store them: tone types without a tone index, indexes
+// beyond the tone tables.
+ProgramData loaded_channels_program(std::mt19937& random);
+
 }  // namespace kv570::testing
