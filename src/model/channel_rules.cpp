@@ -465,12 +465,29 @@ void delete_channel(ProgramData& data, std::size_t index) {
   make_channel_defaults(c, data.initial.frequency_range);
 }
 
+namespace {
+
+bool holds_tone_index(const ChannelData& c) { return c.rx_tone_code != 0 || c.tx_tone_code != 0; }
+
+}  // namespace
+
 void tidy_tone_types(ProgramData& data, std::size_t index) {
   ChannelData& c = data.group.channels[index];
-  if (c.rx_tone_code == 0 && c.tx_tone_code == 0) {
+  if (!holds_tone_index(c)) {
     c.rx_tone_type = kToneNone;
     c.tx_tone_type = kToneNone;
   }
+}
+
+std::uint8_t shown_tone_type(const ChannelData& channel, bool rx) {
+  if (!holds_tone_index(channel)) return kToneNone;
+  return rx ? channel.rx_tone_type : channel.tx_tone_type;
+}
+
+int shown_channel_setting(const ChannelData& channel, ChannelSetting setting) {
+  if (setting == ChannelSetting::kRxToneType) return tone_type_choice(shown_tone_type(channel, true));
+  if (setting == ChannelSetting::kTxToneType) return tone_type_choice(shown_tone_type(channel, false));
+  return channel_setting(channel, setting);
 }
 
 void settle_after_channel_edit(ProgramData& data, std::size_t index) {

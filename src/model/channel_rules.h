@@ -99,6 +99,10 @@ void delete_channel(ProgramData& data, std::size_t index);
 // A channel without either tone index has no tone types either: done where a
 // channel is shown and before its tone types are edited.
 void tidy_tone_types(ProgramData& data, std::size_t index);
+// The tone type of RX or TX as the channel is shown, tidied so, and any
+// setting's choice as shown.
+std::uint8_t shown_tone_type(const ChannelData& channel, bool rx);
+int shown_channel_setting(const ChannelData& channel, ChannelSetting setting);
 
 // After any edit of a channel: side keys whose function lost its basis go
 // OFF, and tone lockout goes without a receive tone.

@@ -1,6 +1,8 @@
 #include "pages/channel_page.h"
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -10,37 +12,39 @@
 #include "model/channel_rules.h"
 #include "pages/frequency_entry.h"
 #include "pages/page_header.h"
+#include "settings/channel_catalogue.h"
 
 namespace kv570 {
 
 namespace {
 
 enum Item {
-  kChannelNumber = 1,
-  kRxFrequency = 2,
-  kTxFrequency = 3,
-  kRxToneType = 4,
-  kRxToneCode = 5,
-  kRxDcsPhase = 6,
-  kTxToneType = 7,
-  kTxToneCode = 8,
-  kTxDcsPhase = 9,
-  kTxTimer = 10,
-  kTxInhibitTimer = 11,
-  kBusyLockout = 12,
-  kToneLockout = 13,
-  kLowPower = 14,
-  kSquelchSelect = 15,
-  kBurstTone = 16,
-  kSelcallMenu = 17,
-  kEmergencyChannel = 18,
-  kModifyDelete = 19,
+  kChannelNumber = kChannelNumberItem,
+  kRxFrequency = kRxFrequencyItem,
+  kTxFrequency = kTxFrequencyItem,
+  kRxToneType = kRxToneTypeItem,
+  kRxToneCode = kRxToneCodeItem,
+  kRxDcsPhase = kRxDcsPhaseItem,
+  kTxToneType = kTxToneTypeItem,
+  kTxToneCode = kTxToneCodeItem,
+  kTxDcsPhase = kTxDcsPhaseItem,
+  kTxTimer = kTxTimerItem,
+  kTxInhibitTimer = kTxInhibitTimerItem,
+  kBusyLockout = kBusyLockoutItem,
+  kToneLockout = kToneLockoutItem,
+  kLowPower = kLowPowerItem,
+  kSquelchSelect = kSquelchSelectItem,
+  kBurstTone = kBurstToneItem,
+  kSelcallMenu = kSelcallMenuItem,
+  kEmergencyChannel = kEmergencyChannelItem,
+  kModifyDelete = 19,  // the page's own: not a setting of the channel
 };
 
 constexpr int kLeftLabel = 3;
 constexpr int kLeftValue = 29;
 constexpr int kRightLabel = 46;
 constexpr int kRightValue = 72;
+constexpr int kLabelWidth = 24;
 constexpr int kToneRowWidth = 37;  // label and values of a tone row, from column 3
 
 constexpr int kPromptChannelNumber = 73;
@@ -49,9 +53,6 @@ constexpr int kPromptRxCtcss = 77;
 constexpr int kPromptRxDcs = 78;
 constexpr int kPromptTxCtcss = 79;
 constexpr int kPromptTxDcs = 80;
-
-// Selcall menu choice: 0 OFF, 1..7 the menus, 8 TWO TONE.
-constexpr int kChoiceTwoTone = kSelcallChoiceTwoTone;
 
 enum class ToneKind { None, Ctcss, Dcs };
 
@@ -63,19 +64,44 @@ ToneKind tone_kind(std::uint8_t type) {
 
 // The rows of one direction's squelch tone.
 struct ToneRows {
+  bool rx;
   int code_row;
   int phase_row;
   int code_item;
-  const char* ctcss_label;
-  const char* dcs_label;
-  const char* phase_label;
+  int phase_item;
   int ctcss_prompt;
   int dcs_prompt;
 };
-constexpr ToneRows kRxRows{12, 13, kRxToneCode, "RX CTCSS TONE (Hz)      :", "RX DCS CODE             :",
-                           "RX DCS PHASE            :", kPromptRxCtcss, kPromptRxDcs};
-constexpr ToneRows kTxRows{17, 18, kTxToneCode, "TX CTCSS TONE (Hz)      :", "TX DCS CODE             :",
-                           "TX DCS PHASE            :", kPromptTxCtcss, kPromptTxDcs};
+constexpr ToneRows kRxRows{true, 12, 13, kRxToneCode, kRxDcsPhase, kPromptRxCtcss, kPromptRxDcs};
+constexpr ToneRows kTxRows{false, 17, 18, kTxToneCode, kTxDcsPhase, kPromptTxCtcss, kPromptTxDcs};
+
+// Where each setting chosen by Left and Right stands: item, column, row and
+// prompt, in the page's order (a tone code row takes its place in
+// sync_tone_items, after the channel's tone type).
+struct ChoicePlace {
+  int item;
+  bool right;
+  int row;
+  int prompt;
+};
+constexpr ChoicePlace kChoicePlaces[] = {
+    {kRxToneType, false, 11, kPromptToneType}, {kRxDcsPhase, false, 13, 81},  {kTxToneType, false, 16, kPromptToneType},
+    {kTxDcsPhase, false, 18, 82},             {kTxTimer, true, 5, 83},       {kTxInhibitTimer, true, 6, 84},
+    {kBusyLockout, true, 7, 85},              {kToneLockout, true, 8, 86},   {kLowPower, true, 9, 88},
+    {kSquelchSelect, true, 10, 118},          {kBurstTone, true, 11, 116},   {kSelcallMenu, true, 13, 87},
+    {kEmergencyChannel, true, 14, 89},
+};
+
+ChannelSetting rule_setting(int item) {
+  if (item == kRxToneCode) return ChannelSetting::kRxToneCode;
+  if (item == kTxToneCode) return ChannelSetting::kTxToneCode;
+  for (const ChannelChoiceSetting& choice : kChannelChoiceSettings) {
+    if (choice.item == item) return choice.setting;
+  }
+  throw std::logic_error("channel page item " + std::to_string(item) + " has no channel setting");
+}
+
+const Setting& channel_catalogue_setting(int item) { return catalogue_setting(SettingSection::kChannel, item); }
 
 // "%3d", a blank and the long tone text, as on the entry line and the page.
 std::string tone_code_text(std::uint8_t type, int index) {
@@ -192,83 +218,70 @@ class ChannelPage : public TablePage {
     return choices;
   }
 
-  ChoiceList selcall_menu_choices() {
-    ChoiceList choices;
-    choices.text = [](int v) {
-      return v == 0 ? std::string("OFF     ") : v == kChoiceTwoTone ? std::string("TWO TONE") : format_number("%-8d", v);
+  // A menu number beyond the words (a damaged file's) is shown as its number.
+  static ChoiceList selcall_menu_choices(const Setting& setting) {
+    ChoiceList choices = word_choices(setting);
+    choices.text = [words = choices.text](int v) {
+      const std::string word = words(v);
+      return word.empty() ? format_number("%-8d", v) : word;
     };
     return choices;
   }
 
+  std::function<std::size_t()> shown_channel() {
+    return [this] { return channel_; };
+  }
+
+  // A setting of the channel shown, from the catalogue. Left and Right go
+  // where the channel rules say; Enter applies the setting's own rule, which
+  // passes a loaded value the keys do not reach.
+  PageItem channel_item(const Setting& setting, bool right, int row, int prompt, ChoiceList choices) {
+    const ChannelSetting which = rule_setting(setting.item);
+    choices.step_left = [this, which](int v) { return step_channel_setting(data_, channel_, which, v, false); };
+    choices.step_right = [this, which](int v) { return step_channel_setting(data_, channel_, which, v, true); };
+    const ItemPlace at{right ? kRightLabel : kLeftLabel, row, kLabelWidth, prompt, right ? kRightValue : kLeftValue};
+    return catalogue_item(setting, data_, at, std::move(choices), shown_channel());
+  }
+
+  // The code row of RX or TX as the tone type is: the CTCSS tone, else the DCS code.
+  PageItem tone_code_item(const ToneRows& rows, std::uint8_t type) {
+    const bool ctcss = type == kToneCtcss;
+    return channel_item(channel_tone_code_setting(rows.rx, ctcss ? kToneCtcss : kToneDcs), false, rows.code_row,
+                        ctcss ? rows.ctcss_prompt : rows.dcs_prompt, tone_code_choices(rows.rx));
+  }
+
+  // An item whose editor is the page's own: the label from the catalogue, no choices.
+  PageItem entry_item(int item, int row) {
+    PageItem entry = catalogue_item(channel_catalogue_setting(item), data_, {kLeftLabel, row, kLabelWidth, 0, kLeftValue}, {});
+    entry.get = {};
+    entry.set = {};
+    entry.field.accept = {};
+    return entry;
+  }
+
   void build_items() {
-    auto left = [](int number, const char* label, int row, int prompt, ChoiceList choices) {
-      return PageItem{number, label, kLeftLabel, row, {prompt, std::move(choices), kLeftValue, row, {}}, {}, {}};
-    };
-    auto right = [](int number, const char* label, int row, int prompt, ChoiceList choices) {
-      return PageItem{number, label, kRightLabel, row, {prompt, std::move(choices), kRightValue, row, {}}, {}, {}};
-    };
-    // A setting of the channel shown, kept by the channel rules, which also
-    // say where Left and Right go. Enter applies the setting's own rule: what
-    // the keys offer is already what Left and Right reach, and a loaded value
-    // they do not reach is kept as it is.
-    auto bind = [this](PageItem item, ChannelSetting setting) {
-      item.field.choices.step_left = [this, setting](int v) {
-        return step_channel_setting(data_, channel_, setting, v, false);
-      };
-      item.field.choices.step_right = [this, setting](int v) {
-        return step_channel_setting(data_, channel_, setting, v, true);
-      };
-      item.get = [this, setting] { return channel_setting(data_, channel_, setting); };
-      item.set = [this, setting](int v) { apply_channel_setting(data_, channel_, setting, v); };
-      item.field.accept = [this, setting](int v) { return channel_setting_rule(data_, channel_, setting, v); };
-      return item;
-    };
-    const ChoiceList tone_types = list_choices({"NO TONE", "CTCSS  ", "DCS    "});
-    const ChoiceList phases = two_choices("NORMAL", "INVERT");
-
-    items_ = {
-        PageItem{kChannelNumber, "CHANNEL NUMBER(01-16)   :", kLeftLabel, 5, {}, {}, {}},
-        PageItem{kRxFrequency, "RX FREQUENCY (MHz)      :", kLeftLabel, 6, {}, {}, {}},
-        PageItem{kTxFrequency, "TX FREQUENCY (MHz)      :", kLeftLabel, 7, {}, {}, {}},
-        bind(left(kRxToneType, "RX TONE TYPE            :", 11, kPromptToneType, tone_types),
-             ChannelSetting::kRxToneType),
-        bind(left(kRxToneCode, kRxRows.ctcss_label, 12, kPromptRxCtcss, tone_code_choices(true)),
-             ChannelSetting::kRxToneCode),
-        bind(left(kRxDcsPhase, kRxRows.phase_label, 13, 81, phases), ChannelSetting::kRxDcsPhase),
-        bind(left(kTxToneType, "TX TONE TYPE            :", 16, kPromptToneType, tone_types),
-             ChannelSetting::kTxToneType),
-        bind(left(kTxToneCode, kTxRows.ctcss_label, 17, kPromptTxCtcss, tone_code_choices(false)),
-             ChannelSetting::kTxToneCode),
-        bind(left(kTxDcsPhase, kTxRows.phase_label, 18, 82, phases), ChannelSetting::kTxDcsPhase),
-        bind(right(kTxTimer, "TX TIMER ENABLE         :", 5, 83, off_on_choices()),
-             ChannelSetting::kTxTimer),
-        bind(right(kTxInhibitTimer, "TX INHIBIT TIMER ENABLE :", 6, 84, off_on_choices()),
-             ChannelSetting::kTxInhibitTimer),
-        bind(right(kBusyLockout, "BUSY LOCKOUT ENABLE     :", 7, 85, off_on_choices()),
-             ChannelSetting::kBusyLockout),
-        bind(right(kToneLockout, "TONE LOCKOUT            :", 8, 86, list_choices({"OFF      ", "INCORRECT", "CORRECT  "})),
-             ChannelSetting::kToneLockout),
-        bind(right(kLowPower, "LOW POWER               :", 9, 88, off_on_choices()), ChannelSetting::kLowPower),
-        bind(right(kSquelchSelect, "SQUELCH SELECT          :", 10, 118, two_choices("EXTERNAL", "INTERNAL")),
-             ChannelSetting::kSquelchSelect),
-        bind(right(kBurstTone, "BURST TONE ENABLE       :", 11, 116, off_on_choices()),
-             ChannelSetting::kBurstTone),
-        bind(right(kSelcallMenu, "SELCALL MENU NUMBER     :", 13, 87, selcall_menu_choices()),
-             ChannelSetting::kSelcallMenu),
-        bind(right(kEmergencyChannel, "EMERGENCY CHANNEL       :", 14, 89, off_on_choices()),
-             ChannelSetting::kEmergencyChannel),
-        right(kModifyDelete, "MODIFY/DELETE SELECT     ", 19, 91, two_choices("MODIFY", "DELETE")),
-    };
-
-    // A group that mixes PAGER and EMERGENCY menus loses its emergency channel, with a warning.
-    find_item(items_, kSelcallMenu).field.accept = [this](int v) {
-      if (selcall_menu_drops_emergency(data_, v)) show_message(screen_, msg::kDeletedEmergencyChannel);
-      return kAcceptedVerdict;
-    };
-
-    PageItem& modify = find_item(items_, kModifyDelete);
+    items_ = {entry_item(kChannelNumber, 5), entry_item(kRxFrequency, 6), entry_item(kTxFrequency, 7)};
+    for (const ChoicePlace& place : kChoicePlaces) {
+      const Setting& setting = channel_catalogue_setting(place.item);
+      items_.push_back(channel_item(setting, place.right, place.row, place.prompt,
+                                    place.item == kSelcallMenu ? selcall_menu_choices(setting) : word_choices(setting)));
+      if (place.item == kRxToneType) items_.push_back(tone_code_item(kRxRows, kToneCtcss));
+      if (place.item == kTxToneType) items_.push_back(tone_code_item(kTxRows, kToneCtcss));
+    }
+    // Not a setting of the channel: DELETE is what it does.
+    PageItem modify{kModifyDelete, "MODIFY/DELETE SELECT     ", kRightLabel, 19,
+                    {91, two_choices("MODIFY", "DELETE"), kRightValue, 19, {}}, {}, {}};
     modify.get = [] { return 0; };
     modify.set = [](int) {};
+    items_.push_back(std::move(modify));
+
+    // A group that mixes PAGER and EMERGENCY menus loses its emergency channel, with a warning.
+    ChoiceField& menu = find_item(items_, kSelcallMenu).field;
+    menu.accept = [this, rule = menu.accept](int v) {
+      const Verdict verdict = rule(v);
+      if (verdict.accepted() && selcall_menu_drops_emergency(data_, v)) show_message(screen_, msg::kDeletedEmergencyChannel);
+      return verdict;
+    };
   }
 
   void build_moves() {
@@ -361,13 +374,10 @@ class ChannelPage : public TablePage {
     for (int item = kTxTimer; item <= kModifyDelete; ++item) draw_value(item);
   }
 
-  // The code items take the label and prompt of their tone type.
+  // The code items are the setting, label and prompt of their tone type.
   void sync_tone_items() {
     for (const ToneRows* rows : {&kRxRows, &kTxRows}) {
-      const bool ctcss = tone_kind(rows == &kRxRows ? channel().rx_tone_type : channel().tx_tone_type) == ToneKind::Ctcss;
-      PageItem& code = find_item(items_, rows->code_item);
-      code.label = ctcss ? rows->ctcss_label : rows->dcs_label;
-      code.field.prompt = ctcss ? rows->ctcss_prompt : rows->dcs_prompt;
+      find_item(items_, rows->code_item) = tone_code_item(*rows, rows->rx ? channel().rx_tone_type : channel().tx_tone_type);
     }
   }
 
@@ -377,12 +387,13 @@ class ChannelPage : public TablePage {
     if (kind == ToneKind::None) {
       screen_.blank_at(kLeftLabel, rows.code_row, kToneRowWidth);
     } else {
-      screen_.write_at(kLeftLabel, rows.code_row, kind == ToneKind::Ctcss ? rows.ctcss_label : rows.dcs_label);
+      screen_.write_at(kLeftLabel, rows.code_row, find_item(items_, rows.code_item).label);
       screen_.write_at(kLeftValue, rows.code_row, tone_code_text(type, index));
     }
     if (kind == ToneKind::Dcs) {
-      screen_.write_at(kLeftLabel, rows.phase_row, rows.phase_label);
-      screen_.write_at(kLeftValue, rows.phase_row, phase == 0 ? "NORMAL" : "INVERT");
+      const PageItem& phase_item = find_item(items_, rows.phase_item);
+      screen_.write_at(kLeftLabel, rows.phase_row, phase_item.label);
+      screen_.write_at(kLeftValue, rows.phase_row, std::string(channel_catalogue_setting(rows.phase_item).words[phase == 0 ? 0 : 1]));
     } else {
       screen_.blank_at(kLeftLabel, rows.phase_row, kToneRowWidth);
     }

@@ -3,6 +3,7 @@
 #include "data/messages.h"
 #include "model/common_rules.h"
 #include "settings/setting_builders.h"
+#include "settings/setting_words.h"
 
 namespace kv570::catalogue {
 
@@ -10,7 +11,6 @@ namespace {
 
 constexpr auto kSection = SettingSection::kCommon;
 
-constexpr std::array<std::string_view, 2> kOffOn = {"OFF", "ON"};
 constexpr std::array<std::string_view, 2> kRanges = {"UHF 400-520", "VHF 135-250"};
 constexpr std::array<std::string_view, 2> kBusyLed = {"CONTINUOUS", "FLASHING"};
 constexpr std::array<std::string_view, 2> kBusyWarningTone = {"SINGLE PIP", "ENGAGED"};
@@ -64,12 +64,12 @@ std::vector<Setting> common_settings() {
   resume_time.shown = battery_save_on;
 
   Setting battery_save =
-      on_common(choice_setting(kSection, 11, "BATTERY SAVE ENABLE", kOffOn), &CommonData::battery_save_enable);
+      on_common(choice_setting(kSection, 11, "BATTERY SAVE ENABLE", kOffOnWords), &CommonData::battery_save_enable);
   battery_save.apply = [](ProgramData& data, std::size_t, const SettingValue& value) {
     apply_battery_save(data, static_cast<std::uint8_t>(value.number));
   };
 
-  Setting scrambler = choice_setting(kSection, 28, "VOICE SCRAMBLER", kOffOn);
+  Setting scrambler = choice_setting(kSection, 28, "VOICE SCRAMBLER", kOffOnWords);
   scrambler.get = [](const ProgramData& data, std::size_t) { return SettingValue{data.common.voice_scrambler}; };
   scrambler.apply = [](ProgramData& data, std::size_t, const SettingValue& value) {
     apply_voice_scrambler(data, static_cast<std::uint16_t>(value.number));
@@ -80,9 +80,9 @@ std::vector<Setting> common_settings() {
       range,
       on_common(choice_setting(kSection, 2, "BUSY LED", kBusyLed), &CommonData::busy_led),
       on_common(choice_setting(kSection, 3, "BUSY WARNING TONE", kBusyWarningTone), &CommonData::busy_warning_tone),
-      on_common(choice_setting(kSection, 4, "ROTARY PIP TONE", kOffOn), &CommonData::rotary_pip_tone),
-      on_common(choice_setting(kSection, 5, "MONITOR", kOffOn), &CommonData::monitor),
-      on_common(choice_setting(kSection, 6, "CTCSS REVERSE TONE", kOffOn), &CommonData::ctcss_reverse_tone),
+      on_common(choice_setting(kSection, 4, "ROTARY PIP TONE", kOffOnWords), &CommonData::rotary_pip_tone),
+      on_common(choice_setting(kSection, 5, "MONITOR", kOffOnWords), &CommonData::monitor),
+      on_common(choice_setting(kSection, 6, "CTCSS REVERSE TONE", kOffOnWords), &CommonData::ctcss_reverse_tone),
       on_common(number_setting(kSection, 9, "TX TIMEOUT TIME(sec)", {15, 255, 15}), &CommonData::tx_timeout_time),
       on_common(number_setting(kSection, 10, "TX INHIBIT TIME(sec)", {5, 1270, 5, 1}), &CommonData::tx_inhibit_time),
       battery_save,
@@ -93,13 +93,13 @@ std::vector<Setting> common_settings() {
       on_common(number_setting(kSection, 16, "SCAN RESUME TIME(sec)", {0, 255, 1}), &CommonData::scan_resume_time),
       on_common(choice_setting(kSection, 18, "DUAL WATCH PAUSE", kDualWatchPause), &CommonData::dual_watch_pause),
       on_common(choice_setting(kSection, 20, "SELCALL SCAN PAUSE", kSelcallScanPause), &CommonData::selcall_scan_pause),
-      on_common(choice_setting(kSection, 21, "BACKUP", kOffOn), &CommonData::backup),
+      on_common(choice_setting(kSection, 21, "BACKUP", kOffOnWords), &CommonData::backup),
       on_common(choice_setting(kSection, 22, "SEND IDENT SWITCH", kSendIdentSwitch), &CommonData::send_ident_switch),
       on_common(choice_setting(kSection, 23, "RX CALL ALERT TONE", kRxCallAlertTone), &CommonData::rx_call_alert_tone),
-      on_common(choice_setting(kSection, 24, "CALL LED TIMEOUT", kOffOn), &CommonData::call_led_timeout),
+      on_common(choice_setting(kSection, 24, "CALL LED TIMEOUT", kOffOnWords), &CommonData::call_led_timeout),
       on_common(choice_setting(kSection, 25, "GROUP TONE", kGroupTones), &CommonData::group_tone),
       on_common(choice_setting(kSection, 26, "GROUP CALL ALERT", kGroupCallAlert), &CommonData::group_call_alert),
-      on_common(choice_setting(kSection, 27, "SIDE TONES", kOffOn), &CommonData::side_tones),
+      on_common(choice_setting(kSection, 27, "SIDE TONES", kOffOnWords), &CommonData::side_tones),
       scrambler,
   };
 }

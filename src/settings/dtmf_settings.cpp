@@ -4,6 +4,7 @@
 #include "data/messages.h"
 #include "model/dtmf_rules.h"
 #include "settings/setting_builders.h"
+#include "settings/setting_words.h"
 
 namespace kv570::catalogue {
 
@@ -11,7 +12,6 @@ namespace {
 
 constexpr auto kSection = SettingSection::kDtmf;
 
-constexpr std::array<std::string_view, 2> kOffOn = {"OFF", "ON"};
 // Tone and pause in msec, by the stored speed.
 constexpr std::array<std::string_view, 9> kDtmfSpeeds = {"50/ 50",  "80/ 40",  "80/ 80",  "160/ 80", "160/160",
                                                          "300/160", "300/300", "600/300", "600/600"};
@@ -87,12 +87,12 @@ std::vector<Setting> dtmf_settings() {
       on_dtmf(choice_setting(kSection, 1, "DTMF SPEED(msec)", kDtmfSpeeds), &DtmfData::dtmf_speed),
       on_dtmf(number_setting(kSection, 2, "DTMF 1st TONE DELAY", {0, 2500, 50}), &DtmfData::dtmf_1st_tone_delay),
       on_dtmf(number_setting(kSection, 3, "DTMF HOLD TIME(msec)", {0, 2500, 50}), &DtmfData::dtmf_hold_time),
-      on_dtmf(choice_setting(kSection, 4, "TX TONE ENABLE", kOffOn), &DtmfData::tx_tone_enable),
+      on_dtmf(choice_setting(kSection, 4, "TX TONE ENABLE", kOffOnWords), &DtmfData::tx_tone_enable),
       id_memory_setting(0),
       id_memory_setting(1),
       id_memory_setting(2),
       id_memory_setting(3),
-      on_dtmf(choice_setting(kSection, 9, "EMERGENCY BEEP", kOffOn), &DtmfData::emergency_beep),
+      on_dtmf(choice_setting(kSection, 9, "EMERGENCY BEEP", kOffOnWords), &DtmfData::emergency_beep),
       sw_timer,
   };
 }

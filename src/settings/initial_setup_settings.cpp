@@ -6,8 +6,8 @@
 #include "data/defaults.h"
 #include "model/initial_rules.h"
 #include "model/remaining_memory.h"
-#include "settings/channel_settings.h"
 #include "settings/setting_builders.h"
+#include "settings/setting_words.h"
 
 namespace kv570::catalogue {
 

@@ -4,6 +4,7 @@
 #include "data/messages.h"
 #include "model/selcall_rules.h"
 #include "settings/setting_builders.h"
+#include "settings/setting_words.h"
 
 namespace kv570::catalogue {
 
@@ -11,7 +12,6 @@ namespace {
 
 constexpr auto kSection = SettingSection::kSelcallMenu;
 
-constexpr std::array<std::string_view, 2> kOffOn = {"OFF", "ON"};
 // By the choice SELCALL NUMBER offers: D deletes the menu.
 constexpr std::array<std::string_view, 8> kMenuNumbers = {"D", "1", "2", "3", "4", "5", "6", "7"};
 // The letter of a code's form: S selcall, D DTMF.
@@ -68,7 +68,7 @@ Setting on_menu(Setting setting, std::uint8_t SelcallMenu::*field) {
 }
 
 Setting switch_setting(int item, std::string_view label, std::uint8_t SelcallMenu::*field, MenuRule rule = {}) {
-  return of_defined_menu(on_menu(choice_setting(kSection, item, label, kOffOn), field), std::move(rule));
+  return of_defined_menu(on_menu(choice_setting(kSection, item, label, kOffOnWords), field), std::move(rule));
 }
 
 // A rule of the model on the menu and the chosen value.

@@ -13,7 +13,7 @@
 #include "model/channel_frequency.h"
 #include "model/scan_rules.h"
 #include "model/side_key_rules.h"
-#include "settings/channel_settings.h"
+#include "settings/channel_catalogue.h"
 #include "settings/value_grammar.h"
 #include "tool/shown_text.h"
 #include "tool/csv_rows.h"
@@ -44,16 +44,34 @@ enum Column {
   kColumnCount,
 };
 
-constexpr std::array<std::string_view, kColumnCount> kHeadings = {
-    "CHANNEL",         "RX FREQUENCY (MHz)",      "TX FREQUENCY (MHz)",  "RX TONE",           "TX TONE",
-    "TX TIMER ENABLE", "TX INHIBIT TIMER ENABLE", "BUSY LOCKOUT ENABLE", "TONE LOCKOUT",      "LOW POWER",
-    "SQUELCH SELECT",  "BURST TONE ENABLE",       "SELCALL MENU NUMBER", "EMERGENCY CHANNEL", "SCAN MEMORY",
-    "PRIORITY",
+// The channel setting of the catalogue a column holds, by the channel page's
+// item; 0 for the table's own columns.
+constexpr std::array<int, kColumnCount> kColumnItems = {
+    0, kRxFrequencyItem, kTxFrequencyItem, 0, 0, kTxTimerItem, kTxInhibitTimerItem, kBusyLockoutItem,
+    kToneLockoutItem, kLowPowerItem, kSquelchSelectItem, kBurstToneItem, kSelcallMenuItem, kEmergencyChannelItem, 0, 0,
+};
+// The headings of the table's own columns; the others are the catalogue's labels.
+constexpr std::array<std::string_view, kColumnCount> kOwnHeadings = {
+    "CHANNEL", "", "", "RX TONE", "TX TONE", "", "", "", "", "", "", "", "", "", "SCAN MEMORY", "PRIORITY",
 };
 
-// The table's own words; the choice columns take the channel page's (settings/channel_settings.h).
+const Setting& column_setting(Column column) {
+  return catalogue_setting(SettingSection::kChannel, kColumnItems[column]);
+}
+
+const std::array<std::string_view, kColumnCount>& headings() {
+  static const std::array<std::string_view, kColumnCount> all = [] {
+    std::array<std::string_view, kColumnCount> h = kOwnHeadings;
+    for (std::size_t c = 0; c < kColumnCount; ++c) {
+      if (kColumnItems[c] != 0) h[c] = column_setting(static_cast<Column>(c)).label;
+    }
+    return h;
+  }();
+  return all;
+}
+
+// The table's own words.
 constexpr std::string_view kOff = "OFF";
-constexpr std::string_view kTwoTone = "TWO TONE";
 constexpr std::string_view kNoTone = "NONE";
 constexpr std::string_view kCtcss = "CTCSS";
 constexpr std::string_view kDcs = "DCS";
@@ -129,19 +147,15 @@ std::string decimal_comma(std::string text) {
 struct ChoiceColumn {
   Column column;
   ChannelSetting setting;
-  Words words;
 };
-constexpr ChoiceColumn switch_column(Column column, ChannelSetting setting) {
-  return {column, setting, channel_choice_setting(setting).words};
-}
 constexpr std::array<ChoiceColumn, 7> kSwitchColumns = {{
-    switch_column(kTxTimer, ChannelSetting::kTxTimer),
-    switch_column(kTxInhibitTimer, ChannelSetting::kTxInhibitTimer),
-    switch_column(kBusyLockout, ChannelSetting::kBusyLockout),
-    switch_column(kToneLockout, ChannelSetting::kToneLockout),
-    switch_column(kLowPower, ChannelSetting::kLowPower),
-    switch_column(kSquelch, ChannelSetting::kSquelchSelect),
-    switch_column(kBurstTone, ChannelSetting::kBurstTone),
+    {kTxTimer, ChannelSetting::kTxTimer},
+    {kTxInhibitTimer, ChannelSetting::kTxInhibitTimer},
+    {kBusyLockout, ChannelSetting::kBusyLockout},
+    {kToneLockout, ChannelSetting::kToneLockout},
+    {kLowPower, ChannelSetting::kLowPower},
+    {kSquelch, ChannelSetting::kSquelchSelect},
+    {kBurstTone, ChannelSetting::kBurstTone},
 }};
 
 // A row read: frequencies in units of 10 Hz (nullopt for OFF), tones, and the
@@ -216,21 +230,22 @@ class RowReader {
 
   void fail(const std::string& text) { errors_.push_back({line_, text}); }
   void fail(Column column, const std::string& value, const std::string& reason) {
-    fail(std::string(kHeadings[column]) + " \"" + shown_text(value) + "\": " + reason);
+    fail(std::string(headings()[column]) + " \"" + shown_text(value) + "\": " + reason);
   }
 
   std::optional<RowValues> parse(const std::vector<std::string>& v, const ChannelData& held) {
     const std::size_t errors_before = errors_.size();
     RowValues asked;
     for (const Column column : {kRx, kTx}) {
-      if (upper(v[column]) == kOff) continue;
-      const auto frequency = parse_frequency_mhz(number(v[column]));
+      const Parsed<SettingValue> frequency = read_setting(column_setting(column), number(v[column]));
       if (!frequency) {
         fail(column, v[column],
-             std::string("not a frequency in MHz like ") + (decimal_comma_ ? "450,00625" : "450.00625") + ", nor OFF");
+             std::string("not a frequency in MHz like ") + (decimal_comma_ ? "450,00625" : "450.00625") +
+                 (column == kTx ? ", nor OFF or 0" : ", nor OFF"));
         continue;
       }
-      (column == kRx ? asked.rx : asked.tx) = *frequency.value;
+      if (frequency.value->number == kFrequencyOff) continue;
+      (column == kRx ? asked.rx : asked.tx) = static_cast<std::uint32_t>(frequency.value->number);
     }
     for (const Column column : {kRxTone, kTxTone}) {
       const bool rx = column == kRxTone;
@@ -246,10 +261,11 @@ class RowReader {
         fail(column, v[column], tone.refusal);
       }
     }
-    for (const ChoiceColumn& choice : kSwitchColumns) asked.choice[choice.column] = word(v, choice.column, choice.words);
-    asked.choice[kSelcallMenu] = selcall_choice(v[kSelcallMenu]);
-    if (asked.choice[kSelcallMenu] < 0) fail(kSelcallMenu, v[kSelcallMenu], selcall_refusal(false));
-    asked.choice[kEmergency] = word(v, kEmergency, kOffOnWords);
+    for (const ChoiceColumn& choice : kSwitchColumns) asked.choice[choice.column] = setting_choice(v, choice.column);
+    const Parsed<SettingValue> menu = read_setting(column_setting(kSelcallMenu), v[kSelcallMenu]);
+    if (!menu) fail(kSelcallMenu, v[kSelcallMenu], selcall_refusal(false));
+    asked.choice[kSelcallMenu] = menu ? static_cast<int>(menu.value->number) : 0;
+    asked.choice[kEmergency] = setting_choice(v, kEmergency);
     asked.choice[kScanMemory] = word(v, kScanMemory, kOffOnWords);
     asked.choice[kPriority] = word(v, kPriority, kPriorityWords);
     if (errors_.size() != errors_before) return std::nullopt;
@@ -262,15 +278,11 @@ class RowReader {
     return index.value.value_or(0);
   }
 
-  // OFF, a menu number or TWO TONE as the channel page's choice; -1 for anything else.
-  static int selcall_choice(const std::string& text) {
-    const std::string value = upper(text);
-    if (value == kOff) return 0;
-    if (value == kTwoTone) return kSelcallChoiceTwoTone;
-    for (int menu = 1; menu <= static_cast<int>(kSelcallMenuMax); ++menu) {
-      if (value == std::to_string(menu)) return menu;
-    }
-    return -1;
+  // A column of the catalogue's word-chosen settings, read as the setting reads it.
+  int setting_choice(const std::vector<std::string>& v, Column column) {
+    const Parsed<SettingValue> chosen = read_setting(column_setting(column), v[column]);
+    if (!chosen) fail(column, v[column], chosen.refusal);
+    return chosen ? static_cast<int>(chosen.value->number) : 0;
   }
 
   std::string selcall_refusal(bool two_tone) const {
@@ -434,7 +446,7 @@ void place_group_marks(ProgramData& r, const std::vector<ReadRow>& rows,
   group.priority_1_channel = kNoChannel;
   group.priority_2_channel = kNoChannel;
   const auto refuse = [&](const ReadRow& row, Column column, std::string_view word, const std::string& reason) {
-    errors.push_back({row.line, std::string(kHeadings[column]) + " \"" + std::string(word) + "\": " + reason});
+    errors.push_back({row.line, std::string(headings()[column]) + " \"" + std::string(word) + "\": " + reason});
   };
 
   for (const bool unchanged : {true, false}) {
@@ -475,7 +487,7 @@ void place_group_marks(ProgramData& r, const std::vector<ReadRow>& rows,
     }
   }
 }
-// The table's values in the order of kHeadings: a column the table lacks
+// The table's values in the order of its headings: a column the table lacks
 // takes the channel page's default for a new channel (TX as RX, in scan
 // memory while scanning is enabled). With `sparse`, each row goes to the channel its number names and
 // a channel without a row is deleted, as DELETE on the page leaves it.
@@ -548,39 +560,46 @@ void in_table_order(std::vector<CsvRow>& rows, const std::array<int, kColumnCoun
 std::string export_channels_csv(const ProgramData& data, char separator) {
   const std::string between(1, separator);
   std::string csv;
-  for (std::string_view heading : kHeadings) csv += (csv.empty() ? "" : between) + std::string(heading);
+  for (std::string_view heading : headings()) csv += (csv.empty() ? "" : between) + std::string(heading);
   csv += "\r\n";
   const int count =
       data.group_count > 0 ? std::clamp<int>(data.group.channel_count, 0, static_cast<int>(kChannelCount)) : 0;
-  const std::uint16_t range = data.initial.frequency_range;
   for (int i = 0; i < count; ++i) {
-    const ChannelData& c = data.group.channels[static_cast<std::size_t>(i)];
-    const auto frequency = [&](std::uint32_t count_value) {
-      return std::string(trimmed(frequency_text(count_value, c.frequency_grid, range)));
-    };
+    const auto part = static_cast<std::size_t>(i);
+    const ChannelData& c = data.group.channels[part];
     const auto word = [](Words words, int index) {
       return index >= 0 && static_cast<std::size_t>(index) < words.size()
                  ? std::string(words[static_cast<std::size_t>(index)])
                  : std::string("?");
     };
-    const std::string selcall = c.selcall_enable == 0                   ? std::string(kOff)
-                                : c.selcall_menu_number == kTwoToneMenu ? std::string(kTwoTone)
-                                                                        : std::to_string(c.selcall_menu_number + 1);
+    // A switch a damaged file holds beyond its words is written "?"; a menu number as its number.
+    const auto setting_word = [&](Column column) {
+      const Setting& setting = column_setting(column);
+      const SettingValue value = setting.get(data, part);
+      if (column != kSelcallMenu && (value.number < 0 || static_cast<std::size_t>(value.number) >= setting.words.size())) {
+        return std::string("?");
+      }
+      return setting_text(setting, value);
+    };
+    const auto catalogue_text = [&](Column column) {
+      const Setting& setting = column_setting(column);
+      return setting_text(setting, setting.get(data, part));
+    };
     const std::array<std::string, kColumnCount> values = {
         std::to_string(i + 1),
-        frequency(c.rx_frequency),
-        frequency(c.tx_frequency),
+        catalogue_text(kRx),
+        catalogue_text(kTx),
         tone_text(c.rx_tone_type, c.rx_tone_code, c.rx_dcs_phase),
         tone_text(c.tx_tone_type, c.tx_tone_code, c.tx_dcs_phase),
-        word(kOffOnWords, c.tx_timer_enable),
-        word(kOffOnWords, c.tx_inhibit_timer_enable),
-        word(kOffOnWords, c.busy_lockout_enable),
-        word(kToneLockoutWords, c.tone_lockout == 0 ? 0 : 1 + (c.tone_lockout_type != 0)),
-        word(kOffOnWords, c.low_power),
-        word(kSquelchSelectWords, c.squelch_select),
-        word(kOffOnWords, c.burst_tone_enable),
-        selcall,
-        word(kOffOnWords, c.emergency_channel),
+        setting_word(kTxTimer),
+        setting_word(kTxInhibitTimer),
+        setting_word(kBusyLockout),
+        setting_word(kToneLockout),
+        setting_word(kLowPower),
+        setting_word(kSquelch),
+        setting_word(kBurstTone),
+        setting_word(kSelcallMenu),
+        setting_word(kEmergency),
         word(kOffOnWords, c.memory_channel),
         word(kPriorityWords, priority_state(c)),
     };
@@ -608,23 +627,24 @@ bool import_channels_csv(ProgramData& data, std::string_view csv_bytes, std::vec
 
   // Headings are read in any case and order; RX FREQUENCY is needed, and CHANNEL where numbers skip.
   const std::vector<std::string> headings = rows.empty() ? std::vector<std::string>() : rows.front().values;
+  const std::array<std::string_view, kColumnCount>& columns = kv570::headings();
   std::array<int, kColumnCount> places;
   places.fill(-1);
   std::vector<std::string> unknown;
   for (std::size_t h = 0; h < headings.size(); ++h) {
-    const auto column = std::find_if(kHeadings.begin(), kHeadings.end(),
+    const auto column = std::find_if(columns.begin(), columns.end(),
                                      [&](std::string_view heading) { return upper(heading) == upper(headings[h]); });
-    if (column == kHeadings.end() || places[static_cast<std::size_t>(column - kHeadings.begin())] >= 0) {
+    if (column == columns.end() || places[static_cast<std::size_t>(column - columns.begin())] >= 0) {
       unknown.push_back(headings[h]);
     } else {
-      places[static_cast<std::size_t>(column - kHeadings.begin())] = static_cast<int>(h);
+      places[static_cast<std::size_t>(column - columns.begin())] = static_cast<int>(h);
     }
   }
   const bool known = places[kRx] >= 0 && (!sparse || places[kNumber] >= 0);
   if (known && !unknown.empty()) {
     errors.push_back({rows.front().line, "heading \"" + shown_text(unknown.front()) + "\" is not a column of a channel table" +
-                                             did_you_mean(unknown.front(), kHeadings) + "; the columns are " +
-                                             word_list(kHeadings)});
+                                             did_you_mean(unknown.front(), columns) + "; the columns are " +
+                                             word_list(columns)});
     return false;
   }
   if (!known) {
@@ -635,7 +655,7 @@ bool import_channels_csv(ProgramData& data, std::string_view csv_bytes, std::vec
     }
     found += separator ? "first line is separated by " + separator_name(*separator) + " but " : "first line ";
     errors.push_back({rows.empty() ? 1 : rows.front().line,
-                      "not a channel table: the " + found + "must be the headings " + word_list(kHeadings) +
+                      "not a channel table: the " + found + "must be the headings " + word_list(columns) +
                           " (RX FREQUENCY (MHz) at least" + (sparse ? ", and CHANNEL" : "") + ", in any order)"});
     return false;
   }

@@ -10,6 +10,7 @@
 #include "model/channel_frequency.h"
 #include "model/channel_rules.h"
 #include "model/scan_rules.h"
+#include "settings/setting_words.h"
 #include "settings/value_grammar.h"
 #include "tool/csv_rows.h"
 #include "tool/shown_text.h"
@@ -413,7 +414,6 @@ std::string channel_summary(const ChannelData& c, std::uint16_t range) {
   const auto tone = [](std::uint8_t type, std::uint8_t index, std::uint8_t phase) {
     return index == 0 ? std::string("NONE") : table_tone_text({type, index, phase});
   };
-  static constexpr std::array<std::string_view, 3> kPriorityWords = {"OFF", "PRI1", "PRI2"};
   return "RX " + frequency(c.rx_frequency) + ", TX " + frequency(c.tx_frequency) + ", RX TONE " +
          tone(c.rx_tone_type, c.rx_tone_code, c.rx_dcs_phase) + ", TX TONE " +
          tone(c.tx_tone_type, c.tx_tone_code, c.tx_dcs_phase) + ", LOW POWER " + (c.low_power ? "ON" : "OFF") +

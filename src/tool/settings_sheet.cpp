@@ -22,7 +22,7 @@
 #include "model/selcall_rules.h"
 #include "model/side_key_rules.h"
 #include "pages/page_engine.h"
-#include "settings/channel_settings.h"
+#include "settings/channel_catalogue.h"
 #include "settings/value_grammar.h"
 #include "tool/program_sheet.h"
 #include "tool/sheet_values.h"

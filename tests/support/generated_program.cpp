@@ -282,4 +282,34 @@ ProgramData generated_signalling_program(std::mt19937& random) {
   return through_the_image(data);
 }
 
+ProgramData loaded_channels_program(std::mt19937& random) {
+  ProgramData data = generated_program(random);
+  const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (std::size_t i = 0; i < kChannelCount; ++i) {
+    ChannelData& c = data.group.channels[i];
+    switch (pick(4)) {
+      case 0:  // tone types without a tone index, which the page shows as NO TONE
+        c.rx_tone_type = static_cast<std::uint8_t>(pick(2) == 0 ? kToneCtcss : kToneDcs);
+        c.tx_tone_type = kToneDcs;
+        c.rx_tone_code = c.tx_tone_code = 0;
+        break;
+      case 1:  // a type without its index beside a TX tone
+        c.rx_tone_type = static_cast<std::uint8_t>(pick(2) == 0 ? kToneCtcss : kToneDcs);
+        c.rx_tone_code = 0;
+        c.tx_tone_type = kToneCtcss;
+        c.tx_tone_code = static_cast<std::uint8_t>(1 + pick(50));
+        break;
+      case 2:  // an index beyond the tables
+        c.rx_tone_type = kToneDcs;
+        c.rx_tone_code = static_cast<std::uint8_t>(105 + pick(150));
+        c.tx_tone_type = kToneCtcss;
+        c.tx_tone_code = static_cast<std::uint8_t>(51 + pick(200));
+        break;
+      default:
+        break;
+    }
+  }
+  return data;
+}
+
 }  // namespace kv570::testing

@@ -27,5 +27,9 @@ ProgramData generated_setup_program(std::mt19937& random);
 // and code page 437 letters; every DTMF choice and ID memory length; two
 // tone on or off with every group tone; the burst tone set or not.
 ProgramData generated_signalling_program(std::mt19937& random);
+// A generated program whose channels hold tones as a file may hold them and
+// the pages never store them: tone types without a tone index, indexes
+// beyond the tone tables.
+ProgramData loaded_channels_program(std::mt19937& random);
 
 }  // namespace kv570::testing

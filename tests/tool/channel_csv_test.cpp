@@ -77,7 +77,7 @@ TEST(ChannelTable, ExportThenImportGivesTheSameImage) {
 }
 
 TEST(ChannelTable, TonesAndWordsAsTechniciansWriteThemReadAsTheExportsWords) {
-  constexpr std::size_t kRx = 1, kRxTone = 3, kTxTone = 4, kLockout = 8;
+  constexpr std::size_t kRx = 1, kRxTone = 3, kTxTone = 4, kLockout = 8, kSelcall = 12;
   const struct {
     std::size_t column;
     const char* written;
@@ -90,6 +90,7 @@ TEST(ChannelTable, TonesAndWordsAsTechniciansWriteThemReadAsTheExportsWords) {
       {kRxTone, "none", "NONE"},
       {kLockout, "incorrect", "INCORRECT"},
       {kRx, "450.025000", "450.02500"},
+      {kSelcall, " off ", "OFF"},
   };
   const ProgramData original = dealer_program();
   const std::string csv = export_channels_csv(original);
@@ -104,6 +105,24 @@ TEST(ChannelTable, TonesAndWordsAsTechniciansWriteThemReadAsTheExportsWords) {
     EXPECT_FALSE(written == original);
     EXPECT_TRUE(written == exported);
   }
+}
+
+// TX 0 is OFF, as the channel page's TX prompt offers it.
+TEST(ChannelTable, TxZeroSwitchesTheTransmitterOff) {
+  constexpr std::size_t kTx = 2;
+  const ProgramData original = dealer_program();
+  ProgramData without_tx = original;
+  switch_transmit_off(without_tx, 1);
+  const std::string csv = export_channels_csv(without_tx);
+  ASSERT_NE(csv.find("\r\n2,450.01250,OFF,"), std::string::npos) << csv;
+  ProgramData zero = original;
+  ProgramData off = original;
+  std::vector<CsvError> errors;
+  std::vector<std::string> notes;
+  ASSERT_TRUE(import_channels_csv(zero, with_value(csv, 2, kTx, "0"), errors, notes)) << errors[0].text;
+  ASSERT_TRUE(import_channels_csv(off, csv, errors, notes)) << errors[0].text;
+  EXPECT_FALSE(channel_transmits(zero.group.channels[1]));
+  EXPECT_TRUE(zero == off);
 }
 
 TEST(ChannelTable, RowsAreCheckedAsTheChannelPageChecksThem) {
@@ -134,6 +153,7 @@ TEST(ChannelTable, RowsAreCheckedAsTheChannelPageChecksThem) {
       {"above the band", 6, {{kTx, "520.00625"}}, "TX FREQUENCY (MHz) \"520.00625\": LIMIT ERROR"},
       {"no common raster", 2, {{kTx, "455.00500"}}, "TX FREQUENCY (MHz) \"455.00500\": STEP ERROR"},
       {"not a frequency", 1, {{kRx, "450.0.1"}}, "not a frequency"},
+      {"RX 0 is not OFF", 6, {{kRx, "0"}}, "RX FREQUENCY (MHz) \"0\": LIMIT ERROR"},
       {"tone not in the table", 7, {{kRxTone, "CTCSS 67.1"}}, "RX TONE \"CTCSS 67.1\": not a CTCSS tone of the radio's table in Hz, from 67.0 to 254.1, like 100.0 (nearest 67.0)"},
       {"not a kind of tone", 7, {{kRxTone, "TONE 67.0"}}, "RX TONE \"TONE 67.0\": not NONE, a CTCSS tone"},
       {"DCS code by index", 7, {{kRxTone, "DCS 1N"}}, "RX TONE \"DCS 1N\": not a DCS code of the radio's table as three octal digits, like 023, then N (normal) or I (inverted)"},
