@@ -7,13 +7,14 @@
 
 #include "support/generated_program.h"
 #include "support/new_program.h"
-#include "tool/program_sheet.h"
+#include "support/screen_settings.h"
 
 namespace kv570 {
 namespace {
 
 using testing::generated_program;
 using testing::new_program;
+using testing::screen_settings;
 using testing::through_the_image;
 
 // "TITLE: LABEL: VALUE" a line.
@@ -26,7 +27,7 @@ std::string lines_of(const std::vector<ShownSetting>& shown) {
 std::string screen_lines(const ProgramData& data, SettingSection section) {
   const RomText date = rom_date_line({2024, 5, 6});
   std::string text;
-  for (const SheetSection& part : program_settings_part(data, &date, section_title_pattern(section))) {
+  for (const SheetSection& part : screen_settings(data, &date, section_title_pattern(section))) {
     for (const SheetSetting& s : part.settings) text += part.title + ": " + s.label + ": " + s.value + "\n";
   }
   return text;
