@@ -53,7 +53,14 @@ INSTANTIATE_TEST_SUITE_P(Sections, CatalogueSection,
                          ::testing::Values(SettingSection::kInitialSetup, SettingSection::kCommon,
                                            SettingSection::kDtmf, SettingSection::kSelcallMenu,
                                            SettingSection::kTwoTone, SettingSection::kChannel, SettingSection::kScan,
-                                           SettingSection::kSideKey));
+                                           SettingSection::kSideKey),
+                         [](const ::testing::TestParamInfo<SettingSection>& info) {
+                           std::string name;
+                           for (char c : section_title_pattern(info.param)) {
+                             if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) name += c;
+                           }
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace kv570
