@@ -54,9 +54,9 @@ INSTANTIATE_TEST_SUITE_P(Sections, CatalogueSection,
                                            SettingSection::kDtmf, SettingSection::kSelcallMenu,
                                            SettingSection::kTwoTone, SettingSection::kChannel, SettingSection::kScan,
                                            SettingSection::kSideKey),
-                         [](const ::testing::TestParamInfo<SettingSection>& info) {
+                         [](const ::testing::TestParamInfo<SettingSection>& param) {
                            std::string name;
-                           for (char c : section_title_pattern(info.param)) {
+                           for (char c : section_title_pattern(param.param)) {
                              if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) name += c;
                            }
                            return name;
