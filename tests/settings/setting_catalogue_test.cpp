@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Sections, CatalogueSection,
                          [](const ::testing::TestParamInfo<SettingSection>& param) {
                            std::string name;
                            for (char c : section_title_pattern(param.param)) {
-                             if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) name += c;
+                             if (c == '#' || c == '(') break;
+                             if (c >= 'A' && c <= 'Z') name += c;
                            }
                            return name;
                          });
