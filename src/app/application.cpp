@@ -25,8 +25,9 @@ void run_program(Platform& platform, ProgramData& data, const Options& options) 
   RadioLink link{platform.radio_port, platform.clock, {}, platform.radio_retries};
   MenuActions actions;
   actions.initial_setup = [&] { run_initial_setup(screen, data, link); };
-  actions.program_radio = [&] { run_program_radio(screen, data, link, false); };
-  actions.read_radio = [&] { run_read_radio(screen, data, link); };
+  // The radio screens tell their own outcome; the menu comes back after any.
+  actions.program_radio = [&] { static_cast<void>(run_program_radio(screen, data, link, false)); };
+  actions.read_radio = [&] { static_cast<void>(run_read_radio(screen, data, link)); };
   actions.load_program = [&] { run_load_screen(screen, data, platform.files); };
   actions.save_program = [&] { run_save_screen(screen, data, platform.files, platform.dates); };
   actions.edit_pages = [&] { run_editor_pages(screen, data); };

@@ -176,7 +176,7 @@ std::string write_block_command(std::uint16_t address, const std::uint8_t* bytes
 
 std::string read_block_command(std::uint16_t address) { return command("140", address) + kCr; }
 
-int read_radio_byte(RadioLink& link, std::uint16_t address, std::uint8_t& value) {
+LinkResult read_radio_byte(RadioLink& link, std::uint16_t address, std::uint8_t& value) {
   if (!open_port(link)) return LINK_FAILED;
   link.clock.delay_ms(kCommandPauseMs);
   const std::string text = read_byte_command(address);
@@ -199,7 +199,7 @@ int read_radio_byte(RadioLink& link, std::uint16_t address, std::uint8_t& value)
   }
 }
 
-int write_radio_byte(RadioLink& link, std::uint16_t address, std::uint8_t value) {
+LinkResult write_radio_byte(RadioLink& link, std::uint16_t address, std::uint8_t value) {
   if (!open_port(link)) return LINK_FAILED;
   link.clock.delay_ms(kCommandPauseMs);
   const std::string text = write_byte_command(address, value);
@@ -217,7 +217,7 @@ int write_radio_byte(RadioLink& link, std::uint16_t address, std::uint8_t value)
   }
 }
 
-int read_image(RadioLink& link, EepromImage& image, const ProgressReport& progress) {
+LinkResult read_image(RadioLink& link, EepromImage& image, const ProgressReport& progress) {
   if (!open_port(link)) return LINK_FAILED;
   for (std::size_t block = 0; block < kBlockCount; ++block) {
     const auto address = static_cast<std::uint16_t>(block * kBlockSize);
@@ -257,12 +257,12 @@ BlockSet blocks_from(std::size_t first_block) {
   return blocks;
 }
 
-int write_image(RadioLink& link, const EepromImage& image, bool full, const ProgressReport& progress) {
+LinkResult write_image(RadioLink& link, const EepromImage& image, bool full, const ProgressReport& progress) {
   // Normal mode leaves the factory's initial area as the radio has it.
   return write_blocks(link, image, blocks_from(full ? 0 : layout::kInitialAreaBlocks), progress);
 }
 
-int write_blocks(RadioLink& link, const EepromImage& image, const BlockSet& blocks, const ProgressReport& progress) {
+LinkResult write_blocks(RadioLink& link, const EepromImage& image, const BlockSet& blocks, const ProgressReport& progress) {
   if (!open_port(link)) return LINK_FAILED;
   for (std::size_t block = 0; block < kBlockCount; ++block) {
     if (!blocks.test(block)) continue;

@@ -12,8 +12,14 @@
 
 namespace kv570 {
 
-// Results of the exchanges with the radio.
-enum LinkResult { LINK_DONE = 0, LINK_FAILED = -1, LINK_VERIFY_FAILED = -2 };
+// Results of the exchanges with the radio. The names are brought into the
+// namespace so that call sites read LINK_DONE; they stay of their own type.
+enum class [[nodiscard]] LinkResult : std::uint8_t {
+  LINK_DONE,
+  LINK_FAILED,         // the port would not open, or a command failed every try
+  LINK_VERIFY_FAILED,  // the readings of a block, or a block and its read-back, differed every try
+};
+using enum LinkResult;
 
 inline constexpr char kSoh = 0x01;
 inline constexpr char kCr = 0x0D;
@@ -74,21 +80,21 @@ std::string read_byte_command(std::uint16_t address);
 std::string write_block_command(std::uint16_t address, const std::uint8_t* bytes);
 std::string read_block_command(std::uint16_t address);
 
-// One byte read from or written to the radio; 0 or LINK_FAILED.
-int read_radio_byte(RadioLink& link, std::uint16_t address, std::uint8_t& value);
-int write_radio_byte(RadioLink& link, std::uint16_t address, std::uint8_t value);
+// One byte read from or written to the radio: LINK_DONE or LINK_FAILED.
+LinkResult read_radio_byte(RadioLink& link, std::uint16_t address, std::uint8_t& value);
+LinkResult write_radio_byte(RadioLink& link, std::uint16_t address, std::uint8_t value);
 
 // All 128 blocks, each read twice until both readings agree. Blocks are stored
 // as they are confirmed; a radio whose model code byte reads 0xFF ends the read.
-int read_image(RadioLink& link, EepromImage& image, const ProgressReport& progress);
+LinkResult read_image(RadioLink& link, EepromImage& image, const ProgressReport& progress);
 // All blocks (full) or those after the initial area, each read back and compared after writing.
-int write_image(RadioLink& link, const EepromImage& image, bool full, const ProgressReport& progress);
+LinkResult write_image(RadioLink& link, const EepromImage& image, bool full, const ProgressReport& progress);
 
 // A choice of blocks, by block number.
 using BlockSet = std::bitset<kBlockCount>;
 // The blocks `first_block`..127.
 BlockSet blocks_from(std::size_t first_block);
 // The chosen blocks in order, each written and read back as write_image does.
-int write_blocks(RadioLink& link, const EepromImage& image, const BlockSet& blocks, const ProgressReport& progress);
+LinkResult write_blocks(RadioLink& link, const EepromImage& image, const BlockSet& blocks, const ProgressReport& progress);
 
 }  // namespace kv570

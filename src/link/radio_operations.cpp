@@ -45,19 +45,19 @@ ReadImageCheck check_read_image(const EepromImage& image) {
   return is_this_radios_data(image) ? READ_IMAGE_USABLE : READ_IMAGE_FOREIGN;
 }
 
-int check_radio_identity(RadioLink& link, const InitialData& program) {
+RadioIdentity check_radio_identity(RadioLink& link, const InitialData& program) {
   EepromImage radio{};
   for (const IdentityCheck& check : kIdentityChecks) {
-    if (read_radio_byte(link, check.address, radio[check.address]) != LINK_DONE) return LINK_FAILED;
+    if (read_radio_byte(link, check.address, radio[check.address]) != LINK_DONE) return RadioIdentity::UNREAD;
   }
   return check_image_identity(radio, program);
 }
 
-int check_image_identity(const EepromImage& radio, const InitialData& program) {
+RadioIdentity check_image_identity(const EepromImage& radio, const InitialData& program) {
   for (const IdentityCheck& check : kIdentityChecks) {
-    if ((radio[check.address] & check.mask) != check.expected(program)) return IDENTITY_UNMATCH;
+    if ((radio[check.address] & check.mask) != check.expected(program)) return RadioIdentity::UNMATCH;
   }
-  return LINK_DONE;
+  return RadioIdentity::MATCHES;
 }
 
 WritePlan whole_write_plan(bool full) {
@@ -81,8 +81,8 @@ WritePlan changes_write_plan(const EepromImage& image, const EepromImage& radio,
   return plan;
 }
 
-int write_plan(RadioLink& link, const EepromImage& image, const WritePlan& plan, const ProgressReport& progress) {
-  int written = LINK_DONE;
+LinkResult write_plan(RadioLink& link, const EepromImage& image, const WritePlan& plan, const ProgressReport& progress) {
+  LinkResult written = LINK_DONE;
   if (plan.data_type) written = write_radio_byte(link, kDataTypeAddress, image[kDataTypeAddress]);
   if (written == LINK_DONE && plan.multiplier) {
     written = write_radio_byte(link, kMultiplierAddress, image[kMultiplierAddress]);
@@ -91,7 +91,7 @@ int write_plan(RadioLink& link, const EepromImage& image, const WritePlan& plan,
   return written;
 }
 
-int write_program_blocks(RadioLink& link, const EepromImage& image, const ProgressReport& progress) {
+LinkResult write_program_blocks(RadioLink& link, const EepromImage& image, const ProgressReport& progress) {
   return write_plan(link, image, whole_write_plan(false), progress);
 }
 
@@ -100,7 +100,7 @@ unsigned long image_serial_number(const EepromImage& image) {
       {image[kSerialNumberAddress], image[kSerialNumberAddress + 1], image[kSerialNumberAddress + 2]});
 }
 
-int read_radio_serial_number(RadioLink& link, unsigned long& serial_number) {
+LinkResult read_radio_serial_number(RadioLink& link, unsigned long& serial_number) {
   EepromImage bytes{};
   for (std::size_t i = 0; i < kSerialNumberBytes; ++i) {
     const auto address = static_cast<std::uint16_t>(kSerialNumberAddress + i);

@@ -20,11 +20,15 @@ ReadImageCheck check_read_image(const EepromImage& image);
 bool is_this_radios_data(const EepromImage& image);
 
 // The radio's model, step code and range must match the program before it is
-// written: LINK_DONE, LINK_FAILED (a byte could not be read) or this.
-inline constexpr int IDENTITY_UNMATCH = -3;
-int check_radio_identity(RadioLink& link, const InitialData& program);
-// The same check on an image just read from the radio: LINK_DONE or IDENTITY_UNMATCH.
-int check_image_identity(const EepromImage& radio, const InitialData& program);
+// written ("MODEL TYPE UNMATCH" otherwise).
+enum class [[nodiscard]] RadioIdentity : std::uint8_t {
+  MATCHES,
+  UNMATCH,
+  UNREAD,  // a byte of it could not be read
+};
+RadioIdentity check_radio_identity(RadioLink& link, const InitialData& program);
+// The same check on an image just read from the radio: MATCHES or UNMATCH.
+RadioIdentity check_image_identity(const EepromImage& radio, const InitialData& program);
 
 // What a write sends: the single data type and two-tone multiplier bytes of
 // the initial area, and whole blocks.
@@ -38,17 +42,15 @@ WritePlan whole_write_plan(bool full);
 // Only what differs between `image` and `radio`, the radio's image just read.
 WritePlan changes_write_plan(const EepromImage& image, const EepromImage& radio, bool full);
 // Sends a plan: the bytes first, then the blocks in order, each read back.
-// LINK_DONE, LINK_FAILED or LINK_VERIFY_FAILED.
-int write_plan(RadioLink& link, const EepromImage& image, const WritePlan& plan, const ProgressReport& progress);
+LinkResult write_plan(RadioLink& link, const EepromImage& image, const WritePlan& plan, const ProgressReport& progress);
 
 // The writing of PROGRAM RADIO from the main menu, after the identity check:
-// the two single bytes, then the blocks after the initial area, each read back. LINK_DONE,
-// LINK_FAILED or LINK_VERIFY_FAILED.
-int write_program_blocks(RadioLink& link, const EepromImage& image, const ProgressReport& progress);
+// the two single bytes, then the blocks after the initial area, each read back.
+LinkResult write_program_blocks(RadioLink& link, const EepromImage& image, const ProgressReport& progress);
 
 // The serial number the radio's initial area holds (six BCD digits).
 inline constexpr std::uint16_t kSerialNumberAddress = layout::kSerialNumber.at;
 unsigned long image_serial_number(const EepromImage& image);
-int read_radio_serial_number(RadioLink& link, unsigned long& serial_number);
+LinkResult read_radio_serial_number(RadioLink& link, unsigned long& serial_number);
 
 }  // namespace kv570

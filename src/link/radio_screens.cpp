@@ -15,8 +15,6 @@ namespace kv570 {
 
 namespace {
 
-enum ConnectAnswer { CONNECT_OTHER = 0, CONNECT_YES = 1, CONNECT_NO = 2, CONNECT_ESC = 3 };
-
 constexpr int kInstructionColumn = 24;
 constexpr std::array<std::string_view, 5> kInstructions = {
     "1. CONNECT PROGRAMMING CABLE.",
@@ -34,11 +32,11 @@ struct LinkClosing {
 };
 
 // Asks until the answer is Y, N or Esc, then clears the prompt area and the instructions.
-int ask_connect(Screen& screen) {
-  int answer = CONNECT_OTHER;
+ConnectAnswer ask_connect(Screen& screen) {
+  ConnectAnswer answer = ConnectAnswer::OTHER;
   do {
     answer = show_connect_instructions(screen);
-  } while (answer == CONNECT_OTHER);
+  } while (answer == ConnectAnswer::OTHER);
   show_prompt(screen, kPromptBlank);
   for (std::size_t i = 0; i < kInstructions.size(); ++i) {
     screen.blank_at(kInstructionColumn, kFirstInstructionRow + static_cast<int>(i), static_cast<int>(kInstructions[i].size()));
@@ -74,53 +72,53 @@ void show_status(Screen& screen, std::string_view text) {
 
 }  // namespace
 
-int show_connect_instructions(Screen& screen) {
+ConnectAnswer show_connect_instructions(Screen& screen) {
   screen.select(Screen::Role::Normal);
   for (std::size_t i = 0; i < kInstructions.size(); ++i) {
     screen.write_at(kInstructionColumn, kFirstInstructionRow + static_cast<int>(i), kInstructions[i]);
   }
   char answer[1] = {0};
   const EditResult edit = edit_field(screen, 0, 24, 10, 1, true, answer);
-  int result = CONNECT_OTHER;
+  ConnectAnswer result = ConnectAnswer::OTHER;
   if (edit == EDIT_CANCELLED) {
-    result = CONNECT_ESC;
+    result = ConnectAnswer::ESC;
   } else if (edit == EDIT_ACCEPTED && (answer[0] == 'Y' || answer[0] == 'y')) {
-    result = CONNECT_YES;
+    result = ConnectAnswer::YES;
   } else if (edit == EDIT_ACCEPTED && (answer[0] == 'N' || answer[0] == 'n')) {
-    result = CONNECT_NO;
+    result = ConnectAnswer::NO;
   }
-  show_message(screen, result == CONNECT_OTHER ? msg::kInputError : msg::kNone);
+  show_message(screen, result == ConnectAnswer::OTHER ? msg::kInputError : msg::kNone);
   return result;
 }
 
-int run_read_radio(Screen& screen, ProgramData& data, RadioLink& link) {
+RadioScreenResult run_read_radio(Screen& screen, ProgramData& data, RadioLink& link) {
   LinkClosing closing{link};
   screen.clear_screen();
   draw_title_line(screen, "READ RADIO            ");
   screen.select(Screen::Role::Normal);
   screen.write_at(2, 25, kBackToMainMenu);
 
-  if (ask_connect(screen) != CONNECT_YES) return 1;
+  if (ask_connect(screen) != ConnectAnswer::YES) return RadioScreenResult::ABANDONED;
 
   show_status(screen, "DATA READING !!");
   // The radio is read aside: a failed or declined read must leave no byte of
   // another radio in the image, which the next save or programming would carry.
   EepromImage read_bytes{};
   read_bytes.bytes.fill(0xFF);
-  const int read = read_image(link, read_bytes, [&screen](int percent) { draw_progress(screen, percent); });
+  const LinkResult read = read_image(link, read_bytes, [&screen](int percent) { draw_progress(screen, percent); });
   close_link(link);
   if (read == LINK_FAILED) {
     show_link_message(screen, link, msg::kEepromReadError);
-    return -1;
+    return RadioScreenResult::FAILED;
   }
   if (read == LINK_VERIFY_FAILED) {
     show_message(screen, msg::kVerifyError);
-    return -1;
+    return RadioScreenResult::FAILED;
   }
   const ReadImageCheck check = check_read_image(read_bytes);
   if (check == READ_IMAGE_UNUSABLE) {
     show_message(screen, msg::kEepromReadDataError);
-    return -1;
+    return RadioScreenResult::FAILED;
   }
   if (check == READ_IMAGE_FOREIGN) {
     ConfirmResult answer;
@@ -130,14 +128,14 @@ int run_read_radio(Screen& screen, ProgramData& data, RadioLink& link) {
       answer = confirm_yes_no(screen);
     } while (answer == CONFIRM_INVALID);
     show_prompt(screen, kPromptBlank);
-    if (answer != CONFIRM_YES) return -1;
+    if (answer != CONFIRM_YES) return RadioScreenResult::FAILED;
   }
   data.image = read_bytes;
   decode_image(data.image, data);
-  return 0;
+  return RadioScreenResult::DONE;
 }
 
-int run_program_radio(Screen& screen, ProgramData& data, RadioLink& link, bool initial_setup) {
+RadioScreenResult run_program_radio(Screen& screen, ProgramData& data, RadioLink& link, bool initial_setup) {
   LinkClosing closing{link};
   screen.clear_screen();
   draw_title_line(screen, "PROGRAM RADIO         ");
@@ -148,38 +146,38 @@ int run_program_radio(Screen& screen, ProgramData& data, RadioLink& link, bool i
 
   if (!initial_setup && data.group_count == 0) {
     show_configuration_counts(screen, data);
-    return 0;
+    return RadioScreenResult::DONE;
   }
-  if (ask_connect(screen) != CONNECT_YES) return 1;
+  if (ask_connect(screen) != ConnectAnswer::YES) return RadioScreenResult::ABANDONED;
 
   show_status(screen, "DATA WRITING !!");
   encode_image(data, data.image);
   const auto progress = [&screen](int percent) { draw_progress(screen, percent); };
 
-  int written = LINK_DONE;
+  LinkResult written = LINK_DONE;
   if (initial_setup) {
     written = write_image(link, data.image, true, progress);
   } else {
-    const int identity = check_radio_identity(link, data.initial);
-    if (identity != LINK_DONE) {
+    const RadioIdentity identity = check_radio_identity(link, data.initial);
+    if (identity != RadioIdentity::MATCHES) {
       close_link(link);
-      if (identity == IDENTITY_UNMATCH) {
+      if (identity == RadioIdentity::UNMATCH) {
         show_message(screen, msg::kModelTypeUnmatch);
       } else {
         show_link_message(screen, link, msg::kEepromWriteError);
       }
-      return -1;
+      return RadioScreenResult::FAILED;
     }
     written = write_program_blocks(link, data.image, progress);
   }
   close_link(link);
-  if (written == LINK_DONE) return 0;
+  if (written == LINK_DONE) return RadioScreenResult::DONE;
   if (written == LINK_VERIFY_FAILED) {
     show_message(screen, msg::kVerifyError);
   } else {
     show_link_message(screen, link, msg::kEepromWriteError);
   }
-  return -1;
+  return RadioScreenResult::FAILED;
 }
 
 }  // namespace kv570

@@ -24,6 +24,8 @@ inline constexpr NumberRange kToneThresholds{12, 32};
 
 // What a new TX + B DELAY raised to stay below scan speed and battery save OFF TIME.
 enum class TxBDelayEffect : std::uint8_t { kNothingRaised, kScanSpeedRaised, kOffTimeRaised, kBothRaised };
+// What apply_tx_b_delay would raise, the program left as it is.
+TxBDelayEffect tx_b_delay_effect(const ProgramData& data, std::uint8_t delay);
 TxBDelayEffect apply_tx_b_delay(ProgramData& data, std::uint8_t delay);
 
 // A new FREQUENCY RANGE erases every channel (their frequencies belong to the

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 #include "data/defaults.h"
 #include "data/messages.h"
 #include "data/tag_pool.h"
+#include "model/remaining_memory.h"
 #include "model/side_key_rules.h"
 
 namespace kv570 {
@@ -15,7 +17,8 @@ namespace {
 constexpr std::string_view kSelcallAlphabet = "0123456789ABCDF";
 constexpr std::string_view kSelcallGroupAlphabet = "0123456789ABCDFG";
 constexpr std::string_view kDtmfAlphabet = "0123456789AEF";
-constexpr std::uint8_t kNoLeadTone = 255;
+// A menu record only asked which fields it has.
+const SelcallMenu kDefaultSelcallMenuProbe{};
 
 }  // namespace
 
@@ -78,7 +81,11 @@ void store_tx_id_number(SelcallMenu& menu, std::string_view code, bool dtmf_form
 }
 
 
-std::span<char> menu_code_text(SelcallMenu& m, MenuCode code) {
+namespace {
+
+// The code's text field and selector in a menu, const or not.
+template <typename Menu>
+auto code_field(Menu& m, MenuCode code) -> std::span<std::remove_reference_t<decltype(m.rx_id_number[0])>> {
   switch (code) {
     case MenuCode::kRxIdNumber:
       return m.rx_id_number;
@@ -100,7 +107,8 @@ std::span<char> menu_code_text(SelcallMenu& m, MenuCode code) {
   return {};
 }
 
-std::uint8_t* menu_code_form(SelcallMenu& m, MenuCode code) {
+template <typename Menu>
+auto code_form(Menu& m, MenuCode code) -> decltype(&m.tx_id_select) {
   switch (code) {
     case MenuCode::kTxIdNumber:
       return &m.tx_id_select;
@@ -115,7 +123,40 @@ std::uint8_t* menu_code_form(SelcallMenu& m, MenuCode code) {
   }
 }
 
+}  // namespace
+
+std::span<char> menu_code_text(SelcallMenu& m, MenuCode code) { return code_field(m, code); }
+
+std::span<const char> menu_code_text(const SelcallMenu& m, MenuCode code) { return code_field(m, code); }
+
+std::uint8_t* menu_code_form(SelcallMenu& m, MenuCode code) { return code_form(m, code); }
+
+bool has_code_form(MenuCode code) { return code_form(kDefaultSelcallMenuProbe, code) != nullptr; }
+
+int menu_code_form_of(const SelcallMenu& m, MenuCode code) {
+  const std::uint8_t* form = code_form(m, code);
+  return form != nullptr ? static_cast<int>(*form) : static_cast<int>(kFormS);
+}
+
 bool allows_group_digit(MenuCode code) { return code == MenuCode::kTxIdNumber; }
+
+Verdict check_code_entry(MenuCode code, int form, std::string_view text) {
+  if (form != kFormS && (form != kFormD || !has_code_form(code))) return Verdict{Refusal::kNotOffered};
+  switch (check_menu_code(text, form == kFormD, allows_group_digit(code))) {
+    case CODE_VALID:
+      return kAcceptedVerdict;
+    case CODE_BAD_FIRST:
+      return Verdict{Refusal::kNotOffered};
+    case CODE_INVALID:
+      break;
+  }
+  return refused_by(msg::kInputError);
+}
+
+void apply_menu_code(ProgramData& data, int menu_index, MenuCode code, std::string_view text, int form) {
+  store_menu_code(data.selcall_menus[static_cast<std::size_t>(menu_index)], code, text, form);
+  settle_after_code_edit(data, menu_index, code, true);
+}
 
 std::string_view stored_code(std::span<const char> field) {
   const auto end = std::find(field.begin(), field.end(), '\0');
@@ -162,6 +203,26 @@ void add_selcall_menu(ProgramData& data) {
   if (data.selcall.selcall_menu_count < highest_selectable_menu(data)) ++data.selcall.selcall_menu_count;
 }
 
+Verdict check_menu_number(const ProgramData& data, int menu_index, int chosen) {
+  const int count = data.selcall.selcall_menu_count;
+  const bool defined = menu_index < count;
+  if (chosen == kDeleteMenuChoice) return defined ? kAcceptedVerdict : refused_by(msg::kDeleteError);
+  if (chosen != menu_index + 1 || menu_index > count || chosen > static_cast<int>(kSelcallMenuMax)) {
+    return Verdict{Refusal::kNotOffered};
+  }
+  const bool fits = !compute_remaining_counters(data).selcall_menus_full;
+  return defined || fits ? kAcceptedVerdict : Verdict{Refusal::kNotOffered};
+}
+
+void apply_menu_number(ProgramData& data, int menu_index, int chosen) {
+  if (chosen == kDeleteMenuChoice) {
+    delete_selcall_menu(data, menu_index + 1);
+  } else if (menu_index == data.selcall.selcall_menu_count) {
+    ++data.selcall.selcall_menu_count;
+  }
+  settle_counter_flags(data);
+}
+
 Verdict check_ani_setting(const SelcallMenu& m, int value) {
   return value != 0 && is_empty_code(m.ani_code) ? refused_by(msg::kInputError) : kAcceptedVerdict;
 }
@@ -188,18 +249,6 @@ void apply_lead_tone_number(SelcallMenu& m, std::uint8_t number) {
 }
 
 namespace {
-
-constexpr std::array<ToneStandard, 9> kToneStandards = {{
-    {"CCIR", 0, 4},
-    {"CCIR-2", 0, 2},
-    {"EEA", 1, 2},
-    {"ZVEI", 2, 3},
-    {"ZVEI-S", 3, 3},
-    {"ZVEI-D", 4, 3},
-    {"ZVEI-P", 5, 3},
-    {"EIA", 6, 1},
-    {"USER", kUserToneStandard, 4},
-}};
 
 constexpr std::array<int, 48> kSelcallToneFrequencies = {
     459,  600,  680,  740,  741,  810,  825,  882,  886,  930,  970,  991,  1023, 1055, 1060, 1124,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -40,8 +41,12 @@ enum class MenuCode : std::uint8_t {
 enum CodeForm { kFormS = 0, kFormD = 1 };
 
 std::span<char> menu_code_text(SelcallMenu& menu, MenuCode code);
+std::span<const char> menu_code_text(const SelcallMenu& menu, MenuCode code);
 // The S/D selector of a code, nullptr for codes that are always selcall codes.
 std::uint8_t* menu_code_form(SelcallMenu& menu, MenuCode code);
+bool has_code_form(MenuCode code);
+// The stored form of a code: its selector, kFormS for codes without one.
+int menu_code_form_of(const SelcallMenu& menu, MenuCode code);
 bool allows_group_digit(MenuCode code);
 // The characters of a stored code up to its NUL.
 std::string_view stored_code(std::span<const char> field);
@@ -56,6 +61,14 @@ void store_menu_code(SelcallMenu& menu, MenuCode code, std::string_view entered,
 // CODE the autocall repeat.
 void settle_after_code_edit(ProgramData& data, int menu_index, MenuCode code, bool stored);
 
+// Whether the code editor of `code` stores `text` in form `form`: a code that
+// starts with the no-tone digit is not offered (the editor opens again), any
+// other fault is INPUT ERROR; a D form only where the code has a selector.
+Verdict check_code_entry(MenuCode code, int form, std::string_view text);
+// Stores a checked code in menu record `menu_index` with what its stored edit
+// changes elsewhere (settle_after_code_edit).
+void apply_menu_code(ProgramData& data, int menu_index, MenuCode code, std::string_view text, int form);
+
 // Stores a checked TX ID NUMBER as the page does.
 void store_tx_id_number(SelcallMenu& menu, std::string_view code, bool dtmf_form);
 
@@ -68,12 +81,22 @@ void drop_emergency_channels_of_menu(ProgramData& data, int menu_index);
 int highest_selectable_menu(const ProgramData& data);
 void add_selcall_menu(ProgramData& data);
 
+// SELCALL NUMBER as a setting of menu record `menu_index`: its own number
+// keeps the menu (and adds it when it is the next one and the estimate has
+// room, as choosing it does), D deletes it (DELETE ERROR when there is no such
+// menu); another menu's number is not this menu's value.
+inline constexpr int kDeleteMenuChoice = 0;
+Verdict check_menu_number(const ProgramData& data, int menu_index, int chosen);
+// With the counter flags settled again, as the page header does after it.
+void apply_menu_number(ProgramData& data, int menu_index, int chosen);
+
 // ANI FORMAT and ANI AFTER TX CALL need an ANI code; AUTOCALL REPEAT needs
 // AUTOCALL and an ACK TO CALL CODE; POST LEAD TONE GAP needs a lead tone.
 Verdict check_ani_setting(const SelcallMenu& menu, int value);
 Verdict check_autocall_repeat(const SelcallMenu& menu, int value);
 Verdict check_post_lead_tone_gap(const SelcallMenu& menu, int value);
-// AUTOCALL OFF takes the repeat with it; LEAD TONE NUMBER OFF (255) the gap.
+// AUTOCALL OFF takes the repeat with it; LEAD TONE NUMBER OFF the gap.
+inline constexpr std::uint8_t kNoLeadTone = 255;  // LEAD TONE NUMBER OFF
 void apply_autocall_enable(SelcallMenu& menu, std::uint8_t enable);
 void apply_lead_tone_number(SelcallMenu& menu, std::uint8_t number);
 
@@ -86,6 +109,17 @@ struct ToneStandard {
   std::uint8_t tone_length;
 };
 inline constexpr std::uint8_t kUserToneStandard = 7;
+inline constexpr std::array<ToneStandard, 9> kToneStandards = {{
+    {"CCIR", 0, 4},
+    {"CCIR-2", 0, 2},
+    {"EEA", 1, 2},
+    {"ZVEI", 2, 3},
+    {"ZVEI-S", 3, 3},
+    {"ZVEI-D", 4, 3},
+    {"ZVEI-P", 5, 3},
+    {"EIA", 6, 1},
+    {"USER", kUserToneStandard, 4},
+}};
 std::span<const ToneStandard> tone_standards();
 // The first offered standard that keeps `stored`, or -1.
 int offered_tone_standard(std::uint8_t stored);

@@ -113,12 +113,12 @@ class DtmfPage : public TablePage {
     }
   }
 
-  std::optional<int> store_typed(int item, const std::string& text) override {
-    if (item < kIdMemory1 || item > kIdMemory4) return std::nullopt;
+  TypedStore store_typed(int item, const std::string& text) override {
+    if (item < kIdMemory1 || item > kIdMemory4) return TypedStore::not_own_item();
     // What the editor would not close on is refused as the page refuses a wrong digit.
-    if (check_id_memory(text) != IdMemoryCheck::kCodeAccepted || text.size() > kIdMemoryDigits) return msg::kInputError;
+    if (check_id_memory(text) != IdMemoryCheck::kCodeAccepted || text.size() > kIdMemoryDigits) return TypedStore::refused(msg::kInputError);
     store_id_memory(id_memory(data_.dtmf, static_cast<std::size_t>(item - kIdMemory1)), text);
-    return 0;
+    return TypedStore::stored();
   }
 
  private:

@@ -182,10 +182,9 @@ TextEntryResult TablePage::enter_text(std::string_view label, std::string_view t
   }
 
   const std::string wanted = single_blanks(text);
-  if (const auto refusal = store_typed(item->number, wanted)) {
-    if (*refusal != 0) return {TextEntry::kRefused, *refusal};
-    return {TextEntry::kStored};
-  }
+  const TypedStore typed = store_typed(item->number, wanted);
+  if (typed.outcome == TypedStore::Outcome::REFUSED) return {TextEntry::kRefused, typed.message};
+  if (typed.outcome == TypedStore::Outcome::STORED) return {TextEntry::kStored};
   if (!item->get || !item->field.choices.text) return {TextEntry::kNotAChoice};
   const ChoiceList& choices = item->field.choices;
   const int old_value = item->get();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +24,18 @@ struct PageContext {
 
 // One editor page while it runs. A page keeps no state between visits: it is
 // made anew each time the chain enters it.
+
+// What an item's own typed editor made of a text given to the page.
+struct [[nodiscard]] TypedStore {
+  enum class Outcome : std::uint8_t { NOT_OWN_ITEM, STORED, REFUSED };
+  Outcome outcome = Outcome::NOT_OWN_ITEM;
+  int message = 0;  // the message that refuses it, with REFUSED
+
+  static constexpr TypedStore not_own_item() { return {}; }
+  static constexpr TypedStore stored() { return {Outcome::STORED, 0}; }
+  static constexpr TypedStore refused(int message) { return {Outcome::REFUSED, message}; }
+};
+
 class Page {
  public:
   Page(PageContext& context, int number) : screen_(context.screen), data_(context.data), number_(number) {}
@@ -164,8 +177,8 @@ class TablePage : public Page {
   // A value was stored by the choice-field editor.
   virtual void after_store(int /*number*/, int /*old_value*/, int /*new_value*/) {}
   // An item with a typed editor of its own stores `text` as that editor
-  // would: 0, or the message that refuses it; nullopt for other items.
-  virtual std::optional<int> store_typed(int /*number*/, const std::string& /*text*/) { return std::nullopt; }
+  // would, or refuses it with a message; other items are not its own.
+  virtual TypedStore store_typed(int /*number*/, const std::string& /*text*/) { return TypedStore::not_own_item(); }
   // Whether the counters are drawn before the values (the page's own order).
   bool counters_first_ = true;
 

@@ -49,6 +49,9 @@ constexpr int kCodeText = 28;  // text of a code that has an S/D letter at kLeft
 constexpr int kLongLabelValue = 32;
 constexpr int kRightLabel = 46;
 constexpr int kRightValue = 72;
+constexpr int kLeftLabelWidth = 21;
+constexpr int kLongLabelWidth = 27;
+constexpr int kRightLabelWidth = 24;
 constexpr int kToneFrequencyRow = 5;
 constexpr int kToneFrequencyWidth = 6;  // digit, blank, four-character frequency
 
@@ -57,15 +60,17 @@ constexpr int kSelcallNumberPrompt = 42;
 constexpr int kSelectPrompt = 40;
 constexpr int kToneFrequencyPrompt = 59;
 
+constexpr auto kSection = SettingSection::kSelcallMenu;
+constexpr int kToneFrequencyLabel = 0;  // the catalogue's number for the label TONE FREQUENCY(Hz)
+
 // A code of a menu: its item, prompts and the code of the menu record it edits.
 struct CodeField {
   int item;
   int s_prompt;
   int d_prompt;  // 0: the code is always a selcall code
   MenuCode code;
-  std::span<char> text(SelcallMenu& m) const { return menu_code_text(m, code); }
-  std::uint8_t* select(SelcallMenu& m) const { return menu_code_form(m, code); }
   bool has_select() const { return d_prompt != 0; }
+  const Setting& setting() const { return catalogue_setting(kSection, item); }
 };
 
 const std::array<CodeField, 8> kCodeFields = {{
@@ -86,6 +91,50 @@ const CodeField* find_code(int item) {
   return nullptr;
 }
 
+// Where each setting stands: its item, column, row, prompt and the width of
+// a number (0: words).
+struct SelcallPlace {
+  int item;
+  bool right;
+  int row;
+  int prompt;
+  int number_width;
+};
+constexpr SelcallPlace kPlaces[] = {
+    {kSelcallNumber, false, 5, kSelcallNumberPrompt, 0},
+    {kRxIdNumber, false, 6, 0, 0},
+    {kTxIdNumber, false, 7, kSelectPrompt, 0},
+    {kRxResetCode, false, 8, 0, 0},
+    {kAckToResetCode, false, 9, 0, 0},
+    {kAckToCallCode, false, 10, 0, 0},
+    {kRepeaterAccessCode, false, 11, kSelectPrompt, 0},
+    {kAniCode, false, 12, kSelectPrompt, 0},
+    {kEmergencyCode, false, 13, kSelectPrompt, 0},
+    {kAniFormat, false, 14, 51, 0},
+    {kIdentRepeatEnable, false, 15, 52, 0},
+    {kAutocallEnable, false, 16, 53, 0},
+    {kAutocallRepeatEnable, false, 17, 56, 0},
+    {kAniAfterTxCall, false, 18, 57, 0},
+    {kRxEnableAfterSendIdent, false, 19, 54, 0},
+    {kTxEnableAfterSendIdent, false, 20, 55, 0},
+    {kSelcallToneStandard, true, 4, 58, 0},
+    {kToneLength, true, 6, 63, 0},
+    {kLeadInDelay, true, 7, 61, 4},
+    {kLeadOutDelay, true, 8, 62, 4},
+    {kTranspondDelay, true, 9, 64, 4},
+    {kAutoResetTime, true, 10, 65, 3},
+    {kLeadToneNumber, true, 11, 66, 0},
+    {kPostLeadToneGap, true, 12, 67, 0},
+};
+
+// The value column and the label width of a place: rows 17 to 20 of the left
+// column have longer labels.
+ItemPlace item_place(const SelcallPlace& place) {
+  if (place.right) return {kRightLabel, place.row, kRightLabelWidth, place.prompt, kRightValue};
+  if (place.row >= 17) return {kLeftLabel, place.row, kLongLabelWidth, place.prompt, kLongLabelValue};
+  return {kLeftLabel, place.row, kLeftLabelWidth, place.prompt, kLeftValue};
+}
+
 constexpr std::string_view kToneDigits = "0123456789ABCDE";
 
 // Four characters; an index outside the list (read from a file) shows blank.
@@ -97,93 +146,36 @@ std::string frequency_text(int index) {
 class SelcallPage : public TablePage {
  public:
   explicit SelcallPage(PageContext& context) : TablePage(context, 3) {
-    auto item = [](int number, const char* label, int column, int row, int prompt, ChoiceList choices) {
-      const int value_column = column == kRightLabel ? kRightValue : row >= 17 ? kLongLabelValue : kLeftValue;
-      return PageItem{number, label, column, row, {prompt, std::move(choices), value_column, row, {}}, {}, {}};
-    };
-    auto label = [](int number, const char* text, int row) {
-      return PageItem{number, text, kLeftLabel, row, {}, {}, {}};
-    };
-    auto bind = [this](PageItem page_item, std::uint8_t SelcallMenu::*field) {
-      page_item.get = [this, field] { return static_cast<int>(menu().*field); };
-      page_item.set = [this, field](int v) { menu().*field = static_cast<std::uint8_t>(v); };
-      return page_item;
-    };
-    auto delay = [](int minimum) {
-      return number_choices(minimum, 50, 4, [](int v) { return format_number("%d", v * 50); });
-    };
-
-    ChoiceList tone_length = list_choices({"20 ", "33 ", "40 ", "70 ", "100"});
-    tone_length.value_width = 3;  // a length read from a file may lie outside the list
-
-    items_ = {
-        item(kSelcallNumber, "SELCALL NUMBER(1-7,D):", kLeftLabel, 5, kSelcallNumberPrompt, selcall_number_choices()),
-        label(kRxIdNumber, "RX ID NUMBER         :", 6),
-        bind(item(kTxIdNumber, "TX ID NUMBER         :", kLeftLabel, 7, kSelectPrompt, two_choices("S", "D")),
-             &SelcallMenu::tx_id_select),
-        label(kRxResetCode, "RX RESET CODE        :", 8),
-        label(kAckToResetCode, "ACK TO RESET CODE    :", 9),
-        label(kAckToCallCode, "ACK TO CALL CODE     :", 10),
-        bind(item(kRepeaterAccessCode, "REPEATER ACCESS CODE :", kLeftLabel, 11, kSelectPrompt, two_choices("S", "D")),
-             &SelcallMenu::repeater_access_code_select),
-        bind(item(kAniCode, "ANI CODE             :", kLeftLabel, 12, kSelectPrompt, two_choices("S", "D")),
-             &SelcallMenu::ani_code_select),
-        bind(item(kEmergencyCode, "EMERGENCY CODE       :", kLeftLabel, 13, kSelectPrompt, two_choices("S", "D")),
-             &SelcallMenu::emergency_code_select),
-        bind(item(kAniFormat, "ANI FORMAT           :", kLeftLabel, 14, 51,
-                  list_choices({"OFF             ", "LEADING         ", "TRAILING        ", "LEADING+TRAILING"})),
-             &SelcallMenu::ani_format),
-        bind(item(kIdentRepeatEnable, "IDENT REPEAT ENABLE  :", kLeftLabel, 15, 52, off_on_choices()),
-             &SelcallMenu::ident_repeat_enable),
-        bind(item(kAutocallEnable, "AUTOCALL ENABLE      :", kLeftLabel, 16, 53, off_on_choices()),
-             &SelcallMenu::autocall_enable),
-        bind(item(kAutocallRepeatEnable, "AUTOCALL REPEAT ENABLE     :", kLeftLabel, 17, 56, off_on_choices()),
-             &SelcallMenu::autocall_repeat_enable),
-        bind(item(kAniAfterTxCall, "ANI AFTER TX CALL          :", kLeftLabel, 18, 57, off_on_choices()),
-             &SelcallMenu::ani_after_tx_call),
-        bind(item(kRxEnableAfterSendIdent, "RX ENABLE AFTER SEND IDENT :", kLeftLabel, 19, 54, off_on_choices()),
-             &SelcallMenu::rx_enable_after_send_ident),
-        bind(item(kTxEnableAfterSendIdent, "TX ENABLE AFTER SEND IDENT :", kLeftLabel, 20, 55, off_on_choices()),
-             &SelcallMenu::tx_enable_after_send_ident),
-        item(kSelcallToneStandard, "SELCALL TONE STANDARD   :", kRightLabel, 4, 58, tone_standard_choices()),
-        bind(item(kToneLength, "TONE LENGTH(msec)       :", kRightLabel, 6, 63, std::move(tone_length)),
-             &SelcallMenu::tone_length),
-        bind(item(kLeadInDelay, "LEAD IN DELAY(msec)     :", kRightLabel, 7, 61, delay(0)), &SelcallMenu::lead_in_delay),
-        bind(item(kLeadOutDelay, "LEAD OUT DELAY(msec)    :", kRightLabel, 8, 62, delay(0)),
-             &SelcallMenu::lead_out_delay),
-        bind(item(kTranspondDelay, "TRANSPOND DELAY(msec)   :", kRightLabel, 9, 64, delay(1)),
-             &SelcallMenu::transpond_delay),
-        bind(item(kAutoResetTime, "AUTO RESET TIME(sec)    :", kRightLabel, 10, 65,
-                  number_choices(0, 255, 3, [](int v) { return v == 0 ? std::string("OFF") : format_number("%d", v); })),
-             &SelcallMenu::auto_reset_time),
-        item(kLeadToneNumber, "LEAD TONE NUMBER        :", kRightLabel, 11, 66,
-             list_choices({"OFF", "0  ", "1  ", "2  ", "3  ", "4  ", "5  ", "6  ", "7  ", "8  ", "9  ", "A  ", "B  ",
-                           "C  ", "D  ", "E  "})),
-        bind(item(kPostLeadToneGap, "POST LEAD TONE GAP      :", kRightLabel, 12, 67, off_on_choices()),
-             &SelcallMenu::post_lead_tone_gap),
-    };
+    const auto part = [this] { return static_cast<std::size_t>(shown_ - 1); };
+    for (const SelcallPlace& place : kPlaces) {
+      const Setting& setting = catalogue_setting(kSection, place.item);
+      ChoiceList choices = place.number_width > 0 ? stored_number_choices(setting, place.number_width)
+                           : setting.words.empty() ? ChoiceList{}
+                                                   : word_choices(setting);
+      items_.push_back(catalogue_item(setting, data_, item_place(place), std::move(choices), part));
+    }
 
     PageItem& number = find_item(items_, kSelcallNumber);
-    number.get = [this] { return shown_; };
+    number.field.choices = selcall_number_choices();
     number.field.shows_value = false;
+    number.get = [this] { return shown_; };
+    number.set = [this](int chosen) { take_menu_number(chosen); };
+    // D while no menu is shown is refused; any other number is shown or added.
     number.field.accept = [this](int chosen) {
-      return chosen == 0 && shown_ == 0 ? refused_by(msg::kDeleteError) : kAcceptedVerdict;
+      if (chosen != kDeleteMenuChoice) return kAcceptedVerdict;
+      return menu_number_setting().check(data_, shown_ == 0 ? 0 : part_index(), SettingValue{chosen});
     };
 
-    PageItem& standard = find_item(items_, kSelcallToneStandard);
-    standard.get = [this] { return offered_tone_standard(menu().selcall_tone_standard); };
-    standard.set = [this](int offered) { apply_tone_standard(data_, shown_ - 1, offered); };
+    // The S/D step only chooses the code editor's form; the editor stores the code.
+    for (const CodeField& code : kCodeFields) {
+      PageItem& item = find_item(items_, code.item);
+      item.set = {};
+      item.field.accept = {};
+      if (!code.has_select()) item.get = {};
+    }
 
-    // The list shows OFF first; the record keeps 255 for it and 0..14 for the digits.
-    PageItem& lead_tone = find_item(items_, kLeadToneNumber);
-    lead_tone.get = [this] { return menu().lead_tone_number == 255 ? 0 : menu().lead_tone_number + 1; };
-    lead_tone.set = [this](int v) { apply_lead_tone_number(menu(), static_cast<std::uint8_t>(v == 0 ? 255 : v - 1)); };
-
-    find_item(items_, kAniFormat).field.accept = [this](int v) { return check_ani_setting(menu(), v); };
-    find_item(items_, kAniAfterTxCall).field.accept = [this](int v) { return check_ani_setting(menu(), v); };
-    find_item(items_, kAutocallRepeatEnable).field.accept = [this](int v) { return check_autocall_repeat(menu(), v); };
-    find_item(items_, kPostLeadToneGap).field.accept = [this](int v) { return check_post_lead_tone_gap(menu(), v); };
-    find_item(items_, kAutocallEnable).set = [this](int v) { apply_autocall_enable(menu(), static_cast<std::uint8_t>(v)); };
+    find_item(items_, kSelcallToneStandard).field.choices.value_width = 6;
+    find_item(items_, kToneLength).field.choices.value_width = 3;  // a length read from a file may lie outside the list
 
     // Only item 1 can be reached while no menu is shown.
     const auto no_menu = [this] { return shown_ == 0; };
@@ -211,7 +203,7 @@ class SelcallPage : public TablePage {
     screen_.write_at(1, 4, "< SELCALL DATA >");
     screen_.select(Screen::Role::Normal);
     for (const auto& page_item : items_) draw_label(page_item);
-    screen_.write_at(kRightLabel, kToneFrequencyRow, "TONE FREQUENCY(Hz)      :");
+    draw_label(tone_frequency_label_);
     update_remaining_counters(screen_, data_);
     if (shown_ != 0) display_menu();
   }
@@ -237,23 +229,19 @@ class SelcallPage : public TablePage {
   }
 
  protected:
-  // A code as the page shows it: "S 1001", "D 1234", a letter alone for an
-  // empty code; codes without a form are digits only.
-  std::optional<int> store_typed(int item, const std::string& text) override {
+  // A code as the sheet writes it ("S 1001", "D 1234", the letter alone for an
+  // empty code; codes without a form as digits), stored as its editor would.
+  TypedStore store_typed(int item, const std::string& text) override {
     const CodeField* code = find_code(item);
-    if (code == nullptr || shown_ == 0) return std::nullopt;
-    std::string_view digits = text;
-    int form = kFormS;
-    if (code->has_select()) {
-      if (digits.empty() || (digits[0] != 'S' && digits[0] != 'D')) return msg::kInputError;
-      form = digits[0] == 'D' ? kFormD : kFormS;
-      digits.remove_prefix(1);
-      if (!digits.empty() && digits[0] == ' ') digits.remove_prefix(1);
+    if (code == nullptr || shown_ == 0) return TypedStore::not_own_item();
+    const Setting& setting = code->setting();
+    const Parsed<SettingValue> value = read_setting(setting, text);
+    if (!value) return TypedStore::refused(msg::kInputError);
+    if (const Verdict verdict = setting.check(data_, part_index(), *value.value); !verdict.accepted()) {
+      return TypedStore::refused(msg::kInputError);
     }
-    if (check_menu_code(digits, form == kFormD, allows_group_digit(code->code)) != CODE_VALID) return msg::kInputError;
-    store_menu_code(menu(), code->code, digits, form);
-    settle_after_code_edit(data_, shown_ - 1, code->code, true);
-    return 0;
+    setting.apply(data_, part_index(), *value.value);
+    return TypedStore::stored();
   }
 
   void after_store(int number, int /*old_value*/, int new_value) override {
@@ -273,7 +261,9 @@ class SelcallPage : public TablePage {
   }
 
  private:
-  SelcallMenu& menu() { return data_.selcall_menus[static_cast<std::size_t>(shown_ - 1)]; }
+  SelcallMenu& menu() { return data_.selcall_menus[part_index()]; }
+  std::size_t part_index() const { return static_cast<std::size_t>(shown_ - 1); }
+  static const Setting& menu_number_setting() { return catalogue_setting(kSection, kSelcallNumber); }
 
   int highest_selectable() const { return highest_selectable_menu(data_); }
 
@@ -288,20 +278,6 @@ class SelcallPage : public TablePage {
     return c;
   }
 
-  static ChoiceList tone_standard_choices() {
-    ChoiceList c;
-    c.minimum = 0;
-    c.maximum = static_cast<int>(tone_standards().size()) - 1;
-    c.text = [](int v) {
-      const bool listed = v >= 0 && v < static_cast<int>(tone_standards().size());
-      std::string text = listed ? std::string(tone_standards()[static_cast<std::size_t>(v)].name) : std::string();
-      if (listed) text.resize(6, ' ');
-      return text;
-    };
-    c.value_width = 6;
-    return c;
-  }
-
   void display_menu() {
     screen_.select(Screen::Role::Normal);
     screen_.printf_at(kLeftValue, 5, "%d", shown_);
@@ -313,7 +289,7 @@ class SelcallPage : public TablePage {
   }
 
   void draw_code(const CodeField& code) {
-    const std::span<char> text = code.text(menu());
+    const std::span<const char> text = menu_code_text(menu(), code.code);
     const int column = code.has_select() ? kCodeText : kLeftValue;
     const int row = find_item(items_, code.item).label_row;
     screen_.select(Screen::Role::Normal);
@@ -324,28 +300,35 @@ class SelcallPage : public TablePage {
   void choose_menu() {
     const PageItem& number = find_item(items_, kSelcallNumber);
     const auto chosen = run_choice_editor(screen_, number.field, shown_ == 0 ? 1 : shown_);
-    if (chosen && *chosen == 0) {
+    if (chosen) take_menu_number(*chosen);
+    update_remaining_counters(screen_, data_);
+  }
+
+  // D deletes the shown menu once confirmed; the number after the last adds
+  // that menu; the menu chosen is shown.
+  void take_menu_number(int chosen) {
+    if (chosen == kDeleteMenuChoice) {
       if (confirm_until_answered(screen_) == CONFIRM_YES) {
-        delete_selcall_menu(data_, shown_);
+        menu_number_setting().apply(data_, part_index(), SettingValue{kDeleteMenuChoice});
         draw();
       } else {
         show_prompt(screen_, kPromptBlank);
       }
-    } else if (chosen) {
-      if (*chosen == data_.selcall.selcall_menu_count + 1) add_selcall_menu(data_);
-      shown_ = *chosen;
-      display_menu();
+      return;
     }
-    update_remaining_counters(screen_, data_);
+    const int count = data_.selcall.selcall_menu_count;
+    if (chosen == count + 1) menu_number_setting().apply(data_, static_cast<std::size_t>(count), SettingValue{chosen});
+    shown_ = chosen;
+    display_menu();
   }
 
   // The S/D step (for codes that have one), then the code editor of that form,
   // then what an ended code edit changes elsewhere.
   void edit_code_item(const CodeField& code) {
-    SelcallMenu& m = menu();
     bool stored = false;
     if (code.has_select()) {
-      const auto form = run_choice_editor(screen_, find_item(items_, code.item).field, *code.select(m));
+      const auto form = run_choice_editor(screen_, find_item(items_, code.item).field,
+                                          menu_code_form_of(menu(), code.code));
       if (!form) return;
       stored = edit_code(code, *form);
       if (!stored) draw_value(code.item);  // the letter shown before the S/D step
@@ -353,14 +336,14 @@ class SelcallPage : public TablePage {
       stored = edit_code(code, kFormS);
     }
 
-    settle_after_code_edit(data_, shown_ - 1, code.code, stored);
+    // A stored code has settled with its setting; one left with Esc settles here.
+    if (!stored) settle_after_code_edit(data_, static_cast<int>(part_index()), code.code, false);
     for (const int item : {kAniFormat, kAniAfterTxCall, kAutocallRepeatEnable}) draw_value(item);
   }
 
   // Runs the code editor of one form until a valid code is stored (true) or Esc.
   bool edit_code(const CodeField& code, int form) {
-    SelcallMenu& m = menu();
-    const std::span<char> field = code.text(m);
+    const std::span<const char> field = menu_code_text(menu(), code.code);
     const bool selcall = form == kFormS;
     const std::size_t length = selcall ? 8 : 16;
 
@@ -377,14 +360,16 @@ class SelcallPage : public TablePage {
       // A blank ends the code; what follows it is dropped.
       const auto typed = std::span<const char>(buffer.data(), length);
       const auto end = std::find_if(typed.begin(), typed.end(), [](char c) { return c == ' ' || c == '\0'; });
-      const std::string_view entered(typed.data(), static_cast<std::size_t>(end - typed.begin()));
-      const CodeCheck check = check_menu_code(entered, !selcall, allows_group_digit(code.code));
-      if (check == CODE_BAD_FIRST) continue;
-      if (check == CODE_INVALID) {
-        show_message(screen_, msg::kInputError);
+      const SettingValue entered{form, std::string(typed.data(), static_cast<std::size_t>(end - typed.begin()))};
+      const Setting& setting = code.setting();
+      const Verdict verdict = setting.check(data_, part_index(), entered);
+      // A code that starts with the no-tone digit opens the editor again.
+      if (verdict.refusal == Refusal::kNotOffered) continue;
+      if (!verdict.accepted()) {
+        show_message(screen_, verdict.message);
         continue;
       }
-      store_menu_code(m, code.code, entered, form);
+      setting.apply(data_, part_index(), entered);
       draw_code(code);
       show_prompt(screen_, kPromptBlank);
       return true;
@@ -421,6 +406,9 @@ class SelcallPage : public TablePage {
   }
 
   int shown_ = 0;  // the menu shown, 0 = none
+  // Its values are shown only while the USER tones are entered.
+  PageItem tone_frequency_label_ = catalogue_item(catalogue_setting(kSection, kToneFrequencyLabel), data_,
+                                                  {kRightLabel, kToneFrequencyRow, kRightLabelWidth, 0, kRightValue}, {});
 };
 
 }  // namespace

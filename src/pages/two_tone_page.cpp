@@ -119,12 +119,12 @@ class TwoTonePage : public TablePage {
     }
   }
 
-  std::optional<int> store_typed(int item, const std::string& text) override {
+  TypedStore store_typed(int item, const std::string& text) override {
     const auto typed = std::find_if(typed_.begin(), typed_.end(), [item](const TypedField& f) { return f.item == item; });
-    if (typed == typed_.end()) return std::nullopt;
+    if (typed == typed_.end()) return TypedStore::not_own_item();
     const int refusal = typed->store(text.c_str());
     if (refusal == 0) draw_value(item);
-    return refusal;
+    return refusal == 0 ? TypedStore::stored() : TypedStore::refused(refusal);
   }
 
  private:

@@ -1,18 +1,16 @@
 #include "setup/initial_setup.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "codec/codec.h"
 #include "console/catalogues.h"
 #include "console/line_editor.h"
 #include "console/prompts.h"
-#include "data/defaults.h"
 #include "link/radio_screens.h"
 #include "model/initial_rules.h"
-#include "pages/choice_editor.h"
+#include "pages/page_engine.h"
 #include "pages/page_header.h"
 
 namespace kv570 {
@@ -33,176 +31,112 @@ enum Item {
   kReadProgram,
 };
 
-constexpr int kItemCount = 11;
 constexpr int kLabelColumn = 20;
 constexpr int kValueColumn = 53;
-int item_row(int item) { return item + 5; }
+constexpr int kLabelWidth = 29;
+constexpr int kSerialDigits = 6;
+constexpr int row_of(int item) { return item + 5; }
 
-constexpr std::array<const char*, kItemCount> kLabels = {
-    "TEST MODE ENABLE             :", "OVER THE AIR KILL            :", "LOT NUMBER                   :",
-    "SERIAL NUMBER                :", "FREQUENCY RANGE              :", "TX + B DELAY(msec)           :",
-    "CTCSS DECODER THRESHOLD      :", "A TONE DECODER THRESHOLD     :", "B TONE DECODER THRESHOLD     :",
-    "RX DCS PHASE                 :", "READ/PROGRAM INITIAL DATA     ",
+// Each setting's prompt and, for a number, its width (0: words).
+struct SetupPlace {
+  int item;
+  int prompt;
+  int number_width;
 };
+constexpr std::array<SetupPlace, 10> kPlaces = {{
+    {kTestMode, 3, 0},
+    {kOverTheAirKill, 105, 0},
+    {kLotNumber, 4, 2},
+    {kSerialNumber, 5, 0},
+    {kFrequencyRange, 6, 0},
+    {kTxBDelay, 7, 2},
+    {kCtcssThreshold, 8, 2},
+    {kAToneThreshold, 120, 2},
+    {kBToneThreshold, 120, 2},
+    {kRxDcsPhase, 9, 0},
+}};
+constexpr int kPromptReadProgram = 99;
+constexpr std::string_view kReadProgramLabel = "READ/PROGRAM INITIAL DATA     ";
 
-// The screen with the record's values: what is drawn, with no key handling.
-class InitialSetupView {
+const Setting& setup_setting(int item) { return catalogue_setting(SettingSection::kInitialSetup, item); }
+
+// INITIAL SETUP as a table of the catalogue's settings and READ/PROGRAM. It
+// is not one of the editor pages: its own title line and key help, no page keys.
+class InitialSetupPage : public TablePage {
  public:
-  InitialSetupView(Screen& screen, ProgramData& data) : screen_(screen), data_(data) {}
+  // Without a link the screen is only drawn, never run.
+  InitialSetupPage(PageContext& context, RadioLink* link) : TablePage(context, 0), link_(link) {
+    for (const SetupPlace& place : kPlaces) {
+      const Setting& setting = setup_setting(place.item);
+      ChoiceList choices = place.number_width > 0 ? stored_number_choices(setting, place.number_width)
+                                                  : word_choices(setting);
+      items_.push_back(catalogue_item(setting, data_,
+                                      {kLabelColumn, row_of(place.item), kLabelWidth, place.prompt, kValueColumn},
+                                      std::move(choices)));
+    }
+    // SERIAL NUMBER is typed, and drawn as its digits.
+    find_item(items_, kSerialNumber).get = {};
+    // Enter tells what TX + B DELAY raised, once it is stored.
+    PageItem& tx_b_delay = find_item(items_, kTxBDelay);
+    tx_b_delay.set = [this, store = tx_b_delay.set](int delay) {
+      raised_ = tx_b_delay_effect(data_, static_cast<std::uint8_t>(delay));
+      store(delay);
+    };
+    items_.push_back({kReadProgram, std::string(kReadProgramLabel), kLabelColumn, row_of(kReadProgram),
+                      {kPromptReadProgram, two_choices("READ   ", "PROGRAM"), kValueColumn, row_of(kReadProgram), {}},
+                      {}, {}});
+    moves_ = ordered_moves({kTestMode, kOverTheAirKill, kLotNumber, kSerialNumber, kFrequencyRange, kTxBDelay,
+                            kCtcssThreshold, kAToneThreshold, kBToneThreshold, kRxDcsPhase, kReadProgram});
+  }
 
-  void draw() {
+  void draw() override {
     screen_.clear_screen();
     draw_title_line(screen_, "INITIAL SETUP         ");
     draw_counter_line_labels(screen_);
     screen_.select(Screen::Role::Normal);
-    for (int item = 1; item <= kItemCount; ++item) draw_label(item, Screen::Role::Normal);
+    for (const PageItem& item : items_) draw_label(item);
     screen_.write_at(2, 25, kBackToMainMenu);
     update_remaining_counters(screen_, data_);
-    for (int item = 1; item < kReadProgram; ++item) draw_value(item);
+    for (const PageItem& item : items_) draw_value(item.number);
+    draw_serial_number();
   }
 
- protected:
-  InitialData& initial() { return data_.initial; }
-
-  void draw_label(int item, Screen::Role role) {
-    screen_.select(role);
-    screen_.write_at(kLabelColumn, item_row(item), kLabels[static_cast<std::size_t>(item - 1)]);
-  }
-
-  // The field's choices; items 4 (serial number) and 5's warning have editors of their own.
-  ChoiceField field(int item) {
-    ChoiceField f;
-    f.value_column = kValueColumn;
-    f.value_row = item_row(item);
-    switch (item) {
-      case kTestMode:
-        f.prompt = 3;
-        f.choices = off_on_choices();  // 0 OFF, 1 ON as chosen; stored inverted
-        break;
-      case kOverTheAirKill:
-        f.prompt = 105;
-        f.choices = list_choices({"OFF    ", "ON     ", "DISABLE"});
-        break;
-      case kLotNumber:
-        f.prompt = 4;
-        f.choices = number_choices(kLotNumbers.lowest, kLotNumbers.highest, 2, [](int v) { return format_number("%02d", v); });
-        break;
-      case kFrequencyRange:
-        f.prompt = 6;
-        f.choices = two_choices("UHF", "VHF");
-        break;
-      case kTxBDelay:
-        f.prompt = 7;
-        f.choices = number_choices(kTxBDelaySteps.lowest, kTxBDelaySteps.highest, 2,
-                                   [](int v) { return format_number("%-2d", v * kTxBDelayStepMsec); });
-        break;
-      case kCtcssThreshold:
-        f.prompt = 8;
-        f.choices = number_choices(kCtcssThresholds.lowest, kCtcssThresholds.highest, 2, [](int v) { return format_number("%d", v); });
-        break;
-      case kAToneThreshold:
-      case kBToneThreshold:
-        f.prompt = 120;
-        f.choices = number_choices(kToneThresholds.lowest, kToneThresholds.highest, 2, [](int v) { return format_number("%d", v); });
-        break;
-      case kRxDcsPhase:
-        f.prompt = 9;
-        f.choices = two_choices("NORMAL", "INVERT");
-        break;
-      case kReadProgram:
-        f.prompt = 99;
-        f.choices = two_choices("READ   ", "PROGRAM");
-        break;
-      default: break;
-    }
-    return f;
-  }
-
-  int value(int item) {
-    switch (item) {
-      case kTestMode: return initial().test_mode_enable == 0 ? 1 : 0;
-      case kOverTheAirKill: return initial().over_the_air_kill;
-      case kLotNumber: return initial().lot_number;
-      case kFrequencyRange: return initial().frequency_range & 0xFF;
-      case kTxBDelay: return initial().tx_b_delay;
-      case kCtcssThreshold: return initial().ctcss_decoder_threshold;
-      case kAToneThreshold: return initial().a_tone_decoder_threshold;
-      case kBToneThreshold: return initial().b_tone_decoder_threshold;
-      case kRxDcsPhase: return initial().rx_dcs_phase;
-      default: return 0;
-    }
-  }
-
-  void draw_value(int item) {
-    screen_.select(Screen::Role::Normal);
-    const int row = item_row(item);
+  int on_enter(int item) override {
     switch (item) {
       case kSerialNumber:
-        screen_.printf_at(kValueColumn, row, "%06lu", serial_number_value(initial().serial_number));
+        edit_serial_number();
         break;
-      case kTxBDelay:
-        screen_.blank_at(kValueColumn, row, 3);
-        screen_.printf_at(kValueColumn, row, "%d", initial().tx_b_delay * 5);
+      case kFrequencyRange:
+        edit_frequency_range();
         break;
-      default: {
-        const ChoiceField f = field(item);
-        draw_choice_value(screen_, f.choices, value(item), kValueColumn, row);
-      }
+      case kReadProgram:
+        read_or_program();
+        break;
+      default:
+        TablePage::on_enter(item);
     }
+    return item;
   }
 
-  Screen& screen_;
-  ProgramData& data_;
-};
-
-// The screen's key loop and editors.
-class InitialSetup : public InitialSetupView {
- public:
-  InitialSetup(Screen& screen, ProgramData& data, RadioLink& link) : InitialSetupView(screen, data), link_(link) {}
-
+  // The screen's key loop, until Esc.
   void run() {
     draw();
-    int current = 1;
+    int current = first_item();
     int previous = 0;
     for (;;) {
-      if (previous != 0) draw_label(previous, Screen::Role::Normal);
-      draw_label(current, Screen::Role::Highlight);
+      if (previous != 0) draw_cursor(previous, false);
+      draw_cursor(current, true);
       const KeyCode k = screen_.read_key();
       previous = current;
       if (k == key::kEsc) return;
-      if (k == key::kUp && current > 1) --current;
-      if (k == key::kDown && current < kItemCount) ++current;
-      if (k == key::kEnter) edit(current, previous);
+      current = k == key::kEnter ? on_enter(current) : on_key(current, k);
     }
   }
 
- private:
-  void edit(int item, int& previous) {
-    switch (item) {
-      case kSerialNumber: edit_serial_number(); return;
-      case kFrequencyRange: edit_frequency_range(); return;
-      case kReadProgram: read_or_program(previous); return;
-      default: break;
-    }
-    const auto chosen = run_choice_editor(screen_, field(item), value(item));
-    if (!chosen) return;
-    const auto v = static_cast<std::uint8_t>(*chosen);
-    switch (item) {
-      case kTestMode: initial().test_mode_enable = *chosen == 1 ? 0 : 1; break;
-      case kOverTheAirKill: initial().over_the_air_kill = v; break;
-      case kLotNumber: initial().lot_number = v; break;
-      case kTxBDelay: store_tx_b_delay(v); break;
-      case kCtcssThreshold: initial().ctcss_decoder_threshold = v; break;
-      case kAToneThreshold: initial().a_tone_decoder_threshold = v; break;
-      case kBToneThreshold: initial().b_tone_decoder_threshold = v; break;
-      case kRxDcsPhase: initial().rx_dcs_phase = v; break;
-      default: break;
-    }
-  }
-
-  // Scan speed and battery save off time must stay longer than the new delay.
-  void store_tx_b_delay(std::uint8_t delay) {
-    switch (apply_tx_b_delay(data_, delay)) {
+ protected:
+  void after_store(int number, int /*old_value*/, int /*new_value*/) override {
+    if (number != kTxBDelay) return;
+    switch (raised_) {
       case TxBDelayEffect::kBothRaised:
         show_message(screen_, msg::kChangedScanSpeedAndOffTime);
         break;
@@ -217,53 +151,68 @@ class InitialSetup : public InitialSetupView {
     }
   }
 
-  void edit_serial_number() {
-    show_prompt(screen_, 5);
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%06lu", serial_number_value(initial().serial_number));
-    screen_.select(Screen::Role::Highlight);
-    const EditResult result = edit_field(screen_, 1, 24, 10, 6, false, digits);
-    show_prompt(screen_, kPromptBlank);
-    if (result != EDIT_ACCEPTED) return;
-    digits[6] = '\0';
-    apply_serial_number(initial(), std::strtoul(digits, nullptr, 10));
-    draw_value(kSerialNumber);
+ private:
+  std::string serial_number_text() const { return setup_setting(kSerialNumber).get(data_, 0).text; }
+
+  void draw_serial_number() {
+    screen_.select(Screen::Role::Normal);
+    screen_.write_at(kValueColumn, row_of(kSerialNumber), serial_number_text());
   }
 
-  // A new range erases every channel: their frequencies belong to the old band.
+  void edit_serial_number() {
+    show_prompt(screen_, find_item(items_, kSerialNumber).field.prompt);
+    std::array<char, kSerialDigits + 1> digits{};
+    const std::string shown = serial_number_text();
+    std::copy_n(shown.begin(), std::min<std::size_t>(shown.size(), kSerialDigits), digits.begin());
+    screen_.select(Screen::Role::Highlight);
+    const EditResult result = edit_field(screen_, 1, 24, 10, kSerialDigits, false, digits.data());
+    show_prompt(screen_, kPromptBlank);
+    if (result != EDIT_ACCEPTED) return;
+    const Setting& serial = setup_setting(kSerialNumber);
+    serial.apply(data_, 0, SettingValue{0, std::string(digits.data(), kSerialDigits)});
+    draw_serial_number();
+  }
+
+  // Enter erases every channel once the warning is answered, the range the
+  // program has chosen again included.
   void edit_frequency_range() {
     if (show_message(screen_, msg::kEraseChannelData) == key::kEsc) return;
-    const auto chosen = run_choice_editor(screen_, field(kFrequencyRange), value(kFrequencyRange));
+    const PageItem& range = find_item(items_, kFrequencyRange);
+    const auto chosen = run_choice_editor(screen_, range.field, range.get());
     if (!chosen) return;
     apply_frequency_range(data_, static_cast<std::uint16_t>(*chosen));
     draw_value(kRxDcsPhase);
     update_remaining_counters(screen_, data_);
   }
 
-  void read_or_program(int& previous) {
-    const auto chosen = run_choice_editor(screen_, field(kReadProgram), 0);
+  void read_or_program() {
+    const auto chosen = run_choice_editor(screen_, find_item(items_, kReadProgram).field, 0);
     if (!chosen) return;
     const bool program = *chosen == 1;
     if (program) {
-      if (run_program_radio(screen_, data_, link_, true) == 0) encode_image(data_, data_.image);
+      if (run_program_radio(screen_, data_, *link_, true) == RadioScreenResult::DONE) encode_image(data_, data_.image);
     } else {
-      if (run_read_radio(screen_, data_, link_) == 0) decode_image(data_.image, data_);
+      if (run_read_radio(screen_, data_, *link_) == RadioScreenResult::DONE) decode_image(data_.image, data_);
     }
     draw();
     screen_.select(Screen::Role::Normal);
-    screen_.write_at(kValueColumn, item_row(kReadProgram), program ? "PROGRAM" : "READ   ");
-    previous = 0;
+    screen_.write_at(kValueColumn, row_of(kReadProgram), program ? "PROGRAM" : "READ   ");
   }
 
-  RadioLink& link_;
+  RadioLink* link_;
+  TxBDelayEffect raised_ = TxBDelayEffect::kNothingRaised;
 };
 
 }  // namespace
 
-void draw_initial_setup(Screen& screen, ProgramData& data) { InitialSetupView(screen, data).draw(); }
+void draw_initial_setup(Screen& screen, ProgramData& data) {
+  PageContext context{screen, data};
+  InitialSetupPage(context, nullptr).draw();
+}
 
 void run_initial_setup(Screen& screen, ProgramData& data, RadioLink& link) {
-  InitialSetup(screen, data, link).run();
+  PageContext context{screen, data};
+  InitialSetupPage(context, &link).run();
 }
 
 }  // namespace kv570

@@ -258,7 +258,7 @@ bool read_library(const std::string& folder, bool recursive, const CalendarDate&
   return true;
 }
 
-int run_list(ToolContext& context, const ListOptions& options) {
+ToolExit run_list(ToolContext& context, const ListOptions& options) {
   std::vector<LibraryFile> files;
   std::string failure;
   if (!read_library(options.folder, options.recursive, context.today, files, failure)) {
@@ -319,9 +319,9 @@ int run_list(ToolContext& context, const ListOptions& options) {
   return options.strict && !all_programs ? TOOL_DIFFERENT_OR_REFUSED : TOOL_DONE;
 }
 
-int run_match(ToolContext& context, const MatchOptions& options) {
+ToolExit run_match(ToolContext& context, const MatchOptions& options) {
   ProgramFile target;
-  if (const int loaded = load_program_source(context, options.file.empty() ? kRadioWord : options.file, target);
+  if (const ToolExit loaded = load_program_source(context, options.file.empty() ? kRadioWord : options.file, target);
       loaded != TOOL_DONE) {
     return loaded;
   }

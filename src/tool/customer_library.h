@@ -35,7 +35,7 @@ struct ListOptions {
   bool json = false;    // one JSON object a line
   bool strict = false;  // a file that is not a program makes the status 1
 };
-int run_list(ToolContext& context, const ListOptions& options);
+ToolExit run_list(ToolContext& context, const ListOptions& options);
 
 struct MatchOptions {
   std::string folder = ".";
@@ -46,6 +46,6 @@ struct MatchOptions {
 // Ranks the library's programs by the number of settings that differ from
 // the radio's (or the file's) as diff tells them, the customer header, the
 // serial number and the date stamp aside. Status 0 when one is identical.
-int run_match(ToolContext& context, const MatchOptions& options);
+ToolExit run_match(ToolContext& context, const MatchOptions& options);
 
 }  // namespace kv570

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -14,13 +15,18 @@
 
 namespace kv570 {
 
-// Exit status of the command-line tool.
-enum ToolExit {
+// Exit status of the command-line tool, ordered so that the worst of several
+// radios is the greatest. The names are brought into the namespace as
+// TOOL_DONE ...; they stay of their own type.
+enum class [[nodiscard]] ToolExit : std::uint8_t {
   TOOL_DONE = 0,
   TOOL_DIFFERENT_OR_REFUSED = 1,  // the programs differ, or an input was refused
   TOOL_USAGE = 2,                 // the command line is wrong
   TOOL_RADIO_OR_FILE_FAILED = 3,  // the radio or a file failed
 };
+using enum ToolExit;
+// The number the process ends with (and `write --json` tells).
+constexpr int exit_status(ToolExit exit) { return static_cast<int>(exit); }
 
 class GangDisplay;
 
@@ -54,9 +60,9 @@ struct ToolContext {
 // The word that names the connected radio in place of a file.
 inline constexpr const char* kRadioWord = "radio";
 
-int run_show(ToolContext& context, const std::string& path, bool json);
+ToolExit run_show(ToolContext& context, const std::string& path, bool json);
 // `json`: the differences as one JSON document in place of the lines.
-int run_diff(ToolContext& context, const std::string& first, const std::string& second, bool json = false);
+ToolExit run_diff(ToolContext& context, const std::string& first, const std::string& second, bool json = false);
 
 struct ReadOptions {
   std::string path;
@@ -68,7 +74,7 @@ struct ReadOptions {
   // (as several radios at once are saved).
   std::string output_folder;
 };
-int run_read(ToolContext& context, const ReadOptions& options);
+ToolExit run_read(ToolContext& context, const ReadOptions& options);
 
 struct WriteOptions {
   std::string path;
@@ -83,19 +89,19 @@ struct WriteOptions {
   bool all_blocks = false;  // every block, not only those that differ from the backup
   bool json = false;        // one JSON line per radio in place of the outcome line
 };
-int run_write(ToolContext& context, const WriteOptions& options);
+ToolExit run_write(ToolContext& context, const WriteOptions& options);
 
 // The whole program as a settings sheet; a sheet set on a program, saved as SAVE saves
 // (to `out_path` when given, else over the program's file), holding the file's
 // lock from reading to replacing. `even_read_only`: the user named a
 // write-protected file with --force.
-int run_export(ToolContext& context, const std::string& path);
-int run_apply(ToolContext& context, const std::string& sheet_path, const std::string& rom_path,
-              const std::string& out_path, bool even_read_only = false);
+ToolExit run_export(ToolContext& context, const std::string& path);
+ToolExit run_apply(ToolContext& context, const std::string& sheet_path, const std::string& rom_path,
+                   const std::string& out_path, bool even_read_only = false);
 
 // The serial ports present, each marked with the choices that use it
 // ("[--port 1]"), then the device COM1 and COM2 select and why.
-int run_ports(ToolContext& context, const std::vector<SerialPortEntry>& ports, const ComPortChoice (&com)[2]);
+ToolExit run_ports(ToolContext& context, const std::vector<SerialPortEntry>& ports, const ComPortChoice (&com)[2]);
 
 // The channel table's own CSV, or CHIRP's generic CSV; on import, kAny
 // knows CHIRP's by its headings.
@@ -107,15 +113,15 @@ struct ChannelImportOptions {
 };
 
 // `separator`: the character between values (",", or ";" with decimal commas).
-int run_channels_export(ToolContext& context, const std::string& path, char separator = ',',
-                        ChannelFormat format = ChannelFormat::kTable);
+ToolExit run_channels_export(ToolContext& context, const std::string& path, char separator = ',',
+                             ChannelFormat format = ChannelFormat::kTable);
 // Replaces the channels of a program file as run_apply replaces its settings.
-int run_channels_import(ToolContext& context, const std::string& rom_path, const std::string& csv_path,
-                        bool even_read_only = false, const ChannelImportOptions& options = {});
+ToolExit run_channels_import(ToolContext& context, const std::string& rom_path, const std::string& csv_path,
+                             bool even_read_only = false, const ChannelImportOptions& options = {});
 
 // A program from a .ROM file, or read from the radio as READ RADIO reads it
-// for the word "radio"; failures are reported. A TOOL_ status.
+// for the word "radio"; failures are reported.
 struct ProgramFile;
-int load_program_source(ToolContext& context, const std::string& source, ProgramFile& program);
+ToolExit load_program_source(ToolContext& context, const std::string& source, ProgramFile& program);
 
 }  // namespace kv570

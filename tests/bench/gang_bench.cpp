@@ -124,19 +124,19 @@ void BM_AdapterLatency(benchmark::State& state) {
   EepromImage image{};
   make_factory_image(image);
   for (auto _ : state) {
-    int result = LINK_DONE;
+    bool done = true;
     if (program) {
       // As PROGRAM RADIO: the identity bytes read, bytes 62 and 59, blocks 4 to 127.
       std::uint8_t value = 0;
-      for (const std::uint16_t address : {14, 29, 48}) result |= read_radio_byte(line.link, address, value);
-      result |= write_radio_byte(line.link, 62, image[62]);
-      result |= write_radio_byte(line.link, 59, image[59]);
-      result |= write_image(line.link, image, false, nullptr);
+      for (const std::uint16_t address : {14, 29, 48}) done &= read_radio_byte(line.link, address, value) == LINK_DONE;
+      done &= write_radio_byte(line.link, 62, image[62]) == LINK_DONE;
+      done &= write_radio_byte(line.link, 59, image[59]) == LINK_DONE;
+      done &= write_image(line.link, image, false, nullptr) == LINK_DONE;
     } else {
-      result = read_image(line.link, image, nullptr);
+      done = read_image(line.link, image, nullptr) == LINK_DONE;
     }
     close_link(line.link);
-    if (result != LINK_DONE) state.SkipWithError("transfer failed");
+    if (!done) state.SkipWithError("transfer failed");
   }
 }
 BENCHMARK(BM_AdapterLatency)

@@ -49,18 +49,19 @@ void run_transfer(benchmark::State& state, bool write, bool line_speed) {
   image.bytes.fill(0x5A);
   const int blocks = write ? 124 : 128;
   for (auto _ : state) {
-    int result = 0;
+    using kv570::LINK_DONE;
+    bool done = true;
     if (write) {
       std::uint8_t value = 0;
-      for (std::uint16_t address : {14, 29, 48}) result |= kv570::read_radio_byte(link, address, value);
-      result |= kv570::write_radio_byte(link, 62, 2);
-      result |= kv570::write_radio_byte(link, 59, 0);
-      result |= kv570::write_image(link, image, false, nullptr);
+      for (std::uint16_t address : {14, 29, 48}) done &= kv570::read_radio_byte(link, address, value) == LINK_DONE;
+      done &= kv570::write_radio_byte(link, 62, 2) == LINK_DONE;
+      done &= kv570::write_radio_byte(link, 59, 0) == LINK_DONE;
+      done &= kv570::write_image(link, image, false, nullptr) == LINK_DONE;
     } else {
-      result = kv570::read_image(link, image, nullptr);
+      done = kv570::read_image(link, image, nullptr) == LINK_DONE;
     }
     kv570::close_link(link);
-    if (result != kv570::LINK_DONE) state.SkipWithError("transfer failed");
+    if (!done) state.SkipWithError("transfer failed");
   }
   const double pauses = blocks * kPauseSeconds;
   const double wire = blocks * (write ? kWriteBlockCharacters : kReadBlockCharacters) * kCharacterSeconds;

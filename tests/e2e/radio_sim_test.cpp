@@ -27,7 +27,7 @@ std::vector<std::string> with_echo(bool echo, std::vector<std::string> arguments
   return arguments;
 }
 
-EepromImage read_over(const std::string& device, int& result) {
+EepromImage read_over(const std::string& device, LinkResult& result) {
   SteadyClock clock;
   TermiosPort port(device, clock);
   RadioLink link{port, clock, {}, {}};
@@ -45,7 +45,7 @@ class RadioSimTest : public ::testing::TestWithParam<bool> {};
 TEST_P(RadioSimTest, FullReadGivesTheFactoryImage) {
   RadioSimProcess sim(kSimulator, with_echo(GetParam(), {}));
   ASSERT_FALSE(sim.device.empty());
-  int result = 0;
+  LinkResult result = LINK_FAILED;
   const EepromImage image = read_over(sim.device, result);
   ASSERT_EQ(result, LINK_DONE);
   EepromImage factory{};
@@ -73,7 +73,7 @@ TEST_P(RadioSimTest, FullWriteIsKeptAndSavedOnExit) {
   // A new simulator started from the saved file answers what was written.
   RadioSimProcess reloaded(kSimulator, with_echo(GetParam(), {"--rom", saved}));
   ASSERT_FALSE(reloaded.device.empty());
-  int result = 0;
+  LinkResult result = LINK_FAILED;
   EXPECT_EQ(read_over(reloaded.device, result), written);
   EXPECT_EQ(result, LINK_DONE);
   std::remove(saved.c_str());
@@ -93,13 +93,13 @@ TEST_P(RadioSimTest, NewProgramIntoTheFactoryRadioAndBack) {
   const ProgramData written = f.data;
 
   f.console.press(raw_code_for_char('y'));
-  ASSERT_EQ(run_program_radio(f.screen, f.data, link, false), 0);
+  ASSERT_EQ(run_program_radio(f.screen, f.data, link, false), RadioScreenResult::DONE);
   EXPECT_EQ(f.text(30, 7, 22), "100 percent completed.");
   const EepromImage sent = f.data.image;
 
   f.data = testing::new_program();
   f.console.press(raw_code_for_char('y'));
-  ASSERT_EQ(run_read_radio(f.screen, f.data, link), 0);
+  ASSERT_EQ(run_read_radio(f.screen, f.data, link), RadioScreenResult::DONE);
   // The radio kept its factory area but bytes 59 and 62.
   EepromImage expected{};
   make_factory_image(expected);
@@ -115,7 +115,7 @@ TEST_P(RadioSimTest, NewProgramIntoTheFactoryRadioAndBack) {
 TEST(RadioSimLatency, HeldBackRepliesArriveWholeAndInOrder) {
   RadioSimProcess sim(kSimulator, {"--latency", "5"});
   ASSERT_FALSE(sim.device.empty());
-  int result = 0;
+  LinkResult result = LINK_FAILED;
   const EepromImage image = read_over(sim.device, result);
   ASSERT_EQ(result, LINK_DONE);
   EepromImage factory{};

@@ -90,13 +90,13 @@ TEST(StrictPausesTest, AnsweredCommandIsJudgedFromItsAnswer) {
 // than the pause after a command the rule after the answer binds, with an
 // answer at once the rule after the command.
 TEST(StrictPausesTest, LinkKeepsEveryPauseExactly) {
-  using Run = std::function<int(RadioLink&, EepromImage&)>;
+  using Run = std::function<LinkResult(RadioLink&, EepromImage&)>;
   const Run read = [](RadioLink& l, EepromImage& i) { return read_image(l, i, nullptr); };
   const Run write = [](RadioLink& l, EepromImage& i) { return write_image(l, i, true, nullptr); };
   const Run bytes = [](RadioLink& l, EepromImage&) {
     std::uint8_t value = 0;
     if (read_radio_byte(l, 14, value) != LINK_DONE || write_radio_byte(l, 62, 2) != LINK_DONE) return LINK_FAILED;
-    return static_cast<LinkResult>(read_radio_byte(l, 29, value));
+    return read_radio_byte(l, 29, value);
   };
   const struct {
     const char* name;

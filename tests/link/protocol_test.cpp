@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Cables, EchoTest,
 struct FaultCase {
   const char* name;
   void (*arrange)(SimulatedRadio&);
-  int expected;
+  LinkResult expected;
 };
 
 class ReadFaultTest : public ::testing::Test, public LinkFixture {};
@@ -187,7 +187,7 @@ TEST(ByteExchangeTest, FourFailuresFailTheByte) {
 TEST(ReplyTimeoutTest, ReplyAfterElevenTicksIsTakenAfterTwelveItTimesOut) {
   const struct {
     Micros delay;
-    int expected;
+    LinkResult expected;
   } cases[] = {
       {moment_of_tick(11), LINK_DONE},
       {moment_of_tick(12) + 1, LINK_FAILED},

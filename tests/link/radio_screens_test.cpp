@@ -20,6 +20,10 @@ const std::uint16_t kKeyN = raw_code_for_char('n');
 const std::uint16_t kKeyX = raw_code_for_char('x');
 const std::uint16_t kKeySpace = raw_code_for_char(' ');
 
+constexpr RadioScreenResult kDone = RadioScreenResult::DONE;
+constexpr RadioScreenResult kAbandoned = RadioScreenResult::ABANDONED;
+constexpr RadioScreenResult kFailed = RadioScreenResult::FAILED;
+
 // A screen, the program in memory and a simulated radio holding another program.
 struct RadioScreenFixture : testing::PageFixture, testing::LinkFixture {
   RadioScreenFixture() {
@@ -29,8 +33,8 @@ struct RadioScreenFixture : testing::PageFixture, testing::LinkFixture {
     encode_image(on_radio, radio.eeprom);
   }
 
-  int read() { return run_read_radio(screen, data, link); }
-  int program(bool initial_setup = false) { return run_program_radio(screen, data, link, initial_setup); }
+  RadioScreenResult read() { return run_read_radio(screen, data, link); }
+  RadioScreenResult program(bool initial_setup = false) { return run_program_radio(screen, data, link, initial_setup); }
 
   ProgramData decoded(const EepromImage& image) const {
     ProgramData expected = data;
@@ -47,7 +51,7 @@ TEST_P(ReadRadioScreenTest, FullReadTakesTheRadiosProgram) {
   f.port.echo = GetParam();
   const ProgramData expected = f.decoded(f.radio.eeprom);
   f.console.press(kKeyY);
-  EXPECT_EQ(f.read(), 0);
+  EXPECT_EQ(f.read(), kDone);
   EXPECT_EQ(f.data.image, f.radio.eeprom);
   EXPECT_TRUE(f.data == expected);
   EXPECT_NE(f.row(1).find("READ RADIO"), std::string::npos);
@@ -85,7 +89,7 @@ TEST(ReadRadioScreen, FailuresKeepTheProgram) {
     c.arrange(f.radio);
     const ProgramData before = f.data;
     f.console.press({kKeyY, kKeySpace});
-    EXPECT_EQ(f.read(), -1);
+    EXPECT_EQ(f.read(), kFailed);
     EXPECT_TRUE(f.was_shown(c.message));
     EXPECT_EQ(f.console.keys_left(), 0u);
     // No byte of the failed radio reaches the image that the next save or programming encodes into.
@@ -102,7 +106,7 @@ TEST(ReadRadioScreen, DataOfAnotherRadioIsTakenOnlyWhenConfirmed) {
     f.radio.eeprom[62] = 3;
     const ProgramData before = f.data;
     f.console.press({kKeyY, take ? kKeyY : kKeyN});
-    EXPECT_EQ(f.read(), take ? 0 : -1);
+    EXPECT_EQ(f.read(), take ? kDone : kFailed);
     EXPECT_TRUE(f.was_shown("*** WARNING  NOT KV570 DATA *** Do you want to proceed ?"));
     EXPECT_EQ(f.data.image, take ? f.radio.eeprom : before.image);
     EXPECT_TRUE(f.data == (take ? f.decoded(f.radio.eeprom) : before));
@@ -114,7 +118,7 @@ TEST(RadioScreens, ConnectInstructionsAskAgainAndEscTouchesNoPort) {
     SCOPED_TRACE(programming ? "PROGRAM RADIO" : "READ RADIO");
     RadioScreenFixture f;
     f.console.press({kKeyX, kKeySpace, raw::kEsc});
-    EXPECT_EQ(programming ? f.program() : f.read(), 1);
+    EXPECT_EQ(programming ? f.program() : f.read(), kAbandoned);
     EXPECT_TRUE(f.was_shown("3. PRESS 'Y' TO BEGIN OR 'N' TO ABORT."));
     EXPECT_TRUE(f.was_shown("INPUT ERROR !! Press any key to continue ..."));
     EXPECT_EQ(f.port.opens, 0);
@@ -129,7 +133,7 @@ TEST(RadioScreens, PortThatCannotBeOpenedIsNamedWhileTheMessageWaits) {
     RadioScreenFixture f;
     f.port.open_failure = reason + "\n  to join it: sudo usermod -aG dialout $USER, then log in again";
     f.console.press({kKeyY, kKeySpace});
-    EXPECT_EQ(programming ? f.program() : f.read(), -1);
+    EXPECT_EQ(programming ? f.program() : f.read(), kFailed);
     const auto& waits = f.console.screens_at_key_waits();
     ASSERT_EQ(waits.size(), 2u);
     const std::string& at_message = waits[1];
@@ -152,7 +156,7 @@ TEST(ProgramRadioScreen, NormalModeKeepsTheInitialAreaButBytes59And62) {
   f.radio.eeprom[48] = static_cast<std::uint8_t>(0x10 | f.data.initial.frequency_range);  // upper half not compared
   const EepromImage before = f.radio.eeprom;
   f.console.press(kKeyY);
-  EXPECT_EQ(f.program(), 0);
+  EXPECT_EQ(f.program(), kDone);
   for (std::size_t a = 0; a < kImageSize; ++a) {
     const bool written = a >= 64 || a == 59 || a == 62;
     ASSERT_EQ(f.radio.eeprom[a], written ? f.data.image[a] : before[a]) << "address " << a;
@@ -168,7 +172,7 @@ TEST(ProgramRadioScreen, InitialSetupModeWritesEveryBlockUnchecked) {
   RadioScreenFixture f;
   f.radio.eeprom.bytes.fill(0xFF);  // model code erased: no check in this mode
   f.console.press(kKeyY);
-  EXPECT_EQ(f.program(true), 0);
+  EXPECT_EQ(f.program(true), kDone);
   EXPECT_EQ(f.radio.eeprom, f.data.image);
   for (int writes : f.radio.block_writes) EXPECT_EQ(writes, 1);
 }
@@ -179,7 +183,7 @@ TEST(ProgramRadioScreen, RadioOfAnotherModelRangeOrStepIsRefused) {
     RadioScreenFixture f;
     f.radio.eeprom[address] ^= 0x01;
     f.console.press({kKeyY, kKeySpace});
-    EXPECT_EQ(f.program(), -1);
+    EXPECT_EQ(f.program(), kFailed);
     EXPECT_TRUE(f.was_shown("MODEL TYPE UNMATCH !! Press any key to continue ..."));
     EXPECT_EQ(f.radio.byte_writes, 0);
     for (int writes : f.radio.block_writes) EXPECT_EQ(writes, 0);
@@ -190,13 +194,13 @@ TEST(ProgramRadioScreen, WriteFaultsAndTheirMessages) {
   const struct {
     const char* name;
     void (*arrange)(SimulatedRadio&);
-    int result;
+    RadioScreenResult result;
     const char* message;  // nullptr: none
   } cases[] = {
-      {"NAK three times", [](SimulatedRadio& r) { r.faults.nak = {30, 3}; }, 0, nullptr},
-      {"NAK four times", [](SimulatedRadio& r) { r.faults.nak = {30, 4}; }, -1, "EEPROM WRITE ERROR !! Press any key to continue ..."},
-      {"byte 14 unanswered", [](SimulatedRadio& r) { r.faults.silent = {0, 4}; }, -1, "EEPROM WRITE ERROR !! Press any key to continue ..."},
-      {"reads back wrong", [](SimulatedRadio& r) { r.faults.bad_write = {30, 4}; }, -1, "VERIFY ERROR !! Press any key to continue ..."},
+      {"NAK three times", [](SimulatedRadio& r) { r.faults.nak = {30, 3}; }, kDone, nullptr},
+      {"NAK four times", [](SimulatedRadio& r) { r.faults.nak = {30, 4}; }, kFailed, "EEPROM WRITE ERROR !! Press any key to continue ..."},
+      {"byte 14 unanswered", [](SimulatedRadio& r) { r.faults.silent = {0, 4}; }, kFailed, "EEPROM WRITE ERROR !! Press any key to continue ..."},
+      {"reads back wrong", [](SimulatedRadio& r) { r.faults.bad_write = {30, 4}; }, kFailed, "VERIFY ERROR !! Press any key to continue ..."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -218,7 +222,7 @@ TEST(ProgramRadioScreen, WithoutAChannelGroupThereIsNothingToProgram) {
   RadioScreenFixture f;
   f.data.group_count = 0;
   f.console.press({kKeyY, raw::kEsc});
-  EXPECT_EQ(f.program(), 0);
+  EXPECT_EQ(f.program(), kDone);
   EXPECT_EQ(f.text(32, 11, 18), "NO GROUP AVAILABLE");
   EXPECT_EQ(f.port.opens, 0);
   EXPECT_EQ(f.console.keys_left(), 0u);

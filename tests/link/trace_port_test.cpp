@@ -53,10 +53,11 @@ TEST(RetryReportTest, EveryFailedAttemptIsToldWithItsReason) {
       told.push_back({std::string(r.command), r.address, r.attempt, r.fault, r.final});
     };
     EepromImage image = LinkFixture::pattern_image(8);
+    // What is told is checked, whether the exchange gave up or not.
     if (c.write) {
-      write_image(f.link, image, true, nullptr);
+      static_cast<void>(write_image(f.link, image, true, nullptr));
     } else {
-      read_image(f.link, image, nullptr);
+      static_cast<void>(read_image(f.link, image, nullptr));
     }
     EXPECT_TRUE(told == c.told);
   }

@@ -462,82 +462,24 @@ TEST(ChannelPage, LoadedValueStillMeetsTheItemsRule) {
   EXPECT_TRUE(f.was_shown("SET CTCSS TONE OR DCS CODE !! Press any key to continue ..."));
 }
 
-TEST(ChannelPage, RefusalsShowTheirMessageAndKeepTheRecord) {
-  struct Case {
-    const char* what;
-    std::function<void(ProgramData&)> setup;
-    int item;
-    const char* message;  // nullptr: accepted
-  };
-  const Case cases[] = {
-      {"TX INHIBIT without TX TIMER", [](ProgramData&) {}, 11, "TX TIMER NOT ENABLE !! Press any key to continue ..."},
-      {"TX INHIBIT with TX TIMER", [](ProgramData& d) { d.group.channels[0].tx_timer_enable = 1; }, 11, nullptr},
-      {"TONE LOCKOUT without a receive tone", [](ProgramData&) {}, 13,
-       "SET CTCSS TONE OR DCS CODE !! Press any key to continue ..."},
-      {"BURST TONE without a burst frequency", [](ProgramData& d) { d.burst_tone.frequency = 0xFFFF; }, 16,
-       "Prease set Burst Tone Frequency before !!!"},
-      {"BURST TONE with 600.0 Hz", [](ProgramData&) {}, 16, nullptr},
-      {"EMERGENCY without a selcall menu", [](ProgramData&) {}, 18,
-       "NON SET SELCALL NUMBER !! Press any key to continue ..."},
-      {"EMERGENCY on a menu without an emergency code",
-       [](ProgramData& d) {
-         define_menu(d, 1, false);
-         assign_menu(d.group.channels[0], 1);
-       },
-       18, "NON SET EMERGENCY CODE !! Press any key to continue ..."},
-      {"EMERGENCY on TWO TONE",
-       [](ProgramData& d) {
-         d.two_tone.two_tone_enable = 1;
-         assign_menu(d.group.channels[0], 8);
-       },
-       18, "EMERGENCY IS NOT ALLOWED ON TWO TONE !! Press any key to continue ..."},
-      {"EMERGENCY while channel 5 is the emergency channel",
-       [](ProgramData& d) {
-         define_menu(d, 1, true);
-         assign_menu(d.group.channels[0], 1);
-         assign_menu(use_channel(d, 4), 1);
-         d.group.channels[4].emergency_channel = 1;
-         d.group.emergency_channel_number = 5;
-       },
-       18, "EMERGENCY CH IS SET !! Press any key to continue ..."},
-      {"EMERGENCY with PAGER and EMERGENCY menus in the group",
-       [](ProgramData& d) {
-         define_menu(d, 1, true);
-         define_menu(d, 2, true, 1);
-         assign_menu(d.group.channels[0], 1);
-         assign_menu(use_channel(d, 1), 2);
-       },
-       18, "PAGER AND EMERGENCY IN GROUP DATA !! Press any key to continue ..."},
-      {"EMERGENCY on a menu with an emergency code",
-       [](ProgramData& d) {
-         define_menu(d, 1, true);
-         assign_menu(d.group.channels[0], 1);
-       },
-       18, nullptr},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    PageFixture f;
-    use_channel(f.data, 0);
-    c.setup(f.data);
-    const ProgramData before = f.data;
-    to_right_item(f, c.item);
-    f.console.press({raw::kEnter, raw::kRight, raw::kEnter});
-    if (c.message) f.console.press({raw::kEnter, raw::kEsc});  // dismiss; still choosing: leave
-    run(f);
-    if (c.message) {
-      EXPECT_TRUE(f.was_shown(c.message));
-      const std::size_t refused = static_cast<std::size_t>(c.item - 10 + 4);  // the wait of the dismissing key
-      EXPECT_EQ(f.text_at_wait(refused, 2, 22, static_cast<int>(std::strlen(c.message))), c.message);
-      // The editor is still open with the refused choice.
-      EXPECT_EQ(f.text_at_wait(refused + 1, 10, 24, 9), f.text_at_wait(refused - 1, 10, 24, 9));
-      EXPECT_TRUE(f.data.group.channels[0] == before.group.channels[0]);
-      EXPECT_EQ(f.data.group.emergency_channel_number, before.group.emergency_channel_number);
-    } else {
-      EXPECT_FALSE(f.was_shown("!!"));
-      EXPECT_EQ(f.text(72, c.item <= 16 ? c.item - 5 : 14, 3), "ON ");
-    }
-  }
+// Enter on a choice its rule refuses: the message is on the message line
+// until a key, the editor stays open with the refused choice, and nothing is
+// stored. Which rules refuse what, with which message: the model's tests.
+TEST(ChannelPage, ARefusalIsToldOnTheMessageLineAndTheEditorStays) {
+  PageFixture f;
+  use_channel(f.data, 0);  // TX TIMER off: TX INHIBIT TIMER ENABLE ON is refused
+  const ProgramData before = f.data;
+  to_right_item(f, 11);                                       // keys 1 and 2
+  f.console.press({raw::kEnter, raw::kRight, raw::kEnter});  // open the editor, ON, Enter: keys 3 to 5
+  f.console.press({raw::kEnter, raw::kEsc, raw::kEsc});      // dismiss the message; close the editor, leave
+  EXPECT_EQ(run(f), PAGE_EXIT);
+  constexpr std::size_t kDismissingKey = 5;  // the wait for the sixth key
+  const std::string message = "TX TIMER NOT ENABLE !! Press any key to continue ...";
+  EXPECT_EQ(f.text_at_wait(kDismissingKey, 2, 22, static_cast<int>(message.size())), message);
+  // The editor on the entry line holds ON before the message and after it.
+  EXPECT_EQ(f.text_at_wait(kDismissingKey - 1, 10, 24, 2), "ON");
+  EXPECT_EQ(f.text_at_wait(kDismissingKey + 1, 10, 24, 2), "ON");
+  EXPECT_TRUE(f.data.group.channels[0] == before.group.channels[0]);
 }
 
 TEST(ChannelPage, EmergencyChannelOnAndOff) {

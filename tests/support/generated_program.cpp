@@ -11,6 +11,7 @@
 #include "model/common_rules.h"
 #include "model/dtmf_rules.h"
 #include "model/initial_rules.h"
+#include "model/remaining_memory.h"
 #include "model/scan_rules.h"
 #include "model/selcall_rules.h"
 #include "model/side_key_rules.h"
@@ -132,6 +133,97 @@ ProgramData generated_program(std::mt19937& random) {
     }
   }
   store_side_key_slots(slots, data.side_keys);
+  return through_the_image(data);
+}
+
+namespace {
+
+// A code as its editor takes it (never starting with the no-tone digit, a
+// selcall code never of one digit) that the image gives back as it is: no
+// selcall B or F, which end a code there, and no group digit G.
+std::string random_code(std::mt19937& random, bool dtmf_form) {
+  const std::string_view alphabet = dtmf_form ? "0123456789AEF" : "0123456789ACD";
+  const char not_first = dtmf_form ? 'A' : 'F';
+  const std::size_t longest = dtmf_form ? 16 : 8;
+  std::size_t length = random() % (longest + 1);
+  if (!dtmf_form && length == 1) length = 2;
+  std::string code;
+  while (code.size() < length) {
+    const char c = alphabet[random() % alphabet.size()];
+    if (code.empty() && c == not_first) continue;
+    code += c;
+  }
+  return code;
+}
+
+}  // namespace
+
+ProgramData generated_selcall_program(std::mt19937& random) {
+  ProgramData data = through_the_image(new_program());
+  const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  settle_counter_flags(data);
+  const int menus = 1 + pick(static_cast<int>(kSelcallMenuMax));
+  for (int m = 0; m < menus && data.selcall.selcall_menu_count < highest_selectable_menu(data); ++m) {
+    add_selcall_menu(data);
+    settle_counter_flags(data);
+    SelcallMenu& menu = data.selcall_menus[static_cast<std::size_t>(m)];
+    for (const MenuCode code :
+         {MenuCode::kRxIdNumber, MenuCode::kTxIdNumber, MenuCode::kRxResetCode, MenuCode::kAckToResetCode,
+          MenuCode::kAckToCallCode, MenuCode::kRepeaterAccessCode, MenuCode::kAniCode, MenuCode::kEmergencyCode}) {
+      const int form = has_code_form(code) ? pick(2) : kFormS;
+      store_menu_code(menu, code, random_code(random, form == kFormD), form);
+      settle_after_code_edit(data, m, code, true);
+    }
+    apply_tone_standard(data, m, pick(static_cast<int>(tone_standards().size())));
+    if (pick(3) == 0) menu.tone_length = static_cast<std::uint8_t>(pick(5));
+    for (std::uint8_t SelcallMenu::*field : {&SelcallMenu::ident_repeat_enable, &SelcallMenu::rx_enable_after_send_ident,
+                                            &SelcallMenu::tx_enable_after_send_ident}) {
+      menu.*field = static_cast<std::uint8_t>(pick(2));
+    }
+    apply_autocall_enable(menu, static_cast<std::uint8_t>(pick(2)));
+    if (check_autocall_repeat(menu, 1).accepted()) menu.autocall_repeat_enable = static_cast<std::uint8_t>(pick(2));
+    if (check_ani_setting(menu, 1).accepted()) {
+      menu.ani_format = static_cast<std::uint8_t>(pick(4));
+      menu.ani_after_tx_call = static_cast<std::uint8_t>(pick(2));
+    }
+    menu.lead_in_delay = static_cast<std::uint8_t>(pick(51));
+    menu.lead_out_delay = static_cast<std::uint8_t>(pick(51));
+    menu.transpond_delay = static_cast<std::uint8_t>(1 + pick(50));
+    menu.auto_reset_time = static_cast<std::uint8_t>(pick(256));
+    apply_lead_tone_number(menu, static_cast<std::uint8_t>(pick(2) == 0 ? 255 : pick(15)));
+    if (check_post_lead_tone_gap(menu, 1).accepted()) menu.post_lead_tone_gap = static_cast<std::uint8_t>(pick(2));
+  }
+  std::vector<std::uint8_t> offered;
+  for (int index = 0; is_listed_tone_frequency(index); ++index) {
+    if (is_offered_user_tone(index)) offered.push_back(static_cast<std::uint8_t>(index));
+  }
+  std::shuffle(offered.begin(), offered.end(), random);
+  std::copy_n(offered.begin(), data.selcall.user_tone_frequency.size(), data.selcall.user_tone_frequency.begin());
+  if (data.selcall.selcall_menu_count > 1 && pick(3) == 0) {
+    delete_selcall_menu(data, 1 + pick(data.selcall.selcall_menu_count));
+  }
+  return through_the_image(data);
+}
+
+ProgramData generated_setup_program(std::mt19937& random) {
+  ProgramData data = generated_program(random);
+  const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  InitialData& initial = data.initial;
+  initial.test_mode_enable = static_cast<std::uint8_t>(pick(2));
+  initial.ctcss_decoder_threshold = static_cast<std::uint8_t>(kCtcssThresholds.lowest + pick(11));
+  initial.a_tone_decoder_threshold = static_cast<std::uint8_t>(kToneThresholds.lowest + pick(21));
+  initial.b_tone_decoder_threshold = static_cast<std::uint8_t>(kToneThresholds.lowest + pick(21));
+  initial.rx_dcs_phase = static_cast<std::uint8_t>(pick(2));
+  if (pick(2) == 0) {
+    apply_voice_scrambler(data, 1);
+    SideKeySlots slots = load_side_key_slots(data.side_keys);
+    const std::size_t slot = kSideKeys + static_cast<std::size_t>(pick(static_cast<int>(kSideKeys)));
+    if (slots[slot] != kSlotLocked && side_key_offered(slots, slot, kSlotScrambler) &&
+        side_key_refusal(data, slots, slot, kSlotScrambler).accepted()) {
+      assign_side_key_function(slots, slot, kSlotScrambler);
+      store_side_key_slots(slots, data.side_keys);
+    }
+  }
   return through_the_image(data);
 }
 

@@ -114,7 +114,6 @@ TEST(ChannelTable, RowsAreCheckedAsTheChannelPageChecksThem) {
     kTxTone = 4,
     kTimer = 5,
     kInhibit = 6,
-    kLockout = 8,
     kSquelch = 10,
     kBurst = 11,
     kSelcall = 12,
@@ -141,23 +140,15 @@ TEST(ChannelTable, RowsAreCheckedAsTheChannelPageChecksThem) {
       {"DCS phase not N or I", 7, {{kRxTone, "DCS 023X"}}, "RX TONE \"DCS 023X\""},
       {"TX tone without TX", 12, {{kTxTone, "CTCSS 67.0"}}, "TX TONE \"CTCSS 67.0\": needs a TX FREQUENCY"},
       {"TX timer without TX", 12, {{kTimer, "ON"}}, "TX TIMER ENABLE \"ON\": needs a TX FREQUENCY"},
+      // A rule's refusal in the table's words; which rules refuse what: the model's tests.
       {"inhibit without timer", 1, {{kInhibit, "ON"}}, "TX INHIBIT TIMER ENABLE \"ON\": TX TIMER NOT ENABLE"},
-      {"tone lockout without RX tone",
-       1,
-       {{kLockout, "INCORRECT"}},
-       "TONE LOCKOUT \"INCORRECT\": SET CTCSS TONE OR DCS CODE"},
       {"unknown word", 1, {{kBurst, "YES"}}, "BURST TONE ENABLE \"YES\": not one of OFF, ON"},
       {"menu not defined", 1, {{kSelcall, "3"}}, "SELCALL MENU NUMBER \"3\": not OFF, TWO TONE or a selcall menu"},
-      {"emergency on a menu without code", 4, {{kEmergency, "ON"}}, "EMERGENCY CHANNEL \"ON\": NON SET EMERGENCY CODE"},
+      // The row's SELCALL MENU NUMBER is taken before its EMERGENCY CHANNEL is checked.
       {"second emergency channel",
        5,
        {{kSelcall, "1"}, {kEmergency, "ON"}},
        "EMERGENCY CHANNEL \"ON\": EMERGENCY CH IS SET"},
-      {"emergency on two tone",
-       2,
-       {{kEmergency, "ON"}},
-       "EMERGENCY CHANNEL \"ON\": EMERGENCY IS NOT ALLOWED ON TWO TONE"},
-      {"emergency without menu", 1, {{kEmergency, "ON"}}, "EMERGENCY CHANNEL \"ON\": NON SET SELCALL NUMBER"},
       {"second PRI1", 6, {{kPriority, "PRI1"}}, "PRIORITY \"PRI1\": PRI1 is channel 1 already"},
       {"TX without RX", 11, {{kRx, "OFF"}}, "TX FREQUENCY (MHz) \"455.12500\": needs an RX FREQUENCY"},
       {"unused channel with settings",
@@ -246,7 +237,7 @@ TEST(ChannelTable, EmptyRowsBelowTheTableDoNotCountTowardItsSize) {
   struct Case {
     const char* what;
     std::string below_the_table;
-    int status;
+    ToolExit status;
   };
   const Case cases[] = {
       {"5,000 empty rows", empty_rows, TOOL_DONE},

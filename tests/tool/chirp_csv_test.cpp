@@ -311,7 +311,7 @@ TEST(ChirpPlan, TheCommandKnowsAPlanByItsHeadings) {
     const char* name;
     bool plan;
     ChannelImportOptions options;
-    int status;
+    ToolExit status;
     const char* told;  // on stdout where done, on stderr otherwise
   } cases[] = {
       {"a plan by its headings", true, {}, TOOL_DONE, "channel 1 from Location 1 (line 2): RX 450.01250, TX 455.01250"},

@@ -359,11 +359,11 @@ TEST(ProgramWithoutGroup, EveryCommandTellsTheRestOfTheProgram) {
   erased.group_count = 0;
   ProgramData edited = dealer_program();
   edited.group_count = 0;
-  using Command = int (*)(ToolFixture&, const std::string& rom, const std::string& other);
+  using Command = ToolExit (*)(ToolFixture&, const std::string& rom, const std::string& other);
   const struct {
     const char* name;
     Command run;
-    int status;
+    ToolExit status;
     const char* output;
   } cases[] = {
       {"show", [](ToolFixture& f, const std::string& rom, const std::string&) { return run_show(f.context, rom, false); },

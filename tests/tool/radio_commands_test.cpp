@@ -71,7 +71,7 @@ TEST(WriteCommand, FilesThatCannotBeWrittenAreRefusedBeforeTheRadio) {
     const char* name;
     void (*change)(ProgramData&);
     bool force;
-    int status;
+    ToolExit status;
     const char* error;
   } cases[] = {
       {"no channel group", [](ProgramData& d) { d.group_count = 0; }, false, TOOL_DIFFERENT_OR_REFUSED,
@@ -292,7 +292,7 @@ TEST(WriteCommand, AFleetsOwnJobLogNeverTakesANameThatExists) {
   options.repeat = true;
   const std::filesystem::path started_in = std::filesystem::current_path();
   std::filesystem::current_path(f.folder);
-  const int status = run_write(f.context, options);
+  const ToolExit status = run_write(f.context, options);
   std::filesystem::current_path(started_in);
   EXPECT_EQ(status, TOOL_DONE) << f.errors();
   EXPECT_EQ(testing::file_contents(taken), "another job\n");
@@ -332,7 +332,7 @@ TEST(JsonOutput, NamesAndTextsThatAreNotUtf8AreReplacedNotFatal) {
   const std::string replaced = "caf\xEF\xBF\xBD";  // U+FFFD
   const struct {
     const char* command;
-    int (*run)(RadioCommandFixture&, const std::string& name);
+    ToolExit (*run)(RadioCommandFixture&, const std::string& name);
     bool name_shown;       // the output holds the name, else only header texts
     bool json_lines;       // a document on each line, else one over all lines
     std::string expected;  // in the output, once it is valid JSON
@@ -376,7 +376,7 @@ TEST(JsonOutput, NamesAndTextsThatAreNotUtf8AreReplacedNotFatal) {
     SCOPED_TRACE(c.command);
     RadioCommandFixture f;
     f.radio.eeprom = testing::dealer_program().image;
-    const int status = c.run(f, c.name_shown ? latin1 : "IN");
+    const ToolExit status = c.run(f, c.name_shown ? latin1 : "IN");
     EXPECT_LE(status, TOOL_DIFFERENT_OR_REFUSED) << f.errors();
     const std::string output = f.output();
     ASSERT_FALSE(output.empty()) << f.errors();

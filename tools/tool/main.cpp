@@ -63,9 +63,8 @@ const CLI::Validator kPath(
     [](std::string& text) { return text.empty() ? std::string("an empty path names no file") : std::string(); },
     "PATH");
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The command line carried out; its outcome becomes the exit status only in main.
+kv570::ToolExit run_tool(int argc, char** argv) {
   CLI::App app{
       "kv570-tool: the KV570 ZRT programs of kv570, without the screens: show, compare, read, write,\n"
       "fleet programming and channel tables. Exit status: 0 done, 1 the programs differ or an input\n"
@@ -415,3 +414,7 @@ int main(int argc, char** argv) {
   if (!import_rows.empty()) import_options.rows = kv570::parse_location_range(import_rows);
   return kv570::run_channels_import(context, channels_rom, channels_csv, import_force, import_options);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return kv570::exit_status(run_tool(argc, argv)); }

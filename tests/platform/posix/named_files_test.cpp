@@ -283,7 +283,7 @@ TEST(NamedFiles, AFileAnotherProgramIsChangingIsLeftAsItWas) {
   const struct {
     const char* name;
     const char* target;  // the file locked and changed
-    std::function<int(ToolFixture&)> run;
+    std::function<ToolExit(ToolFixture&)> run;
   } cases[] = {
       {"apply", "A.ROM",
        [](ToolFixture& f) { return run_apply(f.context, f.path("SHEET.txt"), f.path("A.ROM"), ""); }},

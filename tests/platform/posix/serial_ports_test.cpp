@@ -105,7 +105,7 @@ TEST(SerialPortsTest, NoPortsIsSaid) {
   testing::ToolFixture f;
   EXPECT_TRUE(list_serial_ports(f.folder).empty());
   const ComPortChoice com[2] = {{"/dev/ttyS0", "", ""}, {"/dev/ttyS1", "", ""}};
-  run_ports(f.context, {}, com);
+  EXPECT_EQ(run_ports(f.context, {}, com), TOOL_DONE);
   EXPECT_EQ(f.output(),
             "no serial ports found\n"
             "COM1 (--port 1) selects /dev/ttyS0, not among the ports found\n"

@@ -1,8 +1,9 @@
+// The commands on the radio's line: read and write, one radio or several
+// at once, fleet rounds, and the serial ports there are.
 #include "tool/tool_commands.h"
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -13,311 +14,24 @@
 
 #include "codec/codec.h"
 #include "codec/image_layout.h"
-#include "console/catalogues.h"
+#include "data/messages.h"
 #include "files/interruption.h"
 #include "files/named_files.h"
 #include "files/rom_format.h"
 #include "link/radio_operations.h"
-#include "platform/platform.h"
-#include "tool/channel_csv.h"
-#include "tool/chirp_csv.h"
+#include "tool/command_support.h"
 #include "tool/fleet_identity.h"
-#include "tool/image_bytes.h"
+#include "tool/gang_display.h"
 #include "tool/program_json.h"
-#include "tool/program_sheet.h"
-#include "tool/settings_sheet.h"
 #include "tool/tool_program_files.h"
 
 namespace kv570 {
 
+using namespace commands;
+
 namespace {
 
-constexpr std::size_t kChannelTableMaxSize = 64 * 1024;
-// With the rows of empty cells a spreadsheet saves below the table (a million
-// rows of them fit); only the table itself counts toward the size above.
-constexpr std::size_t kChannelTableFileMaxSize = 32 * 1024 * 1024;
-constexpr std::size_t kSettingsSheetMaxSize = 1024 * 1024;
 constexpr int kBackupAttempts = 99;
-
-void report(ToolContext& context, const std::string& text);
-
-std::string words(int message) { return std::string(message_words(message)); }
-
-// std::localtime, the same call on every system; the radios worked at once
-// ask for it from their threads, which take turns here.
-std::tm local_time(std::time_t moment) {
-  static std::mutex turns;
-  const std::lock_guard<std::mutex> turn(turns);
-  const std::tm* parts = std::localtime(&moment);
-  return parts != nullptr ? *parts : std::tm{};
-}
-
-}  // namespace
-
-// The output of several radios worked at once: the messages, progress and
-// early lines of each port's thread, one at a time. On a terminal the
-// progress is one line per port, redrawn in place; otherwise a single line
-// names the ports when the work starts.
-class GangDisplay {
- public:
-  GangDisplay(ToolContext& context, const char* work)
-      : context_(context),
-        lines_(context.ports.size()),
-        in_place_(context.progress_bar && cursor_moves(context.err)) {
-    for (const RadioPort& port : context.ports) width_ = std::max(width_, port.device.size());
-    if (in_place_) return;
-    std::string names;
-    for (const RadioPort& port : context.ports) names += (names.empty() ? "" : ", ") + port.device;
-    std::fprintf(context.err, "kv570-tool: %s %zu radios at once on %s\n", work, context.ports.size(), names.c_str());
-    std::fflush(context.err);
-  }
-  GangDisplay(const GangDisplay&) = delete;
-  GangDisplay& operator=(const GangDisplay&) = delete;
-
-  void progress(std::size_t port, const char* what, int percent) {
-    if (!in_place_) return;
-    constexpr int kWidth = 30;
-    const int filled = std::clamp(percent, 0, 100) * kWidth / 100;
-    char line[160];
-    std::snprintf(line, sizeof line, "%-*s  %s [%s%s] %3d%%", static_cast<int>(width_),
-                  context_.ports[port].device.c_str(), what,
-                  std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                  std::string(static_cast<std::size_t>(kWidth - filled), '.').c_str(), percent);
-    const std::lock_guard<std::mutex> turn(turn_);
-    if (lines_[port] == line) return;
-    lines_[port] = line;
-    erase();
-    draw();
-  }
-
-  // `text`, a whole line with its end, on `stream` (standard error or output).
-  void message(std::FILE* stream, const std::string& text) {
-    const std::lock_guard<std::mutex> turn(turn_);
-    erase();
-    std::fputs(text.c_str(), stream);
-    std::fflush(stream);
-    draw();
-  }
-
-  // The progress lines stay as they are; what follows is written below them.
-  void finish() {
-    const std::lock_guard<std::mutex> turn(turn_);
-    drawn_ = 0;
-    std::fill(lines_.begin(), lines_.end(), std::string());
-  }
-
- private:
-  void erase() {
-    if (drawn_ == 0) return;
-    std::fprintf(context_.err, "\r\x1b[%zuA\x1b[J", drawn_);
-    drawn_ = 0;
-  }
-  void draw() {
-    if (!in_place_ || std::all_of(lines_.begin(), lines_.end(), [](const std::string& l) { return l.empty(); })) {
-      return;
-    }
-    for (const std::string& line : lines_) std::fprintf(context_.err, "%s\n", line.c_str());
-    std::fflush(context_.err);
-    drawn_ = lines_.size();
-  }
-
-  ToolContext& context_;
-  std::mutex turn_;
-  std::vector<std::string> lines_;
-  std::size_t width_ = 0;
-  std::size_t drawn_ = 0;
-  bool in_place_;
-};
-
-namespace {
-
-// A message on standard error; while several radios are worked, named by its port.
-void report(ToolContext& context, const std::string& text) {
-  const std::string line = "kv570-tool: " + (context.port_name.empty() ? "" : context.port_name + ": ") + text + "\n";
-  if (context.display != nullptr) {
-    context.display->message(context.err, line);
-  } else {
-    std::fputs(line.c_str(), context.err);
-  }
-}
-
-// A line on standard output at once (a backup's name), between the ports' other output.
-void print_now(ToolContext& context, const std::string& line) {
-  if (context.display != nullptr) {
-    context.display->message(context.out, line);
-  } else {
-    std::fputs(line.c_str(), context.out);
-    std::fflush(context.out);
-  }
-}
-
-// The bar on standard error while a radio is read or written. It is drawn
-// by a thread of its own, so that a slow console (Windows' is, a redraw
-// costs tens of milliseconds under wine) never holds up the link's timing:
-// the link only hands over the latest percentage, and each redraw shows the
-// latest one that differs from what is shown.
-class ProgressBar {
- public:
-  ProgressBar(ToolContext& context, const char* what) : context_(context), what_(what) {
-    if (context_.progress_bar && context_.display == nullptr) drawer_ = std::thread([this] { draw_until_finished(); });
-  }
-  ~ProgressBar() { finish(); }
-  ProgressBar(const ProgressBar&) = delete;
-  ProgressBar& operator=(const ProgressBar&) = delete;
-
-  ProgressReport report() {
-    return [this](int percent) {
-      if (context_.display != nullptr) {
-        context_.display->progress(context_.port_index, what_, percent);
-        return;
-      }
-      if (!drawer_.joinable()) return;
-      {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        latest_ = percent;
-      }
-      changed_.notify_one();
-    };
-  }
-
-  void finish() {
-    if (!drawer_.joinable()) return;
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      finished_ = true;
-    }
-    changed_.notify_one();
-    drawer_.join();
-  }
-
- private:
-  void draw_until_finished() {
-    std::optional<int> shown;
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [&] { return finished_ || latest_ != shown; });
-      if (latest_ != shown) {
-        shown = latest_;
-        lock.unlock();
-        draw(*shown);
-        lock.lock();
-        continue;
-      }
-      if (finished_) break;
-    }
-    if (shown) std::fputc('\n', context_.err);
-  }
-
-  void draw(int percent) {
-    constexpr int kWidth = 40;
-    const int filled = std::clamp(percent, 0, 100) * kWidth / 100;
-    char figure[8];
-    std::snprintf(figure, sizeof figure, "%3d%%", percent);
-    // One write a redraw: an unbuffered stream (standard error on Windows)
-    // would otherwise hand the console each character alone.
-    const std::string line = "\r" + std::string(what_) + " [" + std::string(static_cast<std::size_t>(filled), '#') +
-                             std::string(static_cast<std::size_t>(kWidth - filled), '.') + "] " + figure;
-    std::fwrite(line.data(), 1, line.size(), context_.err);
-    std::fflush(context_.err);
-  }
-
-  ToolContext& context_;
-  const char* what_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::optional<int> latest_;  // the percentage last reported
-  bool finished_ = false;
-  std::thread drawer_;
-};
-
-// A link failure, or only the reason when the port could not be opened.
-void report_link_failure(ToolContext& context, int message) {
-  report(context, context.radio->open_failure.empty() ? "radio: " + words(message) : context.radio->open_failure);
-}
-
-// Whether a reading holds nothing but zeros, as a radio whose EEPROM does not answer may give.
-bool all_zeros(const EepromImage& image) {
-  return std::all_of(image.bytes.begin(), image.bytes.end(), [](std::uint8_t b) { return b == 0; });
-}
-
-// Reads the radio as READ RADIO does: every block twice, then the checks of
-// the image. Data that is not this radio's is taken only with `take_foreign`;
-// otherwise the refusal ends with `refusal_hint`.
-int read_radio(ToolContext& context, EepromImage& image, bool take_foreign,
-               std::string_view refusal_hint = " (--force takes it)") {
-  RadioLink& link = *context.radio;
-  image.bytes.fill(0xFF);
-  int read = LINK_DONE;
-  {
-    ProgressBar bar(context, "reading radio");
-    read = read_image(link, image, bar.report());
-  }
-  close_link(link);
-  if (read != LINK_DONE) {
-    report_link_failure(context, read == LINK_VERIFY_FAILED ? msg::kVerifyError : msg::kEepromReadError);
-    return TOOL_RADIO_OR_FILE_FAILED;
-  }
-  const ReadImageCheck check = check_read_image(image);
-  if (check == READ_IMAGE_UNUSABLE) {
-    report(context, "radio: " + words(msg::kEepromReadDataError));
-    return TOOL_RADIO_OR_FILE_FAILED;
-  }
-  if (check == READ_IMAGE_FOREIGN) {
-    const std::string what = all_zeros(image) ? "radio: reads as all zeros, *** WARNING  NOT KV570 DATA ***"
-                                              : "radio: *** WARNING  NOT KV570 DATA ***";
-    report(context, what + (take_foreign ? std::string() : std::string(refusal_hint)));
-    if (!take_foreign) return TOOL_DIFFERENT_OR_REFUSED;
-  }
-  return TOOL_DONE;
-}
-
-int load(ToolContext& context, const std::string& path, ProgramFile& program) {
-  std::string failure;
-  if (!read_program_file(path, context.today, program, failure)) {
-    report(context, failure);
-    return TOOL_RADIO_OR_FILE_FAILED;
-  }
-  return TOOL_DONE;
-}
-
-void warn_if_foreign(ToolContext& context, const std::string& path, const EepromImage& image) {
-  if (!is_this_radios_data(image)) report(context, path + ": *** WARNING  NOT KV570 DATA ***");
-}
-
-// A program from a file, or from the radio for the word "radio".
-int load_program_or_radio(ToolContext& context, const std::string& source, ProgramFile& program) {
-  if (source != kRadioWord) {
-    const int loaded = load(context, source, program);
-    if (loaded == TOOL_DONE) warn_if_foreign(context, source, program.data.image);
-    return loaded;
-  }
-  program.data = new_tool_program(context.today);
-  program.date.fill(' ');
-  const int read = read_radio(context, program.data.image, true);
-  if (read == TOOL_DONE) decode_image(program.data.image, program.data);
-  return read;
-}
-
-bool save_program(ToolContext& context, const std::string& path, const FileInfo& info, const EepromImage& image,
-                  const ReplaceOptions& options = {}) {
-  std::string failure;
-  if (!replace_file(path, write_rom_file(context.today, info, image), failure, options)) {
-    report(context, failure);
-    return false;
-  }
-  return true;
-}
-
-// Takes the lock of the file a read-change-replace is about; another
-// program changing it now makes this run change nothing.
-int lock_for_change(ToolContext& context, const std::string& path, FileLock& lock) {
-  std::string failure;
-  if (lock_file(path, lock, failure) == LOCK_HELD) return TOOL_DONE;
-  report(context, failure);
-  return TOOL_RADIO_OR_FILE_FAILED;
-}
-
-bool trace_incomplete(const ToolContext& context) { return context.trace_incomplete && context.trace_incomplete(); }
 
 // Saves `image` as a new file named as backups are (KV570-SERIAL-DATE-TIME.ROM)
 // in `folder` (empty: the current one); `name` is the file's name.
@@ -340,7 +54,7 @@ bool save_by_serial(ToolContext& context, const std::string& folder, unsigned lo
 struct RadioOutcome {
   std::optional<unsigned long> serial_number;
   std::string identity;
-  int status = TOOL_DONE;
+  ToolExit status = TOOL_DONE;
   std::string result;
   std::string backup_path;      // empty: no backup made
   WritePlan plan;               // what was to be sent
@@ -453,11 +167,13 @@ class RadioWriter {
     // only the blocks that differ are sent.
     outcome.plan = radio_known && !options_.all_blocks ? changes_write_plan(image, held, options_.initial)
                                                        : whole_write_plan(options_.initial);
-    int written = LINK_DONE;
+    RadioIdentity radio_identity = RadioIdentity::MATCHES;
     if (!options_.initial) {
-      written = radio_known ? check_image_identity(held, data.initial) : check_radio_identity(link, data.initial);
+      radio_identity = radio_known ? check_image_identity(held, data.initial) : check_radio_identity(link, data.initial);
     }
-    if (written == LINK_DONE) {
+    // Identity bytes that could not be read fail as a write that failed.
+    LinkResult written = LINK_FAILED;
+    if (radio_identity == RadioIdentity::MATCHES) {
       outcome.radio_written = true;
       ProgressBar bar(context_, "writing radio");
       const ProgressReport shown = bar.report();
@@ -468,7 +184,7 @@ class RadioWriter {
       });
     }
     close_link(link);
-    if (written == IDENTITY_UNMATCH) {
+    if (radio_identity == RadioIdentity::UNMATCH) {
       return finish(failed(outcome, TOOL_DIFFERENT_OR_REFUSED, words(msg::kModelTypeUnmatch)), started);
     }
     if (written == LINK_VERIFY_FAILED) {
@@ -492,7 +208,7 @@ class RadioWriter {
   }
 
  private:
-  static RadioOutcome& failed(RadioOutcome& outcome, int status, const std::string& result) {
+  static RadioOutcome& failed(RadioOutcome& outcome, ToolExit status, const std::string& result) {
     outcome.status = status;
     outcome.result = result;
     return outcome;
@@ -523,7 +239,7 @@ class RadioWriter {
   bool keep_what_the_radio_holds(RadioOutcome& outcome, EepromImage& held) {
     if (!options_.backup) {
       unsigned long serial = 0;
-      const int read = read_radio_serial_number(*context_.radio, serial);
+      const LinkResult read = read_radio_serial_number(*context_.radio, serial);
       close_link(*context_.radio);
       if (read != LINK_DONE) {
         report_link_failure(context_, msg::kEepromReadError);
@@ -536,7 +252,7 @@ class RadioWriter {
     }
     // A reading that is not this radio's data would be kept as the backup and
     // could pass the identity check (all zeros do): nothing is written then.
-    const int read = read_radio(context_, held, options_.force, "; nothing written (--force writes all the same)");
+    const ToolExit read = read_radio(context_, held, options_.force, "; nothing written (--force writes all the same)");
     if (read == TOOL_DIFFERENT_OR_REFUSED) {
       outcome.serial_number = image_serial_number(held);
       failed(outcome, read, "NOT KV570 DATA, radio not written");
@@ -589,7 +305,7 @@ std::string outcome_json(const RadioOutcome& outcome, std::time_t moment, const 
   j["serial"] = outcome.serial_number ? nlohmann::ordered_json(serial_text(*outcome.serial_number)) : nullptr;
   j["id"] = outcome.identity.empty() ? nullptr : nlohmann::ordered_json(outcome.identity);
   j["result"] = outcome.result;
-  j["exit_status"] = outcome.status;
+  j["exit_status"] = exit_status(outcome.status);
   j["backup"] = outcome.backup_path.empty() ? nullptr : nlohmann::ordered_json(outcome.backup_path);
   nlohmann::ordered_json bytes = nlohmann::ordered_json::array();
   if (outcome.plan.data_type) bytes.push_back(62);
@@ -639,7 +355,7 @@ void on_every_port(ToolContext& context, GangDisplay& display, const Work& work)
 
 // One radio read and saved, and the line that tells it.
 struct ReadOutcome {
-  int status = TOOL_DONE;
+  ToolExit status = TOOL_DONE;
   std::string line;  // with its end; empty when the radio failed
 };
 
@@ -684,8 +400,8 @@ ReadOutcome read_and_save(ToolContext& context, const ReadOptions& options) {
 // fleet mode. Each port has its own line, backup, write and verification;
 // the lines come in port order once the round is over, and a port that
 // fails leaves the others to finish.
-int write_on_every_port(ToolContext& context, const WriteOptions& options, const ProgramData& program,
-                        JobLog& log) {
+ToolExit write_on_every_port(ToolContext& context, const WriteOptions& options, const ProgramData& program,
+                             JobLog& log) {
   const std::size_t count = context.ports.size();
   GangDisplay display(context, "writing");
   // The radios this job has written, so a radio connected again or an
@@ -700,7 +416,7 @@ int write_on_every_port(ToolContext& context, const WriteOptions& options, const
   // Identities are counted from --id-from; those of failed radios go out again first, in order.
   std::set<unsigned long> returned;
   unsigned long next_new = 0;
-  int status = TOOL_DONE;
+  ToolExit status = TOOL_DONE;
   for (std::size_t round = 0;; ++round) {
     const std::size_t first_radio = round * count + 1;
     std::vector<ProgramData> data(count, program);
@@ -722,7 +438,7 @@ int write_on_every_port(ToolContext& context, const WriteOptions& options, const
       encode_image(data[port], images[port]);
     }
     if (refused) {
-      status = std::max<int>(status, TOOL_DIFFERENT_OR_REFUSED);
+      status = std::max(status, TOOL_DIFFERENT_OR_REFUSED);
       break;
     }
     if (options.repeat && !next_radio_connected(context, "radios " + std::to_string(first_radio) + " to " +
@@ -762,7 +478,7 @@ int write_on_every_port(ToolContext& context, const WriteOptions& options, const
       std::string failure;
       if (!log.add(context, line, failure)) {
         report(context, failure);
-        status = std::max<int>(status, TOOL_RADIO_OR_FILE_FAILED);
+        status = std::max(status, TOOL_RADIO_OR_FILE_FAILED);
       }
       clear_interruption_note(port);
       if (outcome.status != TOOL_DONE && outcome.radio_written) {
@@ -788,52 +504,7 @@ int write_on_every_port(ToolContext& context, const WriteOptions& options, const
 
 }  // namespace
 
-int run_show(ToolContext& context, const std::string& path, bool json) {
-  ProgramFile program;
-  if (const int loaded = load(context, path, program); loaded != TOOL_DONE) return loaded;
-  warn_if_foreign(context, path, program.data.image);
-  const std::string text = json ? json_dump(program_json(program.data, &program.date), 2) + "\n"
-                                : sheet_text(program_sheet(program.data, &program.date));
-  std::fputs(text.c_str(), context.out);
-  return TOOL_DONE;
-}
-
-int run_diff(ToolContext& context, const std::string& first, const std::string& second, bool json) {
-  ProgramFile a;
-  ProgramFile b;
-  if (const int loaded = load_program_or_radio(context, first, a); loaded != TOOL_DONE) return loaded;
-  if (const int loaded = load_program_or_radio(context, second, b); loaded != TOOL_DONE) return loaded;
-  // A radio holds no customer header: headers are compared between files only.
-  const bool headers = first != kRadioWord && second != kRadioWord;
-  const auto differences = compare_sheets(program_sheet(a.data, headers ? &a.date : nullptr),
-                                          program_sheet(b.data, headers ? &b.date : nullptr), SheetComparison::kPatch);
-  // Bytes no setting shows (unused bytes, padding, values decoding ignores)
-  // differ too: the images are compared as well, so 0 means identical images.
-  const auto bytes = hidden_byte_differences(a.data.image, b.data.image, new_tool_program(context.today));
-  if (json) {
-    nlohmann::ordered_json j;
-    j["identical"] = differences.empty() && bytes.empty();
-    j["settings"] = nlohmann::ordered_json::array();
-    for (const SheetDifference& d : differences) {
-      j["settings"].push_back({{"section", d.section},
-                               {"label", d.label},
-                               {"before", d.before_shown ? nlohmann::ordered_json(d.before) : nullptr},
-                               {"after", d.after_shown ? nlohmann::ordered_json(d.after) : nullptr}});
-    }
-    j["bytes"] = nlohmann::ordered_json::array();
-    for (const ByteDifference& d : bytes) {
-      j["bytes"].push_back({{"address", d.address}, {"before", d.before}, {"after", d.after}, {"field", d.field}});
-    }
-    if (trace_incomplete(context)) j["trace"] = "incomplete";
-    std::fprintf(context.out, "%s\n", json_dump(j, 2).c_str());
-  } else {
-    for (const SheetDifference& d : differences) std::fprintf(context.out, "%s\n", difference_text(d).c_str());
-    for (const ByteDifference& d : bytes) std::fprintf(context.out, "%s\n", byte_difference_text(d).c_str());
-  }
-  return differences.empty() && bytes.empty() ? TOOL_DONE : TOOL_DIFFERENT_OR_REFUSED;
-}
-
-int run_read(ToolContext& context, const ReadOptions& options) {
+ToolExit run_read(ToolContext& context, const ReadOptions& options) {
   if (context.ports.size() < 2) {
     const ReadOutcome outcome = read_and_save(context, options);
     std::fputs(outcome.line.c_str(), context.out);
@@ -845,7 +516,7 @@ int run_read(ToolContext& context, const ReadOptions& options) {
     on_every_port(context, display,
                   [&](ToolContext& own, std::size_t port) { outcomes[port] = read_and_save(own, options); });
   }
-  int status = TOOL_DONE;
+  ToolExit status = TOOL_DONE;
   for (const ReadOutcome& outcome : outcomes) {
     std::fputs(outcome.line.c_str(), context.out);
     status = std::max(status, outcome.status);
@@ -853,9 +524,9 @@ int run_read(ToolContext& context, const ReadOptions& options) {
   return status;
 }
 
-int run_write(ToolContext& context, const WriteOptions& options) {
+ToolExit run_write(ToolContext& context, const WriteOptions& options) {
   ProgramFile program;
-  if (const int loaded = load(context, options.path, program); loaded != TOOL_DONE) return loaded;
+  if (const ToolExit loaded = load(context, options.path, program); loaded != TOOL_DONE) return loaded;
   if (!is_this_radios_data(program.data.image) && !options.force) {
     report(context, options.path + ": *** WARNING  NOT KV570 DATA *** (--force writes it)");
     return TOOL_DIFFERENT_OR_REFUSED;
@@ -897,7 +568,7 @@ int run_write(ToolContext& context, const WriteOptions& options) {
       }
     }
   });
-  int status = TOOL_DONE;
+  ToolExit status = TOOL_DONE;
   unsigned long identities_given = 0;
   for (radio = 1;; ++radio) {
     // The file's image travels as it is, so that a backup restores a radio
@@ -909,7 +580,7 @@ int run_write(ToolContext& context, const WriteOptions& options) {
       if (give_identity(data, options.id_menu, identity) != IDENTITY_GIVEN) {
         report(context, "TX ID NUMBER " + identity + ": " + words(msg::kInputError) + "; no identity for radio " +
                             std::to_string(radio));
-        status = std::max<int>(status, TOOL_DIFFERENT_OR_REFUSED);
+        status = std::max(status, TOOL_DIFFERENT_OR_REFUSED);
         break;
       }
       encode_image(data, image);
@@ -924,7 +595,7 @@ int run_write(ToolContext& context, const WriteOptions& options) {
     std::string failure;
     if (!log.add(context, line, failure)) {
       report(context, failure);
-      status = std::max<int>(status, TOOL_RADIO_OR_FILE_FAILED);
+      status = std::max(status, TOOL_RADIO_OR_FILE_FAILED);
     }
     clear_interruption_note();
     if (outcome.radio_written && outcome.serial_number) {
@@ -938,7 +609,7 @@ int run_write(ToolContext& context, const WriteOptions& options) {
   return status;
 }
 
-int run_ports(ToolContext& context, const std::vector<SerialPortEntry>& ports, const ComPortChoice (&com)[2]) {
+ToolExit run_ports(ToolContext& context, const std::vector<SerialPortEntry>& ports, const ComPortChoice (&com)[2]) {
   std::size_t width = 0;
   for (const SerialPortEntry& port : ports) width = std::max(width, port.device.size());
   if (ports.empty()) std::fputs("no serial ports found\n", context.out);
@@ -959,122 +630,6 @@ int run_ports(ToolContext& context, const std::vector<SerialPortEntry>& ports, c
                  present ? "" : ", not among the ports found", com[i].note.empty() ? "" : ("; " + com[i].note).c_str());
   }
   return TOOL_DONE;
-}
-
-int run_channels_export(ToolContext& context, const std::string& path, char separator, ChannelFormat format) {
-  ProgramFile program;
-  if (const int loaded = load(context, path, program); loaded != TOOL_DONE) return loaded;
-  warn_if_foreign(context, path, program.data.image);
-  write_text(context.out, format == ChannelFormat::kChirp ? export_chirp_csv(program.data)
-                                                          : export_channels_csv(program.data, separator));
-  return TOOL_DONE;
-}
-
-int run_channels_import(ToolContext& context, const std::string& rom_path, const std::string& csv_path,
-                        bool even_read_only, const ChannelImportOptions& options) {
-  FileLock lock;
-  if (const int locked = lock_for_change(context, rom_path, lock); locked != TOOL_DONE) return locked;
-  ProgramFile program;
-  if (const int loaded = load(context, rom_path, program); loaded != TOOL_DONE) return loaded;
-  std::string csv;
-  std::string failure;
-  if (!read_small_file(csv_path, kChannelTableFileMaxSize, csv, failure)) {
-    report(context, failure);
-    return TOOL_RADIO_OR_FILE_FAILED;
-  }
-  if (channel_table_length(csv) > kChannelTableMaxSize) {
-    report(context, csv_path + ": longer than a file of this kind can be");
-    return TOOL_RADIO_OR_FILE_FAILED;
-  }
-  const bool chirp = options.format == ChannelFormat::kChirp ||
-                     (options.format == ChannelFormat::kAny && is_chirp_csv(csv));
-  if (!chirp && options.rows) {
-    report(context, "--rows picks the Locations of a CHIRP channel plan; " + csv_path + " is a channel table");
-    return TOOL_USAGE;
-  }
-  if (chirp && options.sparse) {
-    report(context, "--sparse is for a channel table; " + csv_path + " is a CHIRP channel plan");
-    return TOOL_USAGE;
-  }
-  std::vector<CsvError> errors;
-  std::vector<std::string> notes;
-  const bool imported = chirp ? import_chirp_csv(program.data, csv, options.rows, errors, notes)
-                              : import_channels_csv(program.data, csv, errors, notes, options.sparse);
-  if (!imported) {
-    for (const CsvError& e : errors) std::fprintf(context.err, "%s:%d: %s\n", csv_path.c_str(), e.line, e.text.c_str());
-    report(context, rom_path + " left unchanged");
-    return TOOL_DIFFERENT_OR_REFUSED;
-  }
-  // What a CHIRP plan gave each channel goes to stdout; the table's notes are warnings.
-  for (const std::string& note : notes) {
-    if (chirp) {
-      std::fprintf(context.out, "%s\n", note.c_str());
-    } else {
-      report(context, note);
-    }
-  }
-  const EepromImage before = program.data.image;
-  encode_image(program.data, program.data.image);
-  // Saving would give the file today's date and a header in the form SAVE writes.
-  if (program.data.image == before) {
-    std::fprintf(context.out, "%s: nothing to change\n", rom_path.c_str());
-    return TOOL_DONE;
-  }
-  if (!save_program(context, rom_path, program.data.file_info, program.data.image, {even_read_only, &lock})) {
-    return TOOL_RADIO_OR_FILE_FAILED;
-  }
-  const int channels = static_cast<int>(program.data.group.channel_count);
-  std::fprintf(context.out, "%s: %d %s\n", rom_path.c_str(), channels, channels == 1 ? "channel" : "channels");
-  return TOOL_DONE;
-}
-
-int run_export(ToolContext& context, const std::string& path) {
-  ProgramFile program;
-  if (const int loaded = load(context, path, program); loaded != TOOL_DONE) return loaded;
-  warn_if_foreign(context, path, program.data.image);
-  std::fputs(export_settings_sheet(program.data, program.date).c_str(), context.out);
-  return TOOL_DONE;
-}
-
-int run_apply(ToolContext& context, const std::string& sheet_path, const std::string& rom_path,
-              const std::string& out_path, bool even_read_only) {
-  const std::string& target = out_path.empty() ? rom_path : out_path;
-  FileLock lock;
-  if (const int locked = lock_for_change(context, target, lock); locked != TOOL_DONE) return locked;
-  ProgramFile program;
-  if (const int loaded = load(context, rom_path, program); loaded != TOOL_DONE) return loaded;
-  std::string sheet;
-  std::string failure;
-  if (!read_small_file(sheet_path, kSettingsSheetMaxSize, sheet, failure)) {
-    report(context, failure);
-    return TOOL_RADIO_OR_FILE_FAILED;
-  }
-  const FileInfo original_header = program.data.file_info;
-  std::vector<SheetLineError> errors;
-  std::vector<std::string> notes;
-  if (!apply_settings_sheet(program.data, sheet, errors, notes)) {
-    for (const SheetLineError& e : errors) {
-      std::fprintf(context.err, "%s:%d: %s\n", sheet_path.c_str(), e.line, e.text.c_str());
-    }
-    report(context, rom_path + " left unchanged");
-    return TOOL_DIFFERENT_OR_REFUSED;
-  }
-  for (const std::string& note : notes) report(context, sheet_path + ": " + note);
-  const EepromImage before = program.data.image;
-  encode_image(program.data, program.data.image);
-  if (out_path.empty() && program.data.image == before && program.data.file_info == original_header) {
-    std::fprintf(context.out, "%s: nothing to change\n", target.c_str());
-    return TOOL_DONE;
-  }
-  if (!save_program(context, target, program.data.file_info, program.data.image, {even_read_only, &lock})) {
-    return TOOL_RADIO_OR_FILE_FAILED;
-  }
-  std::fprintf(context.out, "%s: sheet applied\n", target.c_str());
-  return TOOL_DONE;
-}
-
-int load_program_source(ToolContext& context, const std::string& source, ProgramFile& program) {
-  return load_program_or_radio(context, source, program);
 }
 
 }  // namespace kv570
