@@ -11,6 +11,7 @@
 #include "files/load_screen.h"
 #include "model/selcall_rules.h"
 #include "pages/page_engine.h"
+#include "settings/setting_catalogue.h"
 #include "setup/initial_setup.h"
 #include "tool/program_json.h"
 #include "tool/sheet_values.h"
@@ -20,177 +21,39 @@ namespace kv570 {
 
 namespace {
 
-// Where a screen holds its settings: the rows, the column from which the
-// rows are read, and the columns where a cell (a heading or "LABEL : value")
-// starts. A cell ends where the next one starts, unless the text runs on
-// there without a blank (a long value of the left column).
-struct ScreenLayout {
-  int first_row;
-  int last_row;
-  int line_column;
-  std::array<int, 2> cell_columns;
-};
+constexpr ScreenPlace kHeaderPlace{3, 11, 30, {30, 0}};
+constexpr ScreenPlace kInitialSetupPlace{6, 15, 20, {20, 0}};
+constexpr ScreenPlace kGroupInformationPlace{3, 23, 1, {0, 0}};
 
-constexpr ScreenLayout kHeaderLayout{3, 11, 30, {30, 0}};
-constexpr ScreenLayout kInitialSetupLayout{6, 15, 20, {20, 0}};
-constexpr ScreenLayout kGroupInformationLayout{3, 23, 1, {0, 0}};
-
-// The editor pages: their sections' titles and layouts. The side key page
+// The editor pages, with where they show their settings. The side key page
 // draws the radio left of its settings.
-struct PageSheet {
+struct PageScreen {
   int page;
-  std::string_view title;
-  ScreenLayout layout;
+  SettingSection section;
+  ScreenPlace place;
 };
-constexpr std::array<PageSheet, 7> kPages = {{
-    {1, "COMMON DATA (1/7)", {4, 21, 1, {1, 44}}},
-    {2, "DTMF DATA (2/7)", {4, 21, 1, {1, 37}}},
-    {3, "SELCALL MENU # (3/7)", {4, 20, 1, {1, 46}}},
-    {4, "TWO TONE AND BURST TONE (4/7)", {4, 13, 1, {1, 44}}},
-    {5, "CHANNEL ## (5/7)", {4, 19, 1, {1, 44}}},
-    {6, "SCAN FEATURE (6/7)", {4, 16, 1, {1, 44}}},
-    {7, "SIDE KEY SELECT (7/7)", {4, 20, 1, {16, 44}}},
+constexpr std::array<PageScreen, 7> kPages = {{
+    {1, SettingSection::kCommon, {4, 21, 1, {1, 44}}},
+    {2, SettingSection::kDtmf, {4, 21, 1, {1, 37}}},
+    {3, SettingSection::kSelcallMenu, {4, 20, 1, {1, 46}}},
+    {4, SettingSection::kTwoTone, {4, 13, 1, {1, 44}}},
+    {5, SettingSection::kChannel, {4, 19, 1, {1, 44}}},
+    {6, SettingSection::kScan, {4, 16, 1, {1, 44}}},
+    {7, SettingSection::kSideKey, {4, 20, 1, {16, 44}}},
 }};
 
+constexpr std::string_view kGroupInformationTitle = "GROUP INFORMATION";
 constexpr char kBlank = ' ';
-
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlank);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
-}
-
-// Runs of blanks inside a value count as one.
-std::string single_blanks(std::string_view text) {
-  std::string out;
-  for (char c : trimmed(text)) {
-    if (c != ' ' || out.empty() || out.back() != ' ') out += c;
-  }
-  return out;
-}
-
-// A title with its run of '#' replaced by the number, zero-padded to the run's width.
-std::string title_of(std::string_view title, int number) {
-  const auto first = title.find('#');
-  const auto width = title.find_first_not_of('#', first) - first;
-  std::string digits = std::to_string(number);
-  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-  return std::string(title.substr(0, first)) + digits + std::string(title.substr(first + width));
-}
-
-// The screens drawn one after another on an 80 x 25 screen in memory.
-class ScreenReader {
- public:
-  // `with_lines`: the rows of the screens are read too, not only their settings.
-  explicit ScreenReader(bool with_lines) : with_lines_(with_lines) { set_display_attributes(display_, false); }
-
-  bool with_lines() const { return with_lines_; }
-
-  Screen& screen() { return screen_; }
-
-  // The section of what is on the screen now.
-  SheetSection read(std::string title, const ScreenLayout& layout, bool lines, bool settings) {
-    screen_text_ = console_.full_text();
-    SheetSection section{std::move(title), {}, {}};
-    if (lines && with_lines_) section.lines = read_lines(layout);
-    if (settings) section.settings = read_settings(layout);
-    return section;
-  }
-
- private:
-  static constexpr std::size_t kRowLength = 81;  // 80 cells and a line feed
-
-  std::string_view row_text(int row) const {
-    return std::string_view(screen_text_).substr(static_cast<std::size_t>(row - 1) * kRowLength, kRowLength - 1);
-  }
-
-  // The rows without trailing blanks; blank rows at the ends dropped, inner runs of them made one.
-  std::vector<std::string> read_lines(const ScreenLayout& layout) const {
-    std::vector<std::string> lines;
-    for (int row = layout.first_row; row <= layout.last_row; ++row) {
-      const std::string_view text = row_text(row).substr(static_cast<std::size_t>(layout.line_column - 1));
-      const auto end = text.find_last_not_of(kBlank);
-      const std::string line = end == std::string_view::npos ? std::string() : cp437_to_utf8(text.substr(0, end + 1));
-      if (line.empty() && (lines.empty() || lines.back().empty())) continue;
-      lines.push_back(line);
-    }
-    if (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines;
-  }
-
-  // Every "LABEL : value" cell, column by column; a label that occurs more
-  // than once is numbered in order.
-  std::vector<SheetSetting> read_settings(const ScreenLayout& layout) const {
-    std::vector<SheetSetting> settings;
-    for (std::size_t c = 0; c < layout.cell_columns.size() && layout.cell_columns[c] > 0; ++c) {
-      for (int row = layout.first_row; row <= layout.last_row; ++row) {
-        const std::string_view cell = cell_text(row_text(row), layout, c);
-        const auto colon = cell.find(':');
-        if (colon == std::string_view::npos) continue;  // a heading, a drawing or a note
-        settings.push_back(
-            {cp437_to_utf8(trimmed(cell.substr(0, colon))), cp437_to_utf8(single_blanks(cell.substr(colon + 1)))});
-      }
-    }
-    number_repeated_labels(settings);
-    return settings;
-  }
-
-  // Cell `c` of a row; empty when the cell before runs on into it.
-  static std::string_view cell_text(std::string_view text, const ScreenLayout& layout, std::size_t c) {
-    const auto start = static_cast<std::size_t>(layout.cell_columns[c] - 1);
-    if (c > 0 && text[start - 1] != ' ') return {};
-    std::size_t end = text.size();
-    for (std::size_t n = c + 1; n < layout.cell_columns.size() && layout.cell_columns[n] > 0; ++n) {
-      const auto next = static_cast<std::size_t>(layout.cell_columns[n] - 1);
-      if (text[next - 1] == ' ') {
-        end = next;
-        break;
-      }
-    }
-    return text.substr(start, end - start);
-  }
-
-  static void number_repeated_labels(std::vector<SheetSetting>& settings) {
-    std::vector<std::string> labels;
-    for (const auto& s : settings) labels.push_back(s.label);
-    for (std::size_t i = 0; i < settings.size(); ++i) {
-      if (std::count(labels.begin(), labels.end(), labels[i]) < 2) continue;
-      const auto before = std::count(labels.begin(), labels.begin() + static_cast<std::ptrdiff_t>(i), labels[i]);
-      settings[i].label += " (" + std::to_string(before + 1) + ")";
-    }
-  }
-
-  bool with_lines_;
-  ScreenCapture console_;
-  DisplayAttributes display_{};
-  Screen screen_{console_, display_};
-  std::string screen_text_;
-};
-
-SheetSection header_section(ScreenReader& reader, const ProgramData& data, const RomText& date) {
-  reader.screen().clear_screen();
-  show_file_header(reader.screen(), date, data.file_info);
-  SheetSection section = reader.read("CUSTOMER HEADER", kHeaderLayout, true, false);
-  // The texts are compared one by one; the date of saving is not a setting.
-  constexpr std::array<std::string_view, 8> kLabels = {"NAME",      "ADDRESS 1", "ADDRESS 2", "TELEPHONE",
-                                                       "COMMENT 1", "COMMENT 2", "COMMENT 3", "COMMENT 4"};
-  const auto texts = header_texts(data.file_info);
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    // A NUL is drawn as a blank.
-    std::string text(texts[i]->begin(), texts[i]->end());
-    std::replace(text.begin(), text.end(), '\0', ' ');
-    section.settings.push_back({std::string(kLabels[i]), cp437_to_utf8(single_blanks(text))});
-  }
-  return section;
-}
 
 const PageEntry& chain_page(int number) {
   const auto& chain = editor_page_chain();
-  return *std::find_if(chain.begin(), chain.end(), [number](const PageEntry& e) { return e.number == number; });
+  const auto page = std::find_if(chain.begin(), chain.end(), [number](const PageEntry& e) { return e.number == number; });
+  if (page == chain.end()) throw std::logic_error("no editor page " + std::to_string(number));
+  return *page;
 }
 
-// Whether a section title is one of a page's: its title with the run of '#'
-// standing for any number.
+// Whether a section title is one of a section's: its title with the run of
+// '#' standing for any number.
 bool is_title_of(std::string_view pattern, std::string_view title) {
   const auto first = pattern.find('#');
   if (first == std::string_view::npos) return pattern == title;
@@ -199,51 +62,79 @@ bool is_title_of(std::string_view pattern, std::string_view title) {
   return title.size() > before.size() + after.size() && title.starts_with(before) && title.ends_with(after);
 }
 
-// The channel page shows a tone or code after its place in the table
-// ("13 100.0"); a sheet writes the tone or code alone ("100.0", "023").
-void write_tone_codes_plainly(SheetSection& channel) {
-  for (SheetSetting& setting : channel.settings) {
-    if (!setting.label.ends_with("CTCSS TONE (Hz)") && !setting.label.ends_with("DCS CODE")) continue;
-    const auto blank = setting.value.find(' ');
-    if (blank != std::string::npos) setting.value.erase(0, blank + 1);
+// The screens drawn one after another on an 80 x 25 screen in memory.
+class ScreenDrawer {
+ public:
+  ScreenDrawer() { set_display_attributes(display_, false); }
+  Screen& screen() { return screen_; }
+  void seen(std::string title, const ScreenPlace& place, const std::function<void(const DrawnScreen&)>& tell) {
+    text_ = console_.full_text();
+    tell(DrawnScreen{std::move(title), text_, place});
+  }
+
+ private:
+  ScreenCapture console_;
+  DisplayAttributes display_{};
+  Screen screen_{console_, display_};
+  std::string text_;
+};
+
+}  // namespace
+
+std::string_view DrawnScreen::row(int number) const {
+  constexpr std::size_t kRowLength = 81;  // 80 cells and a line feed
+  return text.substr(static_cast<std::size_t>(number - 1) * kRowLength, kRowLength - 1);
+}
+
+void draw_program_screens(const ProgramData& data, const RomText* file_date, std::string_view only,
+                          const std::function<void(const DrawnScreen&)>& tell) {
+  const auto wanted = [only](std::string_view pattern) { return only.empty() || is_title_of(pattern, only); };
+  ScreenDrawer drawer;
+  if (file_date != nullptr && wanted(section_title_pattern(SettingSection::kCustomerHeader))) {
+    drawer.screen().clear_screen();
+    show_file_header(drawer.screen(), *file_date, data.file_info);
+    drawer.seen(section_title(SettingSection::kCustomerHeader, 0), kHeaderPlace, tell);
+  }
+  if (wanted(section_title_pattern(SettingSection::kInitialSetup))) {
+    ProgramData copy = data;
+    draw_initial_setup(drawer.screen(), copy);
+    drawer.seen(section_title(SettingSection::kInitialSetup, 0), kInitialSetupPlace, tell);
+  }
+  for (const PageScreen& page_screen : kPages) {
+    if (!wanted(section_title_pattern(page_screen.section))) continue;
+    // Each page draws on its own copy: pages tidy the record as they show it.
+    ProgramData copy = data;
+    PageContext context{drawer.screen(), copy};
+    const std::unique_ptr<Page> page = chain_page(page_screen.page).make(context);
+    page->draw();
+    // A page of menus or channels shows the first one, then each as its number chooses it.
+    const std::size_t parts = section_parts(copy, page_screen.section);
+    const bool of_parts = page_screen.section == SettingSection::kSelcallMenu || page_screen.section == SettingSection::kChannel;
+    for (std::size_t part = 0; part < (of_parts ? parts : 1); ++part) {
+      if (part > 0) page->show_part(static_cast<int>(part + 1));
+      drawer.seen(section_title(page_screen.section, part), page_screen.place, tell);
+    }
+    if (page_screen.section == SettingSection::kChannel) {
+      ProgramData table_copy = data;
+      draw_group_information(drawer.screen(), table_copy);
+      drawer.seen(std::string(kGroupInformationTitle), kGroupInformationPlace, tell);
+    }
   }
 }
 
-void add_page_sections(ScreenReader& reader, const ProgramData& data, std::vector<SheetSection>& sheet,
-                       std::string_view only) {
-  for (const PageSheet& sheet_page : kPages) {
-    if (!only.empty() && !is_title_of(sheet_page.title, only)) continue;
-    // Each page draws on its own copy: pages tidy the record as they show it.
-    ProgramData copy = data;
-    PageContext context{reader.screen(), copy};
-    const std::unique_ptr<Page> page = chain_page(sheet_page.page).make(context);
-    page->draw();
-    if (sheet_page.page == 3) {
-      // The page shows menu 1 first, as SELCALL NUMBER chooses it.
-      const int menus = std::clamp<int>(copy.selcall.selcall_menu_count, 0, static_cast<int>(kSelcallMenuMax));
-      for (int menu = 1; menu <= menus; ++menu) {
-        if (menu > 1) page->show_part(menu);
-        sheet.push_back(reader.read(title_of(sheet_page.title, menu), sheet_page.layout, true, true));
-      }
-    } else if (sheet_page.page == 5) {
-      // The page shows channel 1 first, then each channel as CHANNEL NUMBER chooses it.
-      const int channels =
-          copy.group_count > 0 ? std::clamp<int>(copy.group.channel_count, 0, static_cast<int>(kChannelCount)) : 0;
-      for (int channel = 1; channel <= channels; ++channel) {
-        if (channel > 1) page->show_part(channel);
-        sheet.push_back(reader.read(title_of(sheet_page.title, channel), sheet_page.layout, false, true));
-        write_tone_codes_plainly(sheet.back());
-      }
-      // The table has lines only.
-      if (reader.with_lines()) {
-        ProgramData table_copy = data;
-        draw_group_information(reader.screen(), table_copy);
-        sheet.push_back(reader.read("GROUP INFORMATION", kGroupInformationLayout, true, false));
-      }
-    } else {
-      sheet.push_back(reader.read(std::string(sheet_page.title), sheet_page.layout, true, true));
-    }
+namespace {
+
+std::vector<std::string> screen_lines(const DrawnScreen& drawn) {
+  std::vector<std::string> lines;
+  for (int row = drawn.place.first_row; row <= drawn.place.last_row; ++row) {
+    const std::string_view text = drawn.row(row).substr(static_cast<std::size_t>(drawn.place.line_column - 1));
+    const auto end = text.find_last_not_of(kBlank);
+    const std::string line = end == std::string_view::npos ? std::string() : cp437_to_utf8(text.substr(0, end + 1));
+    if (line.empty() && (lines.empty() || lines.back().empty())) continue;
+    lines.push_back(line);
   }
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
 }
 
 // Record fields that no screen shows, named by their place in the JSON of
@@ -300,44 +191,56 @@ SheetSection record_fields_section(const ProgramData& data, bool with_lines) {
   return section;
 }
 
-}  // namespace
-
-namespace {
 
 std::vector<SheetSection> sheet_sections(const ProgramData& data, const RomText* file_date, std::string_view only,
-                                         bool with_lines = true) {
-  constexpr std::string_view kHeader = "CUSTOMER HEADER";
-  constexpr std::string_view kInitialSetup = "INITIAL SETUP";
-  const auto wanted = [only](std::string_view title) { return only.empty() || only == title; };
-  ScreenReader reader(with_lines);
+                                         bool with_lines) {
   std::vector<SheetSection> sheet;
-  if (file_date != nullptr && wanted(kHeader)) sheet.push_back(header_section(reader, data, *file_date));
-  if (wanted(kInitialSetup)) {
-    ProgramData copy = data;
-    draw_initial_setup(reader.screen(), copy);
-    sheet.push_back(reader.read(std::string(kInitialSetup), kInitialSetupLayout, true, true));
+  for (const SettingSection section : setting_sections()) {
+    if (section == SettingSection::kCustomerHeader && file_date == nullptr) continue;
+    if (!only.empty() && !is_title_of(section_title_pattern(section), only)) continue;
+    for (ShownSetting& shown : shown_settings(data, section)) {
+      if (sheet.empty() || sheet.back().title != shown.title) sheet.push_back({shown.title, {}, {}});
+      sheet.back().settings.push_back({std::move(shown.label), std::move(shown.value)});
+    }
   }
-  add_page_sections(reader, data, sheet, only);
-  if (wanted(kRecordFieldsSection)) sheet.push_back(record_fields_section(data, with_lines));
+  if (with_lines) {
+    // The rows of the screens that show a part for reading; the channel
+    // pages show their settings only, the table after them its rows only.
+    draw_program_screens(data, file_date, only, [&sheet](const DrawnScreen& drawn) {
+      if (drawn.title.starts_with("CHANNEL ")) return;
+      auto section = std::find_if(sheet.begin(), sheet.end(), [&](const SheetSection& s) { return s.title == drawn.title; });
+      if (section == sheet.end()) {
+        const auto after_channels = std::find_if(sheet.begin(), sheet.end(), [](const SheetSection& s) {
+          return is_title_of(section_title_pattern(SettingSection::kScan), s.title) ||
+                 is_title_of(section_title_pattern(SettingSection::kSideKey), s.title);
+        });
+        section = sheet.insert(after_channels, SheetSection{drawn.title, {}, {}});
+      }
+      section->lines = screen_lines(drawn);
+    });
+  }
+  if (only.empty() || only == kRecordFieldsSection) sheet.push_back(record_fields_section(data, with_lines));
   return sheet;
 }
 
 }  // namespace
 
 std::vector<std::string_view> program_sheet_screens() {
-  std::vector<std::string_view> screens = {"INITIAL SETUP"};
-  for (const PageSheet& page : kPages) screens.push_back(page.title);
+  std::vector<std::string_view> screens;
+  for (const SettingSection section : setting_sections()) {
+    if (section != SettingSection::kCustomerHeader) screens.push_back(section_title_pattern(section));
+  }
   screens.push_back(kRecordFieldsSection);
   return screens;
 }
 
 std::vector<SheetSection> program_sheet(const ProgramData& data, const RomText* file_date) {
-  return sheet_sections(data, file_date, {});
+  return sheet_sections(data, file_date, {}, true);
 }
 
 std::vector<SheetSection> program_sheet_part(const ProgramData& data, const RomText* file_date,
                                              std::string_view title) {
-  return sheet_sections(data, file_date, title);
+  return sheet_sections(data, file_date, title, true);
 }
 
 std::vector<SheetSection> program_settings(const ProgramData& data, const RomText* file_date) {

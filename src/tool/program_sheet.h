@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,22 +28,50 @@ struct SheetSection {
   std::vector<SheetSetting> settings;
 };
 
-// The whole program drawn by the program's own screens: the customer header
-// (with `file_date`, for a program from a file), INITIAL SETUP, the editor
-// pages (page 3/7 once per selcall menu, page 5/7 once per channel), the
-// GROUP INFORMATION table, and last the record fields no screen shows,
-// under their record names.
+// Where a drawn screen holds its settings: the rows, the column from which
+// the rows are read, and the columns where a cell ("LABEL : value") starts.
+struct ScreenPlace {
+  int first_row;
+  int last_row;
+  int line_column;
+  std::array<int, 2> cell_columns;
+};
+
+// A screen of the program drawn in memory: the title of the part it shows,
+// its 25 rows of 80 CP437 cells, each with a line feed, and where it holds
+// its settings.
+struct DrawnScreen {
+  std::string title;
+  std::string_view text;
+  ScreenPlace place;
+  std::string_view row(int number) const;  // 1..25
+};
+
+// Draws the screens of the program one after another, as `show` prints them:
+// the customer header (with `file_date`), INITIAL SETUP, the editor pages
+// (page 3/7 once per selcall menu, page 5/7 once per channel, then the GROUP
+// INFORMATION table), each told while it is on the screen; only those of
+// the section `only` when it is not empty.
+void draw_program_screens(const ProgramData& data, const RomText* file_date, std::string_view only,
+                          const std::function<void(const DrawnScreen&)>& tell);
+
+// The whole program as its screens show it: the customer header (with
+// `file_date`, for a program from a file), INITIAL SETUP, the editor pages
+// (page 3/7 once per selcall menu, page 5/7 once per channel), the GROUP
+// INFORMATION table, and last the record fields no screen shows, under their
+// record names. The settings come from the settings catalogue; only the
+// lines are drawn.
 std::vector<SheetSection> program_sheet(const ProgramData& data, const RomText* file_date);
 
-// The sections of program_sheet that have settings, without their lines:
-// what compare_sheets compares, for less than the whole sheet costs; and
-// those of the one screen that shows the section `title`.
+// The sections of program_sheet that have settings, without their lines
+// (no screen is drawn): what compare_sheets compares; and those of the one
+// screen that shows the section `title`.
 std::vector<SheetSection> program_settings(const ProgramData& data, const RomText* file_date);
 std::vector<SheetSection> program_settings_part(const ProgramData& data, const RomText* file_date,
                                                 std::string_view title);
 
 // The sections of the one screen that shows the section `title` (all the
-// channels of page 5/7, say), drawing only that screen.
+// channels of page 5/7, say), with lines, drawing only that screen.
 std::vector<SheetSection> program_sheet_part(const ProgramData& data, const RomText* file_date,
                                              std::string_view title);
 
