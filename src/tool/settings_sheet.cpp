@@ -1243,7 +1243,10 @@ class WholeSheet {
     const ProgramData kept = saved(out_.program);
     for (std::size_t i = 0; i < states_.size(); ++i) {
       const CatalogueLine& l = sheet_.catalogue[i];
-      if (line_holds(l, kept)) continue;
+      // A setting the saved program no longer shows is told by the line of
+      // the setting that hides it, where the sheet has one; without one it
+      // goes as on the page.
+      if (!setting_shown(*l.setting, kept, l.part) || line_holds(l, kept)) continue;
       std::string reason = "the radio keeps " + setting_text(*l.setting, l.setting->get(kept, l.part));
       for (std::size_t j = 0; j < states_.size(); ++j) {
         const CatalogueLine& other = sheet_.catalogue[j];

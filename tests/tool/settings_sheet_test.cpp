@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -226,6 +227,11 @@ TEST(SettingsSheet, RefusalsNameWhatIsAllowed) {
       {"COMMON DATA (1/7): MONITR: ON", "(did you mean MONITOR?)"},
       {"COMON DATA: MONITOR: ON", "(did you mean COMMON DATA?)"},
       {"SIDE KEY SELECT (7/7): MOMENTARY (1): FLASH", "not one of OFF, MONITOR, CALL, EMERGENCY, H/L, SCAN, SCRAMBLER"},
+      // A word of the screen the keys do not reach there: the ones they reach.
+      {"COMMON DATA: SCAN SPEED: 60", "\"60\": not one of 40, 50, 100"},
+      {"COMMON DATA: BUSY LED: BLINKING", "not one of CONTINUOUS, FLASHING"},
+      {"COMMON DATA (1/7): TX TIMEOUT TIME(sec): 20", "\"20\": not a number from 15 to 255 in steps of 15"},
+      {"COMMON DATA (1/7): BATTERY SAVE: ON", "no such setting of this page (did you mean BATTERY SAVE ENABLE?)"},
       {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2,3,4,5,6,7,8,9,10,11,12,13,14]",
        "kept only while a selcall menu uses the USER tone standard"},
       {"SELCALL MENU 2 (3/7): SELCALL TONE STANDARD: USER", "the USER tone table needs 15 different frequencies"},
@@ -308,6 +314,93 @@ TEST(SettingsSheet, LinesMakeTheKnockOnChangesOfThePages) {
   EXPECT_EQ(data.channel_count, 13);
   EXPECT_EQ(data.group.channels[12].tx_frequency, 32816u);
   EXPECT_EQ(data.group.channels[12].memory_channel, 1);
+}
+
+// The lines of a sheet are set in the screens' order, whatever order the
+// sheet has them in: a setting a page opens only once another is set, or
+// takes only beside another page's setting, is taken either way.
+TEST(SettingsSheet, LinesAreSetInTheScreensOrderWhateverTheSheetsOrder) {
+  ProgramData slow_scan = through_the_image(new_program());
+  apply_tx_b_delay(slow_scan, 10);  // 50 msec: SCAN SPEED only 100
+  const struct {
+    const char* name;
+    ProgramData start;
+    std::vector<std::string> lines;
+    std::function<void(const ProgramData&)> expect;
+  } cases[] = {
+      {"battery save times before BATTERY SAVE ENABLE",
+       through_the_image(new_program()),
+       {"COMMON DATA (1/7): OFF TIME(msec): 300", "COMMON DATA (1/7): ON TIME(msec): 400",
+        "COMMON DATA (1/7): RESUME TIME(sec): 9", "COMMON DATA (1/7): BATTERY SAVE ENABLE: ON"},
+       [](const ProgramData& d) {
+         EXPECT_EQ(d.common.battery_save_enable, 1);
+         EXPECT_EQ(d.common.off_time, 5);
+         EXPECT_EQ(d.common.on_time, 8);
+         EXPECT_EQ(d.common.resume_time, 9);
+       }},
+      {"SCAN SPEED before the shorter TX + B DELAY that allows it",
+       slow_scan,
+       {"COMMON DATA (1/7): SCAN SPEED(msec): 40", "INITIAL SETUP: TX + B DELAY(msec): 20"},
+       [](const ProgramData& d) {
+         EXPECT_EQ(d.common.scan_speed, 4);
+         EXPECT_EQ(d.initial.tx_b_delay, 4);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> lines = c.lines;
+    std::optional<ProgramData> first;
+    for (int order = 0; order < 2; ++order) {
+      std::string sheet;
+      for (const std::string& line : lines) sheet += line + "\n";
+      ProgramData data = c.start;
+      std::vector<SheetLineError> errors;
+      ASSERT_TRUE(apply(data, sheet, errors)) << errors[0].text << "\n" << sheet;
+      c.expect(data);
+      if (first) {
+        EXPECT_TRUE(data == *first) << record_difference(*first, data);
+      }
+      first = data;
+      std::reverse(lines.begin(), lines.end());
+    }
+  }
+}
+
+// Every line's value must hold in the program the sheet makes: a line whose
+// value another line's knock-on takes, or that the radio does not keep
+// beside another line, is refused naming both, and nothing changes.
+TEST(SettingsSheet, ALineAnotherLineContradictsIsRefusedNamingBoth) {
+  ProgramData fast_scan = through_the_image(new_program());
+  apply_tx_b_delay(fast_scan, 4);  // 20 msec
+  fast_scan.common.scan_speed = 4;
+  const struct {
+    const char* name;
+    ProgramData start;
+    const char* sheet;
+    int line;
+    const char* error;
+  } cases[] = {
+      {"the radio keeps battery save on only with an ON TIME", through_the_image(new_program()),
+       "COMMON DATA (1/7): BATTERY SAVE ENABLE: ON\nCOMMON DATA (1/7): ON TIME(msec): 0\n", 1,
+       "COMMON DATA (1/7): BATTERY SAVE ENABLE: \"ON\": contradicts line 2 (ON TIME(msec): 0), beside which the "
+       "radio keeps OFF"},
+      {"a longer TX + B DELAY raises the SCAN SPEED the sheet keeps", fast_scan,
+       "COMMON DATA (1/7): SCAN SPEED(msec): 40\nINITIAL SETUP: TX + B DELAY(msec): 50\n", 1,
+       "COMMON DATA (1/7): SCAN SPEED(msec): \"40\": contradicts line 2 (INITIAL SETUP: TX + B DELAY(msec): 50)"},
+      {"the same setting twice", through_the_image(new_program()),
+       "common data: monitor: off\n# the second says otherwise\nCOMMON DATA (1/7): MONITOR: ON\n", 1,
+       "COMMON DATA (1/7): MONITOR: \"off\": contradicts line 3 (MONITOR: ON)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramData data = c.start;
+    std::vector<SheetLineError> errors;
+    EXPECT_FALSE(apply(data, c.sheet, errors));
+    EXPECT_TRUE(data == c.start);
+    ASSERT_EQ(errors.size(), 1u) << errors[0].text << "\n" << errors.back().text;
+    EXPECT_EQ(errors[0].line, c.line);
+    EXPECT_EQ(errors[0].text, c.error);
+  }
 }
 
 TEST(SettingsSheet, ADiffCarriesAChangeToAnotherProgram) {
