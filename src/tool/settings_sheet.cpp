@@ -193,23 +193,42 @@ std::string title_words(std::string_view title) {
 // The section a technician's title names, as the sheet writes it: any case
 // and blanks, with or without "(n/7)"; "CHANNEL 1" is "CHANNEL 01 (5/7)".
 std::optional<std::string> canonical_section(std::string_view written) {
+  // Each screen's title in comparable words, split at its run of '#'.
+  struct TitlePattern {
+    std::string_view screen;
+    std::string words;
+    std::string before;  // with a '#' run: the words before and after it
+    std::string after;
+  };
+  static const std::vector<TitlePattern> patterns = [] {
+    std::vector<std::string_view> screens = program_sheet_screens();
+    screens.push_back(kHeaderSection);
+    std::vector<TitlePattern> all;
+    for (std::string_view screen : screens) {
+      TitlePattern p{screen, title_words(screen), {}, {}};
+      const auto hash = p.words.find('#');
+      if (hash != std::string::npos) {
+        const auto end = p.words.find_first_not_of('#', hash);
+        p.before = p.words.substr(0, hash);
+        p.after = end == std::string::npos ? std::string() : p.words.substr(end);
+      }
+      all.push_back(std::move(p));
+    }
+    return all;
+  }();
   const std::string asked = title_words(written);
-  std::vector<std::string_view> screens = program_sheet_screens();
-  screens.push_back(kHeaderSection);
-  for (std::string_view screen : screens) {
-    const std::string pattern = title_words(screen);
-    const auto hash = pattern.find('#');
-    if (hash == std::string::npos) {
-      if (pattern == asked) return std::string(screen);
+  for (const TitlePattern& p : patterns) {
+    if (p.words.find('#') == std::string::npos) {
+      if (p.words == asked) return std::string(p.screen);
       continue;
     }
-    const std::string before = pattern.substr(0, hash);
-    const auto end = pattern.find_first_not_of('#', hash);
-    const std::string after = end == std::string::npos ? std::string() : pattern.substr(end);
-    if (asked.size() <= before.size() + after.size() || !asked.starts_with(before) || !asked.ends_with(after)) continue;
-    const auto number = whole_number(std::string_view(asked).substr(before.size(), asked.size() - before.size() - after.size()));
+    if (asked.size() <= p.before.size() + p.after.size() || !asked.starts_with(p.before) || !asked.ends_with(p.after)) {
+      continue;
+    }
+    const auto number =
+        whole_number(std::string_view(asked).substr(p.before.size(), asked.size() - p.before.size() - p.after.size()));
     if (!number) continue;
-    const std::string_view raw(screen);
+    const std::string_view raw = p.screen;
     const auto first = raw.find('#');
     const auto width = std::min(raw.find_first_not_of('#', first), raw.size()) - first;
     std::string digits = std::to_string(*number);
@@ -420,7 +439,7 @@ class SheetApplier {
   // once until a line changes the program.
   const SheetSetting* current(const std::string& section, const std::string& label) {
     if (!sections_.contains(section)) {
-      for (SheetSection& s : program_sheet_part(data_, &kNoDate, section)) {
+      for (SheetSection& s : program_settings_part(data_, &kNoDate, section)) {
         const std::string title = s.title;
         sections_.emplace(title, std::move(s));
       }
@@ -489,7 +508,7 @@ class SheetApplier {
     ProgramData saved = data_;
     encode_image(saved, saved.image);
     decode_image(saved.image, saved);
-    for (const SheetSection& section : program_sheet_part(saved, &kNoDate, line.section)) {
+    for (const SheetSection& section : program_settings_part(saved, &kNoDate, line.section)) {
       if (section.title != line.section) continue;
       for (const SheetSetting& setting : section.settings) {
         if (setting.label == line.label) return single_blanks(setting.value) == line.value;
@@ -986,6 +1005,8 @@ struct PageLine {
   int number;
   SheetLine line;
   bool not_shown;
+  std::optional<std::string> title;  // the section as the sheet writes it, where it names one
+  std::optional<SectionPart> place;
 };
 
 struct ReadSheet {
@@ -1009,7 +1030,7 @@ void read_line(const ProgramData& data, int number, const SheetLine& written, bo
   // one place that sends them there. Delete it, PageLine and SheetApplier
   // (but for the record fields) once all sections are declared.
   if (!place || section_settings(place->section).empty()) {
-    sheet.by_pages.push_back({number, written, not_shown});
+    sheet.by_pages.push_back({number, written, not_shown, title, place});
     return;
   }
   // The new side of a diff does not show the setting: it sets nothing.
@@ -1065,13 +1086,11 @@ std::vector<Step> screen_order(const ReadSheet& sheet) {
   }
   for (std::size_t i = 0; i < sheet.by_pages.size(); ++i) {
     const PageLine& l = sheet.by_pages[i];
-    const std::optional<std::string> title = canonical_section(l.line.section);
-    const std::optional<SectionPart> place = title ? section_part_of(*title) : std::nullopt;
-    const bool record_fields = title == std::string(kRecordFieldsSection);
+    const bool record_fields = l.title == std::string(kRecordFieldsSection);
     // A menu deleted renumbers those after it: a page's lines keep the
     // sheet's order among its parts too.
     placed.push_back(
-        {{false, i, l.number}, place ? rank_of(place->section) : after_the_screens + (record_fields ? 0 : 1), 0, 0});
+        {{false, i, l.number}, l.place ? rank_of(l.place->section) : after_the_screens + (record_fields ? 0 : 1), 0, 0});
   }
   std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
     if (a.section_rank != b.section_rank) return a.section_rank < b.section_rank;
@@ -1198,13 +1217,8 @@ class WholeSheet {
   // value it took.
   template <typename Change>
   void watching(int number, const SheetLine& line, Change change) {
-    if (states_.empty()) {
-      change();
-      return;
-    }
-    const ProgramData before = out_.program;
     change();
-    if (!(out_.program == before)) note_knock_ons({number, &line}, states_.size());
+    note_knock_ons({number, &line}, states_.size());
   }
 
   void note_knock_ons(Cause cause, std::size_t self) {
