@@ -282,6 +282,14 @@ class SheetApplier {
   // of it are out of date.
   void program_changed() { sections_.clear(); }
 
+  // A side key line of the sheet, told before the lines are set: a function
+  // one key gives up to another moves whatever the order of the two lines.
+  void plan_side_key(const SheetLine& line) {
+    const std::optional<std::size_t> slot = side_key_slot(line.label);
+    const auto chosen = parse_choice(line.value, std::span(kSideKeyFunctions).first(kSlotScrambler + 1));
+    if (slot && chosen) planned_keys_[*slot] = static_cast<std::uint8_t>(*chosen.value);
+  }
+
   // Names the line's section and label as the sheet writes them, where a
   // technician wrote them in other case or blanks. The hint names the
   // nearest labels or sections of one the program does not have.
@@ -399,12 +407,13 @@ class SheetApplier {
                                                    static_cast<int>(kSelcallMenuMax))) {
       refusal = set_selcall_menu(number, *menu, line);
     } else if (line.section == kScanSection) {
-      refusal = set_scan(line);
-      // PRI2 before the PRI1 channel's line waits for the end of the section.
-      if (refusal == message_words(msg::kSetPriority1Channel)) {
+      // PRI2 waits for the end of the section: it needs the PRI1 channel, and
+      // a line that moves or clears PRI1 takes PRI2 with it.
+      if (comparable_words(line.value).ends_with("PRI2")) {
         waiting_priorities_.emplace_back(number, line);
-        refusal.clear();
+        return {};
       }
+      refusal = set_scan(line);
     } else if (line.section == kSideKeySection) {
       refusal = set_side_key(line);
     } else if (const auto table = std::find_if(kTablePageSections.begin(), kTablePageSections.end(),
@@ -854,19 +863,34 @@ class SheetApplier {
     return {};
   }
 
-  std::string set_side_key(const SheetLine& line) {
-    std::size_t slot = kSideKeySlots;
+  static std::optional<std::size_t> side_key_slot(std::string_view label) {
+    const std::string asked = comparable_words(label);
     for (std::size_t key = 0; key < kSideKeys; ++key) {
       const std::string number = " (" + std::to_string(key + 1) + ")";
-      if (line.label == "MOMENTARY" + number) slot = key;
-      if (line.label == "PRESS AND HOLD" + number) slot = key + kSideKeys;
+      if (asked == comparable_words("MOMENTARY" + number)) return key;
+      if (asked == comparable_words("PRESS AND HOLD" + number)) return key + kSideKeys;
     }
-    if (slot == kSideKeySlots) return "no such setting of the side key page";
+    return std::nullopt;
+  }
+
+  std::string set_side_key(const SheetLine& line) {
+    const std::optional<std::size_t> press = side_key_slot(line.label);
+    if (!press) return "no such setting of the side key page";
+    const std::size_t slot = *press;
     const auto chosen = parse_choice(line.value, std::span(kSideKeyFunctions).first(kSlotScrambler + 1));
     if (!chosen) return chosen.refusal;
     SideKeySlots slots = load_side_key_slots(data_.side_keys);
     const auto code = static_cast<std::uint8_t>(*chosen.value);
     if (code == slots[slot]) return {};
+    // The key that holds the function and is given another by the sheet is
+    // set OFF first, as a technician swapping two keys would; its own line
+    // then gives it its new function.
+    for (std::size_t holder = 0; holder < kSideKeySlots; ++holder) {
+      if (holder != slot && code != KEY_OFF && slots[holder] == code && planned_keys_[holder] &&
+          *planned_keys_[holder] != code) {
+        assign_side_key_function(slots, holder, KEY_OFF);
+      }
+    }
     if (const Verdict locked = locked_slot_refusal(slots, slot); !locked.accepted()) return refusal_words(locked);
     // A function another press holds is told as the page tells it; one the
     // press does not offer at all is not among its choices.
@@ -897,6 +921,7 @@ class SheetApplier {
     std::string refusal;  // the RX line's, should the TX not fit it
   };
   std::optional<SetAsideTx> set_aside_tx_;
+  std::array<std::optional<std::uint8_t>, kSideKeySlots> planned_keys_{};
   bool order_cannot_help_ = false;
   bool scan_page_changed_ = false;  // since the sheet's lines came to the scan page
 };
@@ -1125,7 +1150,11 @@ class WholeSheet {
  public:
   WholeSheet(const ProgramData& data, const ReadSheet& sheet)
       : sheet_(sheet), out_{data, {}, {}, false}, pages_(out_.program, out_.refused, out_.notes),
-        states_(sheet.catalogue.size()) {}
+        states_(sheet.catalogue.size()) {
+    for (const PageLine& l : sheet.by_pages) {
+      if (l.title == std::string(kSideKeySection) && !l.not_shown) pages_.plan_side_key(l.line);
+    }
+  }
 
   Outcome set(const std::vector<Step>& steps) {
     ProgramData& data = out_.program;

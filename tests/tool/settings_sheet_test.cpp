@@ -58,6 +58,26 @@ std::string record_difference(const ProgramData& a, const ProgramData& b) {
   return out;
 }
 
+// The lines only one of two sheets has, each marked with the side that has it.
+std::string sheet_difference(const std::string& got, const std::string& wanted) {
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+  };
+  const std::vector<std::string> a = lines(got);
+  const std::vector<std::string> b = lines(wanted);
+  std::string out;
+  for (const std::string& line : a) {
+    if (std::find(b.begin(), b.end(), line) == b.end()) out += "got:    " + line + "\n";
+  }
+  for (const std::string& line : b) {
+    if (std::find(a.begin(), a.end(), line) == a.end()) out += "wanted: " + line + "\n";
+  }
+  return out;
+}
+
 std::string diff_text(const ProgramData& before, const ProgramData& after) {
   std::string text;
   const auto differences =
@@ -597,6 +617,29 @@ TEST(SettingsSheet, ADiffCarriesDeletedChannelsAndNewRastersWhole) {
     settle_counter_flags(expected);
     settle_counter_flags(patched);
     EXPECT_TRUE(patched == expected) << record_difference(expected, patched) << patch;
+  }
+}
+
+// diff A B is a patch: applied to A it gives B's settings, for any two
+// programs (channels and menus deleted or added, a new band, scan rows,
+// side keys, tone standards).
+TEST(SettingsSheet, ADiffAppliedToItsFirstProgramGivesTheSecond) {
+  std::mt19937 random(47);
+  for (int n = 0; n < 40; ++n) {
+    const ProgramData first = generated_program(random);
+    const ProgramData second = generated_program(random);
+    SCOPED_TRACE("pair " + std::to_string(n));
+    const std::string patch = diff_text(first, second);
+    ProgramData patched = first;
+    std::vector<SheetLineError> errors;
+    if (!apply(patched, patch, errors)) {
+      ADD_FAILURE() << errors.size() << " refused, first line " << errors[0].line << ": " << errors[0].text << "\n"
+                    << patch;
+      continue;
+    }
+    patched = through_the_image(patched);
+    EXPECT_EQ(sheet_difference(export_settings_sheet(patched, kDate), export_settings_sheet(second, kDate)), "")
+        << patch;
   }
 }
 
