@@ -573,25 +573,34 @@ TEST(SettingsSheet, ADiffCarriesDeletedChannelsAndNewRastersWhole) {
     change(data);
     return through_the_image(data);
   };
+  const auto changed_from = [](ProgramData data, const std::function<void(ProgramData&)>& change) {
+    change(data);
+    return through_the_image(data);
+  };
+  ProgramData on_menu_2 = first;
+  store_menu_code(on_menu_2.selcall_menus[1], MenuCode::kEmergencyCode, "88", kFormS);
+  apply_channel_setting(on_menu_2, 2, ChannelSetting::kSelcallMenu, 2);
+  apply_channel_setting(on_menu_2, 2, ChannelSetting::kEmergencyChannel, 1);
   const struct {
     const char* name;
+    ProgramData start;
     ProgramData second;
   } cases[] = {
       // A used channel deleted: its RX goes, and with it the scan row.
-      {"a channel deleted", changed([](ProgramData& d) {
+      {"a channel deleted", first, changed([](ProgramData& d) {
          delete_channel(d, 4);
          delete_channel(d, 8);
        })},
       // Channel 3's TX is on the 5 kHz raster only: a new 6.25 kHz RX fits
       // only beside the new TX that the diff's next line gives.
-      {"RX and TX moved together to another raster", changed([](ProgramData& d) {
+      {"RX and TX moved together to another raster", first, changed([](ProgramData& d) {
          apply_tx_frequency(d, 2, 45006250);
          apply_rx_frequency(d, 2, 45001250);
        })},
       // A new band erases the channel group: what the second program keeps
       // as a new program has it (TX tones, scan memory, RX DCS PHASE) is
       // given back too.
-      {"a new FREQUENCY RANGE", changed([](ProgramData& d) {
+      {"a new FREQUENCY RANGE", first, changed([](ProgramData& d) {
          apply_frequency_range(d, RANGE_VHF);
          d.initial.rx_dcs_phase = 1;
          for (std::size_t i = 0; i < 3; ++i) {
@@ -604,11 +613,36 @@ TEST(SettingsSheet, ADiffCarriesDeletedChannelsAndNewRastersWhole) {
          settle_after_channel_edit(d, 2);  // no emergency channel: its key goes
          drop_scan_keys_without_members(d);
        })},
+      // Deleting menu 1 first would make menu 2 the first: the deletions
+      // come from the last menu down.
+      {"both selcall menus deleted", first, changed([](ProgramData& d) {
+         delete_selcall_menu(d, 2);
+         delete_selcall_menu(d, 1);
+       })},
+      // Clearing PRI1 on channel 1 takes PRI2 from channel 5 on the page.
+      {"PRI1 moved while channel 5 keeps PRI2", first, changed([](ProgramData& d) {
+         apply_channel_setting(d, 0, ChannelSetting::kPriority, 0);
+         apply_channel_setting(d, 9, ChannelSetting::kPriority, 1);
+         apply_channel_setting(d, 4, ChannelSetting::kPriority, 2);
+       })},
+      {"two side keys swap their functions", first, changed([](ProgramData& d) {
+         SideKeySlots slots = load_side_key_slots(d.side_keys);
+         std::swap(slots[1], slots[2]);
+         store_side_key_slots(slots, d.side_keys);
+       })},
+      // Deleting menu 2 takes the emergency mark of its channel 3, and with
+      // it the EMERGENCY key, though channel 3 keeps the mark on menu 1: both
+      // are told again.
+      {"the emergency channel's menu deleted", through_the_image(on_menu_2), changed_from(on_menu_2, [](ProgramData& d) {
+         apply_channel_setting(d, 2, ChannelSetting::kSelcallMenu, 1);
+         apply_channel_setting(d, 2, ChannelSetting::kEmergencyChannel, 1);
+         delete_selcall_menu(d, 2);
+       })},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string patch = diff_text(first, c.second);
-    ProgramData patched = first;
+    const std::string patch = diff_text(c.start, c.second);
+    ProgramData patched = c.start;
     std::vector<SheetLineError> errors;
     ASSERT_TRUE(apply(patched, patch, errors)) << errors[0].text << "\n" << patch;
     patched = through_the_image(patched);
