@@ -12,6 +12,7 @@
 #include "model/selcall_rules.h"
 #include "pages/page_engine.h"
 #include "settings/setting_catalogue.h"
+#include "settings/value_grammar.h"
 #include "setup/initial_setup.h"
 #include "tool/program_json.h"
 #include "tool/sheet_values.h"
@@ -285,6 +286,52 @@ std::vector<std::string> merged_order(const std::vector<std::string>& first, con
 constexpr std::string_view kRxFrequencyLabel = "RX FREQUENCY (MHz)";
 constexpr std::string_view kDeleteLabel = "MODIFY/DELETE SELECT";
 constexpr std::string_view kOffWord = "OFF";
+constexpr std::string_view kMenuTitlePrefix = "SELCALL MENU ";
+constexpr std::string_view kSideKeyTitle = "SIDE KEY SELECT (7/7)";
+constexpr std::string_view kScanTitlePrefix = "SCAN FEATURE";
+
+constexpr std::string_view kTxFrequencyLabel = "TX FREQUENCY (MHz)";
+// A frequency on a multiple of 25 kHz (in units of 10 Hz) is on the 5 kHz
+// and the 6.25 kHz raster alike: which one the channel keeps depends on the
+// order the frequencies were entered in.
+constexpr std::uint32_t kBothRastersUnits = 2500;
+
+// "CHANNEL 03 (5/7)" for the record field "group.channels.2.frequency_grid".
+std::optional<std::string> raster_channel_title(std::string_view field) {
+  constexpr std::string_view kPrefix = "group.channels.";
+  constexpr std::string_view kSuffix = ".frequency_grid";
+  if (!field.starts_with(kPrefix) || !field.ends_with(kSuffix)) return std::nullopt;
+  const std::string_view index = field.substr(kPrefix.size(), field.size() - kPrefix.size() - kSuffix.size());
+  if (index.empty() || index.size() > 2 || !std::all_of(index.begin(), index.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  return section_title(SettingSection::kChannel, static_cast<std::size_t>(std::stoi(std::string(index))));
+}
+
+// A menu's emergency code that was there and is another now (a menu added
+// takes nothing away).
+bool emergency_code_changed(const SheetDifference& d) {
+  return d.section.starts_with(kMenuTitlePrefix) && d.label == "EMERGENCY CODE" && d.before_shown;
+}
+
+// Whether a difference takes away what a side key function stands on: the
+// emergency channel or code for EMERGENCY, scan members for SCAN, the voice
+// scrambler for SCRAMBLER. Applied as a sheet, it switches such keys off as
+// the pages do.
+bool takes_side_key_basis(const SheetDifference& d, std::string_view function) {
+  const bool channel_freed = d.label == kRxFrequencyLabel && (!d.after_shown || d.after == kOffWord);
+  if (function == "EMERGENCY") {
+    return (d.label == "EMERGENCY CHANNEL" && d.before == "ON") || emergency_code_changed(d) || channel_freed ||
+           (d.section.starts_with(kMenuTitlePrefix) && !d.after_shown);
+  }
+  if (function == "SCAN") {
+    const bool member_left = d.section.starts_with(kScanTitlePrefix) && d.before.starts_with("ON") &&
+                             !d.after.starts_with("ON");
+    return member_left || d.label == "SCAN TYPE" || channel_freed;
+  }
+  if (function == "SCRAMBLER") return d.label == "VOICE SCRAMBLER";
+  return false;
+}
 
 std::vector<SheetDifference> compare_sheets(const std::vector<SheetSection>& before,
                                             const std::vector<SheetSection>& after, SheetComparison comparison) {
@@ -296,12 +343,22 @@ std::vector<SheetDifference> compare_sheets(const std::vector<SheetSection>& bef
     for (const SheetSection& section : sheet) titles.push_back(section.title);
     return titles;
   };
-  const std::vector<std::string> titles = merged_order(titles_of(before), titles_of(after));
+  std::vector<std::string> titles = merged_order(titles_of(before), titles_of(after));
   const auto find_section = [](const std::vector<SheetSection>& sheet,
                                const std::string& title) -> const SheetSection* {
     const auto it = std::find_if(sheet.begin(), sheet.end(), [&](const SheetSection& s) { return s.title == title; });
     return it == sheet.end() ? nullptr : &*it;
   };
+  // Deleting a selcall menu renumbers those after it: the menus `after` no
+  // longer has are told from the last one down, so that each deletion
+  // applied still names the menu it means.
+  if (patch) {
+    std::vector<std::size_t> gone;
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+      if (titles[i].starts_with(kMenuTitlePrefix) && find_section(after, titles[i]) == nullptr) gone.push_back(i);
+    }
+    for (std::size_t i = 0, j = gone.size(); i + 1 < j; ++i, --j) std::swap(titles[gone[i]], titles[gone[j - 1]]);
+  }
   const auto find_setting = [](const SheetSection* section, const std::string& label) -> const SheetSetting* {
     if (section == nullptr) return nullptr;
     const auto it = std::find_if(section->settings.begin(), section->settings.end(),
@@ -333,6 +390,13 @@ std::vector<SheetDifference> compare_sheets(const std::vector<SheetSection>& bef
       return labels;
     };
     const std::vector<std::string> labels = merged_order(labels_of(a), labels_of(b));
+    const auto pri1_row = [](const SheetSection* section) {
+      if (section == nullptr) return std::string();
+      const auto row = std::find_if(section->settings.begin(), section->settings.end(),
+                                    [](const SheetSetting& s) { return s.value.ends_with("PRI1"); });
+      return row == section->settings.end() ? std::string() : row->label;
+    };
+    const bool pri1_moves = patch && title.starts_with(kScanTitlePrefix) && pri1_row(a) != pri1_row(b);
     // A used channel left without RX FREQUENCY was deleted: told first, so
     // that the diff applied as a sheet frees it as the page does.
     const SheetSetting* rx_before = find_setting(a, std::string(kRxFrequencyLabel));
@@ -340,10 +404,57 @@ std::vector<SheetDifference> compare_sheets(const std::vector<SheetSection>& bef
     if (patch && rx_before != nullptr && rx_after != nullptr && rx_before->value != kOffWord && rx_after->value == kOffWord) {
       differences.push_back({title, std::string(kDeleteLabel), "MODIFY", "DELETE", true, true});
     }
+    // Told again, equal or not, so that the differences applied give it
+    // back: what a page changes with a setting that differs (a menu's tone
+    // length with its tone standard, PRI2 with PRI1, a channel's emergency
+    // mark with its menu), a side key whose function's basis the
+    // differences before it touch, the raster of a channel whose frequencies
+    // differ where they fit both rasters.
+    const auto told_again = [&](const std::string& label, const SheetSetting& value) {
+      if (!patch) return false;
+      // A new tone standard brings its own tone length.
+      if (label == "TONE LENGTH(msec)" && title.starts_with(kMenuTitlePrefix)) {
+        return std::any_of(differences.begin(), differences.end(), [&](const SheetDifference& d) {
+          return d.section == title && d.label == "SELCALL TONE STANDARD";
+        });
+      }
+      // Moving or clearing PRI1 takes PRI2 with it.
+      if (title.starts_with(kScanTitlePrefix) && value.value.ends_with("PRI2")) return pri1_moves;
+      // A menu deleted or a channel moved to another menu takes the
+      // channel's emergency mark with it.
+      if (label == "EMERGENCY CHANNEL" && value.value == "ON") {
+        return std::any_of(differences.begin(), differences.end(), [&](const SheetDifference& d) {
+          return (d.section == title && d.label == "SELCALL MENU NUMBER" && d.before_shown) ||
+                 (d.section.starts_with(kMenuTitlePrefix) && !d.after_shown) || emergency_code_changed(d);
+        });
+      }
+      if (title == kSideKeyTitle) {
+        return std::any_of(differences.begin(), differences.end(),
+                           [&](const SheetDifference& d) { return takes_side_key_basis(d, value.value); });
+      }
+      const std::optional<std::string> channel = title == kRecordFieldsSection ? raster_channel_title(label) : std::nullopt;
+      if (!channel) return false;
+      const SheetSection* frequencies = find_section(after, *channel);
+      const auto on_both_rasters = [&](std::string_view frequency_label) {
+        const SheetSetting* frequency = find_setting(frequencies, std::string(frequency_label));
+        if (frequency == nullptr || frequency->value == kOffWord) return true;
+        const Parsed<std::uint32_t> units = parse_frequency_mhz(frequency->value);
+        return units && *units.value % kBothRastersUnits == 0;
+      };
+      return on_both_rasters(kRxFrequencyLabel) && on_both_rasters(kTxFrequencyLabel) &&
+             std::any_of(differences.begin(), differences.end(), [&](const SheetDifference& d) {
+               // A frequency entered, not one switched off, places the channel anew.
+               return d.section == *channel && (d.label == kRxFrequencyLabel || d.label == kTxFrequencyLabel) &&
+                      d.after_shown && d.after != kOffWord;
+             });
+    };
     for (const std::string& label : labels) {
       const SheetSetting* x = find_setting(a, label);
       const SheetSetting* y = find_setting(b, label);
-      if (x != nullptr && y != nullptr && x->value == y->value && !erased_by_range(title, label)) continue;
+      if (x != nullptr && y != nullptr && x->value == y->value && !erased_by_range(title, label) &&
+          !told_again(label, *y)) {
+        continue;
+      }
       differences.push_back(
           {title, label, x ? x->value : std::string(), y ? y->value : std::string(), x != nullptr, y != nullptr});
     }

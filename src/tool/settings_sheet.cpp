@@ -23,6 +23,7 @@
 #include "model/side_key_rules.h"
 #include "pages/page_engine.h"
 #include "settings/channel_catalogue.h"
+#include "settings/setting_catalogue.h"
 #include "settings/value_grammar.h"
 #include "tool/program_sheet.h"
 #include "tool/sheet_values.h"
@@ -54,8 +55,7 @@ struct TablePageSection {
   std::string_view title;
   int page;
 };
-constexpr std::array<TablePageSection, 3> kTablePageSections = {{
-    {"COMMON DATA (1/7)", 1},
+constexpr std::array<TablePageSection, 2> kTablePageSections = {{
     {"DTMF DATA (2/7)", 2},
     {"TWO TONE AND BURST TONE (4/7)", 4},
 }};
@@ -193,23 +193,42 @@ std::string title_words(std::string_view title) {
 // The section a technician's title names, as the sheet writes it: any case
 // and blanks, with or without "(n/7)"; "CHANNEL 1" is "CHANNEL 01 (5/7)".
 std::optional<std::string> canonical_section(std::string_view written) {
+  // Each screen's title in comparable words, split at its run of '#'.
+  struct TitlePattern {
+    std::string_view screen;
+    std::string words;
+    std::string before;  // with a '#' run: the words before and after it
+    std::string after;
+  };
+  static const std::vector<TitlePattern> patterns = [] {
+    std::vector<std::string_view> screens = program_sheet_screens();
+    screens.push_back(kHeaderSection);
+    std::vector<TitlePattern> all;
+    for (std::string_view screen : screens) {
+      TitlePattern p{screen, title_words(screen), {}, {}};
+      const auto hash = p.words.find('#');
+      if (hash != std::string::npos) {
+        const auto end = p.words.find_first_not_of('#', hash);
+        p.before = p.words.substr(0, hash);
+        p.after = end == std::string::npos ? std::string() : p.words.substr(end);
+      }
+      all.push_back(std::move(p));
+    }
+    return all;
+  }();
   const std::string asked = title_words(written);
-  std::vector<std::string_view> screens = program_sheet_screens();
-  screens.push_back(kHeaderSection);
-  for (std::string_view screen : screens) {
-    const std::string pattern = title_words(screen);
-    const auto hash = pattern.find('#');
-    if (hash == std::string::npos) {
-      if (pattern == asked) return std::string(screen);
+  for (const TitlePattern& p : patterns) {
+    if (p.words.find('#') == std::string::npos) {
+      if (p.words == asked) return std::string(p.screen);
       continue;
     }
-    const std::string before = pattern.substr(0, hash);
-    const auto end = pattern.find_first_not_of('#', hash);
-    const std::string after = end == std::string::npos ? std::string() : pattern.substr(end);
-    if (asked.size() <= before.size() + after.size() || !asked.starts_with(before) || !asked.ends_with(after)) continue;
-    const auto number = whole_number(std::string_view(asked).substr(before.size(), asked.size() - before.size() - after.size()));
+    if (asked.size() <= p.before.size() + p.after.size() || !asked.starts_with(p.before) || !asked.ends_with(p.after)) {
+      continue;
+    }
+    const auto number =
+        whole_number(std::string_view(asked).substr(p.before.size(), asked.size() - p.before.size() - p.after.size()));
     if (!number) continue;
-    const std::string_view raw(screen);
+    const std::string_view raw = p.screen;
     const auto first = raw.find('#');
     const auto width = std::min(raw.find_first_not_of('#', first), raw.size()) - first;
     std::string digits = std::to_string(*number);
@@ -258,6 +277,18 @@ class SheetApplier {
   }
 
   bool order_cannot_help() const { return order_cannot_help_; }
+
+  // A line set through the catalogue changed the program: the screens drawn
+  // of it are out of date.
+  void program_changed() { sections_.clear(); }
+
+  // A side key line of the sheet, told before the lines are set: a function
+  // one key gives up to another moves whatever the order of the two lines.
+  void plan_side_key(const SheetLine& line) {
+    const std::optional<std::size_t> slot = side_key_slot(line.label);
+    const auto chosen = parse_choice(line.value, std::span(kSideKeyFunctions).first(kSlotScrambler + 1));
+    if (slot && chosen) planned_keys_[*slot] = static_cast<std::uint8_t>(*chosen.value);
+  }
 
   // Names the line's section and label as the sheet writes them, where a
   // technician wrote them in other case or blanks. The hint names the
@@ -376,12 +407,13 @@ class SheetApplier {
                                                    static_cast<int>(kSelcallMenuMax))) {
       refusal = set_selcall_menu(number, *menu, line);
     } else if (line.section == kScanSection) {
-      refusal = set_scan(line);
-      // PRI2 before the PRI1 channel's line waits for the end of the section.
-      if (refusal == message_words(msg::kSetPriority1Channel)) {
+      // PRI2 waits for the end of the section: it needs the PRI1 channel, and
+      // a line that moves or clears PRI1 takes PRI2 with it.
+      if (comparable_words(line.value).ends_with("PRI2")) {
         waiting_priorities_.emplace_back(number, line);
-        refusal.clear();
+        return {};
       }
+      refusal = set_scan(line);
     } else if (line.section == kSideKeySection) {
       refusal = set_side_key(line);
     } else if (const auto table = std::find_if(kTablePageSections.begin(), kTablePageSections.end(),
@@ -416,7 +448,7 @@ class SheetApplier {
   // once until a line changes the program.
   const SheetSetting* current(const std::string& section, const std::string& label) {
     if (!sections_.contains(section)) {
-      for (SheetSection& s : program_sheet_part(data_, &kNoDate, section)) {
+      for (SheetSection& s : program_settings_part(data_, &kNoDate, section)) {
         const std::string title = s.title;
         sections_.emplace(title, std::move(s));
       }
@@ -485,7 +517,7 @@ class SheetApplier {
     ProgramData saved = data_;
     encode_image(saved, saved.image);
     decode_image(saved.image, saved);
-    for (const SheetSection& section : program_sheet_part(saved, &kNoDate, line.section)) {
+    for (const SheetSection& section : program_settings_part(saved, &kNoDate, line.section)) {
       if (section.title != line.section) continue;
       for (const SheetSetting& setting : section.settings) {
         if (setting.label == line.label) return single_blanks(setting.value) == line.value;
@@ -831,19 +863,34 @@ class SheetApplier {
     return {};
   }
 
-  std::string set_side_key(const SheetLine& line) {
-    std::size_t slot = kSideKeySlots;
+  static std::optional<std::size_t> side_key_slot(std::string_view label) {
+    const std::string asked = comparable_words(label);
     for (std::size_t key = 0; key < kSideKeys; ++key) {
       const std::string number = " (" + std::to_string(key + 1) + ")";
-      if (line.label == "MOMENTARY" + number) slot = key;
-      if (line.label == "PRESS AND HOLD" + number) slot = key + kSideKeys;
+      if (asked == comparable_words("MOMENTARY" + number)) return key;
+      if (asked == comparable_words("PRESS AND HOLD" + number)) return key + kSideKeys;
     }
-    if (slot == kSideKeySlots) return "no such setting of the side key page";
+    return std::nullopt;
+  }
+
+  std::string set_side_key(const SheetLine& line) {
+    const std::optional<std::size_t> press = side_key_slot(line.label);
+    if (!press) return "no such setting of the side key page";
+    const std::size_t slot = *press;
     const auto chosen = parse_choice(line.value, std::span(kSideKeyFunctions).first(kSlotScrambler + 1));
     if (!chosen) return chosen.refusal;
     SideKeySlots slots = load_side_key_slots(data_.side_keys);
     const auto code = static_cast<std::uint8_t>(*chosen.value);
     if (code == slots[slot]) return {};
+    // The key that holds the function and is given another by the sheet is
+    // set OFF first, as a technician swapping two keys would; its own line
+    // then gives it its new function.
+    for (std::size_t holder = 0; holder < kSideKeySlots; ++holder) {
+      if (holder != slot && code != KEY_OFF && slots[holder] == code && planned_keys_[holder] &&
+          *planned_keys_[holder] != code) {
+        assign_side_key_function(slots, holder, KEY_OFF);
+      }
+    }
     if (const Verdict locked = locked_slot_refusal(slots, slot); !locked.accepted()) return refusal_words(locked);
     // A function another press holds is told as the page tells it; one the
     // press does not offer at all is not among its choices.
@@ -874,9 +921,395 @@ class SheetApplier {
     std::string refusal;  // the RX line's, should the TX not fit it
   };
   std::optional<SetAsideTx> set_aside_tx_;
+  std::array<std::optional<std::uint8_t>, kSideKeySlots> planned_keys_{};
   bool order_cannot_help_ = false;
   bool scan_page_changed_ = false;  // since the sheet's lines came to the scan page
 };
+
+// The sheet applied as a whole. Every line is read first; then all are set
+// on a copy of the program in the screens' order (sections, parts, the
+// settings of a screen), each through its setting's rule; a line the
+// program refuses until another line has been set is tried again after the
+// others; last, every line's value must hold in the result.
+
+// The section and part a sheet title names ("CHANNEL 03 (5/7)": the
+// channels, part 2).
+struct SectionPart {
+  SettingSection section;
+  std::size_t part;
+};
+
+std::optional<SectionPart> section_part_of(std::string_view title) {
+  for (SettingSection section : setting_sections()) {
+    const std::string_view pattern = section_title_pattern(section);
+    const auto hash = pattern.find('#');
+    if (hash == std::string_view::npos) {
+      if (title == pattern) return SectionPart{section, 0};
+      continue;
+    }
+    const std::string_view before = pattern.substr(0, hash);
+    const std::string_view after = pattern.substr(pattern.find_first_not_of('#', hash));
+    if (title.size() <= before.size() + after.size() || !title.starts_with(before) || !title.ends_with(after)) continue;
+    const auto number = whole_number(title.substr(before.size(), title.size() - before.size() - after.size()));
+    if (number && *number >= 1) return SectionPart{section, static_cast<std::size_t>(*number - 1)};
+  }
+  return std::nullopt;
+}
+
+// A section's labels as the sheet writes them: one the screen shows more
+// than once numbered in the screen's order ("MOMENTARY (2)").
+struct SheetLabel {
+  std::string label;
+  const Setting* setting;
+};
+
+const std::vector<SheetLabel>& sheet_labels(SettingSection section) {
+  static const auto table = [] {
+    std::array<std::vector<SheetLabel>, 9> labels;
+    for (SettingSection s : setting_sections()) {
+      const std::span<const Setting> settings = section_settings(s);
+      for (const Setting& setting : settings) {
+        const auto same = [&setting](const Setting& other) { return other.label == setting.label; };
+        std::string label(setting.label);
+        if (std::count_if(settings.begin(), settings.end(), same) > 1) {
+          label += " (" + std::to_string(std::count_if(settings.data(), &setting, same) + 1) + ")";
+        }
+        labels[static_cast<std::size_t>(s)].push_back({std::move(label), &setting});
+      }
+    }
+    return labels;
+  }();
+  return table[static_cast<std::size_t>(section)];
+}
+
+// The label a technician wrote, in any case and blanks, or without its unit
+// ("SCAN SPEED" for "SCAN SPEED(msec)") where only one label reads so.
+const SheetLabel* named_label(const std::vector<SheetLabel>& labels, std::string_view written) {
+  const std::string asked = comparable_words(written);
+  for (const SheetLabel& label : labels) {
+    if (comparable_words(label.label) == asked) return &label;
+  }
+  const SheetLabel* only = nullptr;
+  for (const SheetLabel& label : labels) {
+    std::string words = comparable_words(label.label);
+    if (words.ends_with(')')) words.erase(words.rfind('('));
+    if (words != asked) continue;
+    if (only != nullptr) return nullptr;
+    only = &label;
+  }
+  return only;
+}
+
+// A value the page does not offer here, refused with those it does offer:
+// the choices its rule does not turn away, or the number's range and step.
+std::string not_offered_words(const Setting& setting, const ProgramData& data, std::size_t part) {
+  if (setting.kind == ValueKind::kNumber) return "not " + number_form_words(setting.number);
+  if (setting.kind != ValueKind::kChoice) return "not a value the page offers here";
+  std::vector<std::string> offered;
+  for (std::size_t choice = 0; choice < setting.words.size(); ++choice) {
+    if (setting.words[choice].empty()) continue;
+    const SettingValue value{static_cast<std::int64_t>(choice)};
+    if (setting.check && setting.check(data, part, value).refusal == Refusal::kNotOffered) continue;
+    offered.emplace_back(setting.words[choice]);
+  }
+  const std::string words = offered_values_words(offered);
+  return words.starts_with("a number") ? "not " + words : "not one of " + words;
+}
+
+// A line of a section the catalogue declares, read into its setting's value.
+struct CatalogueLine {
+  int number;
+  SheetLine line;  // the section's title and the label as the sheet writes them
+  const Setting* setting;
+  std::size_t part;
+  SettingValue value;
+};
+
+// A line still set by driving its page.
+struct PageLine {
+  int number;
+  SheetLine line;
+  bool not_shown;
+  std::optional<std::string> title;  // the section as the sheet writes it, where it names one
+  std::optional<SectionPart> place;
+};
+
+struct ReadSheet {
+  std::vector<CatalogueLine> catalogue;
+  std::vector<PageLine> by_pages;
+  std::vector<SheetLineError> unread;
+};
+
+SheetLineError line_error(int number, const SheetLine& line, const std::string& reason) {
+  return {number, shown_text(line.section) + ": " + shown_text(line.label) + ": \"" + shown_text(line.value) +
+                      "\": " + reason};
+}
+
+// A line read against the catalogue: its section, label and value, or why
+// not. Lines of sections the catalogue does not declare go to their page.
+void read_line(const ProgramData& data, int number, const SheetLine& written, bool not_shown, ReadSheet& sheet) {
+  const std::optional<std::string> title = canonical_section(written.section);
+  const std::optional<SectionPart> place = title ? section_part_of(*title) : std::nullopt;
+  // Until every section is declared, the sections the catalogue does not
+  // declare yet are set by driving their pages (SheetApplier): this is the
+  // one place that sends them there. Delete it, PageLine and SheetApplier
+  // (but for the record fields) once all sections are declared.
+  if (!place || section_settings(place->section).empty()) {
+    sheet.by_pages.push_back({number, written, not_shown, title, place});
+    return;
+  }
+  // The new side of a diff does not show the setting: it sets nothing.
+  if (not_shown) return;
+  SheetLine line{*title, written.label, written.value};
+  const std::vector<SheetLabel>& labels = sheet_labels(place->section);
+  const SheetLabel* label = named_label(labels, written.label);
+  if (label == nullptr) {
+    std::vector<std::string_view> candidates;
+    for (const SheetLabel& l : labels) candidates.push_back(l.label);
+    sheet.unread.push_back(
+        line_error(number, line, "no such setting of this page" + did_you_mean(written.label, candidates)));
+    return;
+  }
+  line.label = label->label;
+  const Parsed<SettingValue> value = read_setting(*label->setting, written.value);
+  if (!value) {
+    const bool listed = label->setting->kind == ValueKind::kChoice && place->part < section_parts(data, place->section);
+    sheet.unread.push_back(
+        line_error(number, line, listed ? not_offered_words(*label->setting, data, place->part) : value.refusal));
+    return;
+  }
+  sheet.catalogue.push_back({number, std::move(line), label->setting, place->part, *value.value});
+}
+
+// The order the lines are set in: sections in the screens' order, their
+// parts, the settings of a screen in its order; lines set by their pages
+// keep the sheet's order within their section; the record fields last.
+struct Step {
+  bool catalogue;
+  std::size_t index;  // into ReadSheet::catalogue or ReadSheet::by_pages
+  int number;
+};
+
+std::vector<Step> screen_order(const ReadSheet& sheet) {
+  struct Placed {
+    Step step;
+    std::size_t section_rank;
+    std::size_t part;
+    std::size_t setting_rank;
+  };
+  const std::size_t after_the_screens = setting_sections().size();
+  const auto rank_of = [](SettingSection section) {
+    const auto sections = setting_sections();
+    return static_cast<std::size_t>(std::find(sections.begin(), sections.end(), section) - sections.begin());
+  };
+  std::vector<Placed> placed;
+  for (std::size_t i = 0; i < sheet.catalogue.size(); ++i) {
+    const CatalogueLine& l = sheet.catalogue[i];
+    const std::span<const Setting> settings = section_settings(l.setting->section);
+    placed.push_back({{true, i, l.number}, rank_of(l.setting->section), l.part,
+                      static_cast<std::size_t>(l.setting - settings.data())});
+  }
+  for (std::size_t i = 0; i < sheet.by_pages.size(); ++i) {
+    const PageLine& l = sheet.by_pages[i];
+    const bool record_fields = l.title == std::string(kRecordFieldsSection);
+    // A menu deleted renumbers those after it: a page's lines keep the
+    // sheet's order among its parts too.
+    placed.push_back(
+        {{false, i, l.number}, l.place ? rank_of(l.place->section) : after_the_screens + (record_fields ? 0 : 1), 0, 0});
+  }
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    if (a.section_rank != b.section_rank) return a.section_rank < b.section_rank;
+    if (a.part != b.part) return a.part < b.part;
+    if (a.setting_rank != b.setting_rank) return a.setting_rank < b.setting_rank;
+    return a.step.number < b.step.number;
+  });
+  std::vector<Step> steps;
+  for (const Placed& p : placed) steps.push_back(p.step);
+  return steps;
+}
+
+bool line_holds(const CatalogueLine& line, const ProgramData& data) {
+  return line.part < section_parts(data, line.setting->section) && setting_shown(*line.setting, data, line.part) &&
+         line.setting->get(data, line.part) == line.value;
+}
+
+// "line 9 (TX FREQUENCY (MHz): OFF)", with the section where it is another one.
+std::string line_words(int number, const SheetLine& line, const SheetLine& of) {
+  const std::string section = line.section == of.section ? "" : shown_text(line.section) + ": ";
+  return "line " + std::to_string(number) + " (" + section + shown_text(line.label) + ": " + shown_text(line.value) + ")";
+}
+
+struct Outcome {
+  ProgramData program;
+  std::vector<SheetLineError> refused;
+  std::vector<std::string> notes;
+  bool order_cannot_help = false;
+};
+
+class WholeSheet {
+ public:
+  WholeSheet(const ProgramData& data, const ReadSheet& sheet)
+      : sheet_(sheet), out_{data, {}, {}, false}, pages_(out_.program, out_.refused, out_.notes),
+        states_(sheet.catalogue.size()) {
+    for (const PageLine& l : sheet.by_pages) {
+      if (l.title == std::string(kSideKeySection) && !l.not_shown) pages_.plan_side_key(l.line);
+    }
+  }
+
+  Outcome set(const std::vector<Step>& steps) {
+    ProgramData& data = out_.program;
+    for (std::size_t i = 0; i < states_.size(); ++i) states_[i].holds = line_holds(sheet_.catalogue[i], data);
+    std::vector<std::size_t> waiting;
+    for (const Step& step : steps) {
+      if (step.catalogue) {
+        if (!try_line(step.index)) waiting.push_back(step.index);
+        continue;
+      }
+      const PageLine& l = sheet_.by_pages[step.index];
+      const auto set_on_page = [&] {
+        if (l.not_shown) {
+          pages_.apply_not_shown(l.number, l.line);
+        } else {
+          pages_.apply(l.number, l.line);
+        }
+      };
+      watching(l.number, l.line, set_on_page);
+    }
+    // A line refused until another line was set is tried again after the
+    // others, until nothing more changes.
+    for (bool progress = true; progress && !waiting.empty();) {
+      progress = false;
+      std::vector<std::size_t> still;
+      for (std::size_t i : waiting) {
+        if (try_line(i)) {
+          progress = true;
+        } else {
+          still.push_back(i);
+        }
+      }
+      waiting = std::move(still);
+    }
+    static const SheetLine kSheetEnd{};
+    watching(0, kSheetEnd, [&] { pages_.finish(); });
+    out_.order_cannot_help = pages_.order_cannot_help();
+    tell_lines_that_do_not_hold();
+    if (out_.refused.empty()) tell_lines_the_image_does_not_keep();
+    return std::move(out_);
+  }
+
+ private:
+  struct Cause {
+    int number;
+    const SheetLine* line;
+  };
+  struct LineState {
+    bool holds = false;
+    std::string refusal;
+    std::optional<Cause> changed_by;        // the line whose knock-on took this line's value
+    std::optional<SettingValue> replaced;   // what the line's own value replaced
+  };
+
+  // Sets a catalogue line through its setting's rule; false while refused.
+  bool try_line(std::size_t index) {
+    const CatalogueLine& l = sheet_.catalogue[index];
+    LineState& state = states_[index];
+    ProgramData& data = out_.program;
+    const Setting& setting = *l.setting;
+    if (l.part >= section_parts(data, setting.section)) {
+      state.refusal = "no such part of the page in this program";
+      return false;
+    }
+    if (!setting_shown(setting, data, l.part)) {
+      state.refusal = "not open on the page while the settings above hold what they hold";
+      return false;
+    }
+    if (setting.get(data, l.part) == l.value) {
+      state.holds = true;
+      return true;
+    }
+    const Verdict verdict = setting.check ? setting.check(data, l.part, l.value) : kAcceptedVerdict;
+    if (!verdict.accepted()) {
+      state.refusal = verdict.refusal == Refusal::kNotOffered ? not_offered_words(setting, data, l.part)
+                                                               : refusal_words(verdict);
+      return false;
+    }
+    state.replaced = setting.get(data, l.part);
+    setting.apply(data, l.part, l.value);
+    state.holds = true;
+    state.changed_by.reset();
+    pages_.program_changed();
+    note_knock_ons({l.number, &l.line}, index);
+    return true;
+  }
+
+  // Runs `change` and names its line as the cause of every other line's
+  // value it took.
+  template <typename Change>
+  void watching(int number, const SheetLine& line, Change change) {
+    change();
+    note_knock_ons({number, &line}, states_.size());
+  }
+
+  void note_knock_ons(Cause cause, std::size_t self) {
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+      if (i == self || !states_[i].holds || line_holds(sheet_.catalogue[i], out_.program)) continue;
+      states_[i].holds = false;
+      states_[i].changed_by = cause;
+    }
+  }
+
+  std::string contradiction(const CatalogueLine& line, const Cause& cause) const {
+    if (cause.number == 0) return "contradicts what the sheet's other lines changed with it";
+    return "contradicts " + line_words(cause.number, *cause.line, line.line);
+  }
+
+  void tell_lines_that_do_not_hold() {
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+      const LineState& state = states_[i];
+      if (state.holds) continue;
+      const CatalogueLine& l = sheet_.catalogue[i];
+      out_.refused.push_back(line_error(l.number, l.line, state.changed_by ? contradiction(l, *state.changed_by)
+                                                                            : state.refusal));
+    }
+  }
+
+  // Saved, the program must still hold every line: the radio's memory keeps
+  // some settings only beside others (battery save only with an ON TIME).
+  // The line that makes the difference is the one whose own value, put back
+  // to what it replaced, lets the other hold.
+  void tell_lines_the_image_does_not_keep() {
+    const auto saved = [](ProgramData data) {
+      encode_image(data, data.image);
+      decode_image(data.image, data);
+      return data;
+    };
+    const ProgramData kept = saved(out_.program);
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+      const CatalogueLine& l = sheet_.catalogue[i];
+      // A setting the saved program no longer shows is told by the line of
+      // the setting that hides it, where the sheet has one; without one it
+      // goes as on the page.
+      if (!setting_shown(*l.setting, kept, l.part) || line_holds(l, kept)) continue;
+      std::string reason = "the radio keeps " + setting_text(*l.setting, l.setting->get(kept, l.part));
+      for (std::size_t j = 0; j < states_.size(); ++j) {
+        const CatalogueLine& other = sheet_.catalogue[j];
+        if (j == i || !states_[j].replaced) continue;
+        ProgramData trial = out_.program;
+        other.setting->apply(trial, other.part, *states_[j].replaced);
+        if (!line_holds(l, saved(trial))) continue;
+        reason = contradiction(l, {other.number, &other.line}) + ", beside which " + reason;
+        break;
+      }
+      out_.refused.push_back(line_error(l.number, l.line, reason));
+    }
+  }
+
+  const ReadSheet& sheet_;
+  Outcome out_;
+  SheetApplier pages_;
+  std::vector<LineState> states_;
+};
+
 
 }  // namespace
 
@@ -904,70 +1337,48 @@ bool apply_settings_sheet(ProgramData& data, std::string_view sheet_bytes, std::
     errors.push_back({1, "not a settings sheet: " + decoded.failure});
     return false;
   }
-  std::string_view sheet = decoded.utf8;
-  struct NumberedLine {
-    int number;
-    SheetLine line;
-    bool not_shown;
-  };
-  std::vector<NumberedLine> lines;
-  std::vector<SheetLineError> unread;
-  for (int number = 1; !sheet.empty(); ++number) {
-    const auto end = sheet.find('\n');
-    std::string_view text = sheet.substr(0, end);
-    sheet.remove_prefix(end == std::string_view::npos ? sheet.size() : end + 1);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    if (trimmed(text).empty() || trimmed(text).front() == '#') continue;
+  std::string_view text = decoded.utf8;
+  ReadSheet sheet;
+  for (int number = 1; !text.empty(); ++number) {
+    const auto end = text.find('\n');
+    std::string_view row = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
+    if (trimmed(row).empty() || trimmed(row).front() == '#') continue;
     bool not_shown = false;
-    if (auto line = parse_line(text, not_shown)) {
-      lines.push_back({number, std::move(*line), not_shown});
+    if (const auto line = parse_line(row, not_shown)) {
+      read_line(data, number, *line, not_shown, sheet);
     } else {
-      unread.push_back({number, shown_text(trimmed(text)) + ": not SECTION: LABEL: VALUE"});
+      sheet.unread.push_back({number, shown_text(trimmed(row)) + ": not SECTION: LABEL: VALUE"});
     }
   }
-  // The lines are set in sheet order, on a copy of the program. Where some
-  // are refused, the sheet is set again from the program as it was, the
-  // refused lines after the others, as long as that leaves fewer refused:
-  // a line the program refuses only until another line has changed it (the
-  // EMERGENCY key while a PRESS AND HOLD still holds MONITOR) does not
-  // depend on where it stands. What no order takes is told as the sheet's
-  // order refuses it.
-  ProgramData result;
-  std::vector<std::string> told;
-  std::vector<SheetLineError> refused;
-  std::vector<SheetLineError> refused_in_sheet_order;
-  std::size_t fewest_refused = lines.size() + 1;
-  for (;;) {
-    result = data;
-    told.clear();
-    refused.clear();
-    SheetApplier applier(result, refused, told);
-    for (const NumberedLine& l : lines) {
-      if (l.not_shown) {
-        applier.apply_not_shown(l.number, l.line);
-      } else {
-        applier.apply(l.number, l.line);
-      }
-    }
-    applier.finish();
-    if (refused_in_sheet_order.empty()) refused_in_sheet_order = refused;
-    if (refused.empty() || applier.order_cannot_help() || refused.size() >= fewest_refused) break;
-    fewest_refused = refused.size();
-    const auto was_refused = [&](const NumberedLine& l) {
-      return std::any_of(refused.begin(), refused.end(), [&](const SheetLineError& e) { return e.line == l.number; });
+  // The lines set through their pages may still depend on the order: where
+  // some are refused, the sheet is set again from the program as it was,
+  // the refused lines after the others, as long as that leaves fewer
+  // refused. What no order takes is told as the screens' order refuses it.
+  std::vector<Step> steps = screen_order(sheet);
+  const Outcome first = WholeSheet(data, sheet).set(steps);
+  Outcome best = first;
+  while (!best.refused.empty() && !best.order_cannot_help) {
+    const auto refused = [&best](const Step& step) {
+      return std::any_of(best.refused.begin(), best.refused.end(),
+                         [&](const SheetLineError& e) { return e.line == step.number; });
     };
-    std::stable_partition(lines.begin(), lines.end(), [&](const NumberedLine& l) { return !was_refused(l); });
+    std::stable_partition(steps.begin(), steps.end(), [&](const Step& step) { return !refused(step); });
+    Outcome next = WholeSheet(data, sheet).set(steps);
+    if (next.refused.size() >= best.refused.size()) break;
+    best = std::move(next);
   }
-  if (!refused.empty() || !unread.empty()) {
+  if (!best.refused.empty() || !sheet.unread.empty()) {
     const std::size_t errors_before = errors.size();
-    errors.insert(errors.end(), unread.begin(), unread.end());
-    if (!refused.empty()) errors.insert(errors.end(), refused_in_sheet_order.begin(), refused_in_sheet_order.end());
+    errors.insert(errors.end(), sheet.unread.begin(), sheet.unread.end());
+    if (!best.refused.empty()) errors.insert(errors.end(), first.refused.begin(), first.refused.end());
     std::stable_sort(errors.begin() + static_cast<std::ptrdiff_t>(errors_before), errors.end(),
                      [](const SheetLineError& x, const SheetLineError& y) { return x.line < y.line; });
     return false;
   }
-  data = result;
-  notes.insert(notes.end(), told.begin(), told.end());
+  data = best.program;
+  notes.insert(notes.end(), best.notes.begin(), best.notes.end());
   return true;
 }
 

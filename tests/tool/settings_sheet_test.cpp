@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -54,6 +55,26 @@ std::string record_difference(const ProgramData& a, const ProgramData& b) {
   if (!(a.file_info == b.file_info)) out += "file info\n";
   if (a.file_header_set != b.file_header_set || a.tags_full != b.tags_full) out += "header set\n";
   if (!(a.display == b.display)) out += "display\n";
+  return out;
+}
+
+// The lines only one of two sheets has, each marked with the side that has it.
+std::string sheet_difference(const std::string& got, const std::string& wanted) {
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+  };
+  const std::vector<std::string> a = lines(got);
+  const std::vector<std::string> b = lines(wanted);
+  std::string out;
+  for (const std::string& line : a) {
+    if (std::find(b.begin(), b.end(), line) == b.end()) out += "got:    " + line + "\n";
+  }
+  for (const std::string& line : b) {
+    if (std::find(a.begin(), a.end(), line) == a.end()) out += "wanted: " + line + "\n";
+  }
   return out;
 }
 
@@ -226,6 +247,11 @@ TEST(SettingsSheet, RefusalsNameWhatIsAllowed) {
       {"COMMON DATA (1/7): MONITR: ON", "(did you mean MONITOR?)"},
       {"COMON DATA: MONITOR: ON", "(did you mean COMMON DATA?)"},
       {"SIDE KEY SELECT (7/7): MOMENTARY (1): FLASH", "not one of OFF, MONITOR, CALL, EMERGENCY, H/L, SCAN, SCRAMBLER"},
+      // A word of the screen the keys do not reach there: the ones they reach.
+      {"COMMON DATA: SCAN SPEED: 60", "\"60\": not one of 40, 50, 100"},
+      {"COMMON DATA: BUSY LED: BLINKING", "not one of CONTINUOUS, FLASHING"},
+      {"COMMON DATA (1/7): TX TIMEOUT TIME(sec): 20", "\"20\": not a number from 15 to 255 in steps of 15"},
+      {"COMMON DATA (1/7): BATTERY SAVE: ON", "no such setting of this page (did you mean BATTERY SAVE ENABLE?)"},
       {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2,3,4,5,6,7,8,9,10,11,12,13,14]",
        "kept only while a selcall menu uses the USER tone standard"},
       {"SELCALL MENU 2 (3/7): SELCALL TONE STANDARD: USER", "the USER tone table needs 15 different frequencies"},
@@ -308,6 +334,93 @@ TEST(SettingsSheet, LinesMakeTheKnockOnChangesOfThePages) {
   EXPECT_EQ(data.channel_count, 13);
   EXPECT_EQ(data.group.channels[12].tx_frequency, 32816u);
   EXPECT_EQ(data.group.channels[12].memory_channel, 1);
+}
+
+// The lines of a sheet are set in the screens' order, whatever order the
+// sheet has them in: a setting a page opens only once another is set, or
+// takes only beside another page's setting, is taken either way.
+TEST(SettingsSheet, LinesAreSetInTheScreensOrderWhateverTheSheetsOrder) {
+  ProgramData slow_scan = through_the_image(new_program());
+  apply_tx_b_delay(slow_scan, 10);  // 50 msec: SCAN SPEED only 100
+  const struct {
+    const char* name;
+    ProgramData start;
+    std::vector<std::string> lines;
+    std::function<void(const ProgramData&)> expect;
+  } cases[] = {
+      {"battery save times before BATTERY SAVE ENABLE",
+       through_the_image(new_program()),
+       {"COMMON DATA (1/7): OFF TIME(msec): 300", "COMMON DATA (1/7): ON TIME(msec): 400",
+        "COMMON DATA (1/7): RESUME TIME(sec): 9", "COMMON DATA (1/7): BATTERY SAVE ENABLE: ON"},
+       [](const ProgramData& d) {
+         EXPECT_EQ(d.common.battery_save_enable, 1);
+         EXPECT_EQ(d.common.off_time, 5);
+         EXPECT_EQ(d.common.on_time, 8);
+         EXPECT_EQ(d.common.resume_time, 9);
+       }},
+      {"SCAN SPEED before the shorter TX + B DELAY that allows it",
+       slow_scan,
+       {"COMMON DATA (1/7): SCAN SPEED(msec): 40", "INITIAL SETUP: TX + B DELAY(msec): 20"},
+       [](const ProgramData& d) {
+         EXPECT_EQ(d.common.scan_speed, 4);
+         EXPECT_EQ(d.initial.tx_b_delay, 4);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> lines = c.lines;
+    std::optional<ProgramData> first;
+    for (int order = 0; order < 2; ++order) {
+      std::string sheet;
+      for (const std::string& line : lines) sheet += line + "\n";
+      ProgramData data = c.start;
+      std::vector<SheetLineError> errors;
+      ASSERT_TRUE(apply(data, sheet, errors)) << errors[0].text << "\n" << sheet;
+      c.expect(data);
+      if (first) {
+        EXPECT_TRUE(data == *first) << record_difference(*first, data);
+      }
+      first = data;
+      std::reverse(lines.begin(), lines.end());
+    }
+  }
+}
+
+// Every line's value must hold in the program the sheet makes: a line whose
+// value another line's knock-on takes, or that the radio does not keep
+// beside another line, is refused naming both, and nothing changes.
+TEST(SettingsSheet, ALineAnotherLineContradictsIsRefusedNamingBoth) {
+  ProgramData fast_scan = through_the_image(new_program());
+  apply_tx_b_delay(fast_scan, 4);  // 20 msec
+  fast_scan.common.scan_speed = 4;
+  const struct {
+    const char* name;
+    ProgramData start;
+    const char* sheet;
+    int line;
+    const char* error;
+  } cases[] = {
+      {"the radio keeps battery save on only with an ON TIME", through_the_image(new_program()),
+       "COMMON DATA (1/7): BATTERY SAVE ENABLE: ON\nCOMMON DATA (1/7): ON TIME(msec): 0\n", 1,
+       "COMMON DATA (1/7): BATTERY SAVE ENABLE: \"ON\": contradicts line 2 (ON TIME(msec): 0), beside which the "
+       "radio keeps OFF"},
+      {"a longer TX + B DELAY raises the SCAN SPEED the sheet keeps", fast_scan,
+       "COMMON DATA (1/7): SCAN SPEED(msec): 40\nINITIAL SETUP: TX + B DELAY(msec): 50\n", 1,
+       "COMMON DATA (1/7): SCAN SPEED(msec): \"40\": contradicts line 2 (INITIAL SETUP: TX + B DELAY(msec): 50)"},
+      {"the same setting twice", through_the_image(new_program()),
+       "common data: monitor: off\n# the second says otherwise\nCOMMON DATA (1/7): MONITOR: ON\n", 1,
+       "COMMON DATA (1/7): MONITOR: \"off\": contradicts line 3 (MONITOR: ON)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramData data = c.start;
+    std::vector<SheetLineError> errors;
+    EXPECT_FALSE(apply(data, c.sheet, errors));
+    EXPECT_TRUE(data == c.start);
+    ASSERT_EQ(errors.size(), 1u) << errors[0].text << "\n" << errors.back().text;
+    EXPECT_EQ(errors[0].line, c.line);
+    EXPECT_EQ(errors[0].text, c.error);
+  }
 }
 
 TEST(SettingsSheet, ADiffCarriesAChangeToAnotherProgram) {
@@ -460,25 +573,34 @@ TEST(SettingsSheet, ADiffCarriesDeletedChannelsAndNewRastersWhole) {
     change(data);
     return through_the_image(data);
   };
+  const auto changed_from = [](ProgramData data, const std::function<void(ProgramData&)>& change) {
+    change(data);
+    return through_the_image(data);
+  };
+  ProgramData on_menu_2 = first;
+  store_menu_code(on_menu_2.selcall_menus[1], MenuCode::kEmergencyCode, "88", kFormS);
+  apply_channel_setting(on_menu_2, 2, ChannelSetting::kSelcallMenu, 2);
+  apply_channel_setting(on_menu_2, 2, ChannelSetting::kEmergencyChannel, 1);
   const struct {
     const char* name;
+    ProgramData start;
     ProgramData second;
   } cases[] = {
       // A used channel deleted: its RX goes, and with it the scan row.
-      {"a channel deleted", changed([](ProgramData& d) {
+      {"a channel deleted", first, changed([](ProgramData& d) {
          delete_channel(d, 4);
          delete_channel(d, 8);
        })},
       // Channel 3's TX is on the 5 kHz raster only: a new 6.25 kHz RX fits
       // only beside the new TX that the diff's next line gives.
-      {"RX and TX moved together to another raster", changed([](ProgramData& d) {
+      {"RX and TX moved together to another raster", first, changed([](ProgramData& d) {
          apply_tx_frequency(d, 2, 45006250);
          apply_rx_frequency(d, 2, 45001250);
        })},
       // A new band erases the channel group: what the second program keeps
       // as a new program has it (TX tones, scan memory, RX DCS PHASE) is
       // given back too.
-      {"a new FREQUENCY RANGE", changed([](ProgramData& d) {
+      {"a new FREQUENCY RANGE", first, changed([](ProgramData& d) {
          apply_frequency_range(d, RANGE_VHF);
          d.initial.rx_dcs_phase = 1;
          for (std::size_t i = 0; i < 3; ++i) {
@@ -491,11 +613,36 @@ TEST(SettingsSheet, ADiffCarriesDeletedChannelsAndNewRastersWhole) {
          settle_after_channel_edit(d, 2);  // no emergency channel: its key goes
          drop_scan_keys_without_members(d);
        })},
+      // Deleting menu 1 first would make menu 2 the first: the deletions
+      // come from the last menu down.
+      {"both selcall menus deleted", first, changed([](ProgramData& d) {
+         delete_selcall_menu(d, 2);
+         delete_selcall_menu(d, 1);
+       })},
+      // Clearing PRI1 on channel 1 takes PRI2 from channel 5 on the page.
+      {"PRI1 moved while channel 5 keeps PRI2", first, changed([](ProgramData& d) {
+         apply_channel_setting(d, 0, ChannelSetting::kPriority, 0);
+         apply_channel_setting(d, 9, ChannelSetting::kPriority, 1);
+         apply_channel_setting(d, 4, ChannelSetting::kPriority, 2);
+       })},
+      {"two side keys swap their functions", first, changed([](ProgramData& d) {
+         SideKeySlots slots = load_side_key_slots(d.side_keys);
+         std::swap(slots[1], slots[2]);
+         store_side_key_slots(slots, d.side_keys);
+       })},
+      // Deleting menu 2 takes the emergency mark of its channel 3, and with
+      // it the EMERGENCY key, though channel 3 keeps the mark on menu 1: both
+      // are told again.
+      {"the emergency channel's menu deleted", through_the_image(on_menu_2), changed_from(on_menu_2, [](ProgramData& d) {
+         apply_channel_setting(d, 2, ChannelSetting::kSelcallMenu, 1);
+         apply_channel_setting(d, 2, ChannelSetting::kEmergencyChannel, 1);
+         delete_selcall_menu(d, 2);
+       })},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string patch = diff_text(first, c.second);
-    ProgramData patched = first;
+    const std::string patch = diff_text(c.start, c.second);
+    ProgramData patched = c.start;
     std::vector<SheetLineError> errors;
     ASSERT_TRUE(apply(patched, patch, errors)) << errors[0].text << "\n" << patch;
     patched = through_the_image(patched);
@@ -504,6 +651,29 @@ TEST(SettingsSheet, ADiffCarriesDeletedChannelsAndNewRastersWhole) {
     settle_counter_flags(expected);
     settle_counter_flags(patched);
     EXPECT_TRUE(patched == expected) << record_difference(expected, patched) << patch;
+  }
+}
+
+// diff A B is a patch: applied to A it gives B's settings, for any two
+// programs (channels and menus deleted or added, a new band, scan rows,
+// side keys, tone standards).
+TEST(SettingsSheet, ADiffAppliedToItsFirstProgramGivesTheSecond) {
+  std::mt19937 random(47);
+  for (int n = 0; n < 40; ++n) {
+    const ProgramData first = generated_program(random);
+    const ProgramData second = generated_program(random);
+    SCOPED_TRACE("pair " + std::to_string(n));
+    const std::string patch = diff_text(first, second);
+    ProgramData patched = first;
+    std::vector<SheetLineError> errors;
+    if (!apply(patched, patch, errors)) {
+      ADD_FAILURE() << errors.size() << " refused, first line " << errors[0].line << ": " << errors[0].text << "\n"
+                    << patch;
+      continue;
+    }
+    patched = through_the_image(patched);
+    EXPECT_EQ(sheet_difference(export_settings_sheet(patched, kDate), export_settings_sheet(second, kDate)), "")
+        << patch;
   }
 }
 
