@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string>
 
 #include "data/code_page_437.h"
+#include "data/text_characters.h"
 #include "files/rom_format.h"
 #include "settings/setting_builders.h"
 
@@ -28,23 +28,8 @@ std::string header_text(const SettingValue& value) {
 
 // The radio keeps printable ASCII only; a line is padded with blanks as SAVE pads it.
 Parsed<SettingValue> read_header_text(std::string_view text) {
-  std::size_t column = 1;
-  for (std::size_t i = 0; i < text.size(); ++column) {
-    const auto byte = static_cast<std::uint8_t>(text[i]);
-    if (byte >= 0x20 && byte <= 0x7E) {
-      ++i;
-      continue;
-    }
-    // The character as written: its UTF-8 bytes, or a control byte as \xNN.
-    std::size_t end = i + 1;
-    while (byte >= 0xC0 && end < text.size() && (static_cast<std::uint8_t>(text[end]) & 0xC0) == 0x80) ++end;
-    std::string character(text.substr(i, end - i));
-    if (byte < 0x80) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(byte));
-      character = escaped;
-    }
-    return Parsed<SettingValue>::refused(character + " at column " + std::to_string(column) +
+  if (const ForeignCharacter foreign = first_non_ascii(text); !foreign.character.empty()) {
+    return Parsed<SettingValue>::refused(foreign.character + " at column " + std::to_string(foreign.column) +
                                          ": the radio holds only letters, digits, blanks and the signs of a keyboard");
   }
   if (text.size() > kRomTextLength) {
