@@ -437,7 +437,7 @@ TEST(SettingsSheet, ADiffCarriesAChangeToAnotherProgram) {
                     "CHANNEL 13 (5/7): RX FREQUENCY (MHz): 451.5\n"
                     "SCAN FEATURE (6/7): 13 CHANNEL: OFF\n"
                     "CUSTOMER HEADER: COMMENT 4: Serviced 2025\n",
-                    errors));
+                    errors)) << errors[0].text;
   after = through_the_image(after);
   const std::string change = diff_text(before, after);
   EXPECT_NE(change.find("CHANNEL 07 (5/7): RX DCS CODE: (not shown) -> 032\n"), std::string::npos) << change;
