@@ -451,10 +451,12 @@ std::string read_user_tones(const ProgramData& data, std::string_view value,
 // Whether the setting holds the value: the value itself, another that the
 // screen shows in the same words (a side key's press locked by its other
 // press shows OFF), or one that storing the value would leave as it is (a
-// scan row without its priority word keeps the priority).
+// scan row without its priority word keeps the priority) where the rule
+// takes it.
 bool holds_value(const Setting& setting, std::size_t part, const SettingValue& value, const ProgramData& data) {
   const SettingValue held = setting.get(data, part);
   if (held == value || setting_text(setting, held) == setting_text(setting, value)) return true;
+  if (setting.check && !setting.check(data, part, value).accepted()) return false;
   ProgramData stored = data;
   setting.apply(stored, part, value);
   return stored == data;
