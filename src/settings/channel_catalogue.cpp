@@ -8,6 +8,7 @@
 
 #include "data/tone_tables.h"
 #include "model/channel_frequency.h"
+#include "model/remaining_memory.h"
 #include "settings/setting_builders.h"
 
 namespace kv570 {
@@ -205,10 +206,19 @@ Setting channel_number_declaration() {
     std::snprintf(text, sizeof text, "%02lld", static_cast<long long>(value.number));
     return std::string(text);
   };
-  setting.check = [](const ProgramData&, std::size_t part, const SettingValue& value) {
-    return value.number == static_cast<std::int64_t>(part) + 1 ? kAcceptedVerdict : Verdict{Refusal::kNotOffered};
+  // The number after the last adds a channel, where the group has room; a
+  // program without a channel group gets one.
+  setting.check = [](const ProgramData& data, std::size_t part, const SettingValue& value) {
+    if (value.number != static_cast<std::int64_t>(part) + 1) return Verdict{Refusal::kNotOffered};
+    const std::size_t count = section_parts(data, kSection);
+    const bool reached = part < count || data.group_count == 0 || (part == count && can_add_channel(data));
+    return reached ? kAcceptedVerdict : Verdict{Refusal::kNotOffered};
   };
-  setting.apply = [](ProgramData&, std::size_t, const SettingValue&) {};
+  setting.apply = [](ProgramData& data, std::size_t part, const SettingValue&) {
+    if (data.group_count == 0) create_channel_group(data);
+    if (part == data.group.channel_count) add_channel(data);
+    settle_counter_flags(data);
+  };
   return setting;
 }
 

@@ -150,16 +150,16 @@ TEST(SettingsSheet, LinesAreRefusedAsThePagesRefuseThemAndAllAreTold) {
       {"CHANNEL 12 (5/7): LOW POWER: ON", "\"ON\": needs a TX FREQUENCY"},
       {"CHANNEL 01 (5/7): TONE LOCKOUT: CORRECT", "SET CTCSS TONE OR DCS CODE"},
       {"CHANNEL 02 (5/7): RX CTCSS TONE (Hz): 51", "not a CTCSS tone of the radio's table in Hz, from 67.0 to 254.1"},
-      {"CHANNEL 02 (5/7): TX CTCSS TONE (Hz): 5", "TX TONE TYPE is not CTCSS"},
+      {"CHANNEL 02 (5/7): TX CTCSS TONE (Hz): 100.0", "not open on the page"},
       {"CHANNEL 14 (5/7): RX FREQUENCY (MHz): 450.10000", "a line for channel 13 adds the next"},
       {"SCAN FEATURE (6/7): 5 CHANNEL: ON PRI1", ""},  // accepted: PRI1 and PRI2 swap
-      {"SCAN FEATURE (6/7): 13 CHANNEL: ON", "channel 13 is not in use"},
+      {"SCAN FEATURE (6/7): 13 CHANNEL: ON", "\"ON\": needs an RX FREQUENCY"},
       {"SIDE KEY SELECT (7/7): MOMENTARY (3): SCAN", "DOUBLE ASSIGNMENT"},
       {"SIDE KEY SELECT (7/7): MOMENTARY (1): CALL", "INHIBITED BY 'PRESS AND HOLD'"},
-      {"SIDE KEY SELECT (7/7): PRESS AND HOLD (2): CALL", "not offered here"},
+      {"SIDE KEY SELECT (7/7): PRESS AND HOLD (2): CALL", "not one of OFF, MONITOR, EMERGENCY, SCAN, SCRAMBLER"},
       {"SIDE KEY SELECT (7/7): PRESS AND HOLD (1): SCRAMBLER", "SET VOICE SCRAMBLER"},
       {"SELCALL MENU 1 (3/7): ANI FORMAT: LEADING", "INPUT ERROR"},
-      {"SELCALL MENU 1 (3/7): TX ID NUMBER: S F12", "INPUT ERROR"},
+      {"SELCALL MENU 1 (3/7): TX ID NUMBER: S F12", "not a selcall code of 2 to 8 of 0-9, A-D, F (no tone, not first)"},
       {"SELCALL MENU 2 (3/7): AUTOCALL REPEAT ENABLE: ON", "AUTOCALL NOT ENABLE"},
       // Accepted: the table waits for the next line, which chooses USER.
       {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2,3,4,5,6,7,8,9,10,11,12,13,14]", ""},
@@ -176,10 +176,10 @@ TEST(SettingsSheet, LinesAreRefusedAsThePagesRefuseThemAndAllAreTold) {
       {"COMMON DATA (1/7): SCAN SPEED(msec): 10", "\"10\": not one of 40, 50, 100"},
       {"COMMON DATA (1/7): OFF TIME(msec): 100", "not open on the page"},
       {"COMMON DATA (1/7): GROUP TONE: Z", "\"Z\": not a number from 0 to 9, or A, B, C, D"},
-      {"DTMF DATA (2/7): ID MEMORY 1: 12X4", "INPUT ERROR"},
-      {"TWO TONE AND BURST TONE (4/7): A TONE FREQUENCY(Hz): 100.0", "LIMIT ERROR"},
-      {"TWO TONE AND BURST TONE (4/7): A TONE LENGTH(msec): 1002", "STEP ERROR"},
-      {"CHANNEL 02 (5/7): SQUELCH: EXTERNAL", "no such setting of a channel"},
+      {"DTMF DATA (2/7): ID MEMORY 1: 12X4", "not DTMF digits"},
+      {"TWO TONE AND BURST TONE (4/7): A TONE FREQUENCY(Hz): 100.0", "not a number from 282.2 to 3487.0 in steps of 0.1, or OFF"},
+      {"TWO TONE AND BURST TONE (4/7): A TONE LENGTH(msec): 1002", "not a number from 25 to 10000 in steps of 5, or OFF"},
+      {"CHANNEL 02 (5/7): SQUELCH: EXTERNAL", "no such setting of this page (did you mean SQUELCH SELECT?)"},
       {"SPARE PAGE: X: 1", "no such setting in this program"},
       {"CUSTOMER HEADER: NAME: a name much longer than thirty characters", "longer than 30 characters"},
       {"no colon here", "no colon here: not SECTION: LABEL: VALUE"},
@@ -437,7 +437,7 @@ TEST(SettingsSheet, ADiffCarriesAChangeToAnotherProgram) {
                     "CHANNEL 13 (5/7): RX FREQUENCY (MHz): 451.5\n"
                     "SCAN FEATURE (6/7): 13 CHANNEL: OFF\n"
                     "CUSTOMER HEADER: COMMENT 4: Serviced 2025\n",
-                    errors));
+                    errors)) << errors[0].text;
   after = through_the_image(after);
   const std::string change = diff_text(before, after);
   EXPECT_NE(change.find("CHANNEL 07 (5/7): RX DCS CODE: (not shown) -> 032\n"), std::string::npos) << change;
