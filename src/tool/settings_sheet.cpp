@@ -951,6 +951,26 @@ std::string export_settings_sheet(const ProgramData& data, const RomText& file_d
   return text;
 }
 
+namespace {
+
+// A press the sheet says nothing of that another line's change switched OFF
+// (SCAN without scan members, EMERGENCY without its channel, ...) is told,
+// as the channel table tells it.
+void tell_side_keys_switched_off(const ProgramData& before, const ProgramData& after, const ReadSheet& sheet,
+                                 std::vector<std::string>& notes) {
+  const std::vector<ShownSetting> keys_before = shown_settings(before, SettingSection::kSideKey);
+  const std::vector<ShownSetting> keys_after = shown_settings(after, SettingSection::kSideKey);
+  for (std::size_t i = 0; i < keys_before.size() && i < keys_after.size(); ++i) {
+    const ShownSetting& key = keys_after[i];
+    const bool named = std::any_of(sheet.items.begin(), sheet.items.end(),
+                                   [&](const SheetItem& item) { return item.setting == key.setting; });
+    if (named || keys_before[i].value == key.value || key.value != "OFF") continue;
+    notes.push_back(key.title + ": " + key.label + ": " + keys_before[i].value + " switched OFF");
+  }
+}
+
+}  // namespace
+
 bool apply_settings_sheet(ProgramData& data, std::string_view sheet_bytes, std::vector<SheetLineError>& errors) {
   std::vector<std::string> notes;
   return apply_settings_sheet(data, sheet_bytes, errors, notes);
@@ -987,8 +1007,9 @@ bool apply_settings_sheet(ProgramData& data, std::string_view sheet_bytes, std::
                      [](const SheetLineError& x, const SheetLineError& y) { return x.line < y.line; });
     return false;
   }
-  data = std::move(outcome.program);
   notes.insert(notes.end(), outcome.notes.begin(), outcome.notes.end());
+  tell_side_keys_switched_off(data, outcome.program, sheet, notes);
+  data = std::move(outcome.program);
   return true;
 }
 

@@ -269,11 +269,14 @@ TEST(SettingsSheet, RefusalsNameWhatIsAllowed) {
 TEST(SettingsSheet, LinesMakeTheKnockOnChangesOfThePages) {
   ProgramData data = dealer_program();
   std::vector<SheetLineError> errors;
-  ASSERT_TRUE(apply(data,
-                    "CHANNEL 02 (5/7): TX FREQUENCY (MHz): OFF\n"
-                    "CHANNEL 03 (5/7): TX FREQUENCY (MHz): OFF\n"
-                    "CHANNEL 05 (5/7): MODIFY/DELETE SELECT: DELETE\n",
-                    errors));
+  std::vector<std::string> notes;
+  ASSERT_TRUE(apply_settings_sheet(data,
+                                   "CHANNEL 02 (5/7): TX FREQUENCY (MHz): OFF\n"
+                                   "CHANNEL 03 (5/7): TX FREQUENCY (MHz): OFF\n"
+                                   "CHANNEL 05 (5/7): MODIFY/DELETE SELECT: DELETE\n",
+                                   errors, notes));
+  // A press the sheet says nothing of that a knock-on switched off is told.
+  EXPECT_EQ(notes, std::vector<std::string>{"SIDE KEY SELECT (7/7): MOMENTARY (3): EMERGENCY switched OFF"});
   const ChannelData& two = data.group.channels[1];
   EXPECT_EQ(two.tx_tone_type, kToneNone);
   EXPECT_EQ(two.tx_timer_enable, 0);
