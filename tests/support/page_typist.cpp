@@ -163,7 +163,8 @@ Entered PageTypist::enter(int item, std::string_view text) {
   } stop_answering{console_};
   page_.on_enter(at);
 
-  if (phase == Phase::kGivingUp) return {Entered::Outcome::kNotOffered};
+  // Enter that opened no editor offers no value either.
+  if (phase == Phase::kGivingUp || phase == Phase::kOpening) return {Entered::Outcome::kNotOffered};
   if (refused) return {Entered::Outcome::kRefused, message};
   return {Entered::Outcome::kTaken};
 }

@@ -13,6 +13,7 @@ namespace kv570::testing {
 
 // What came of a value entered on a page with its keys.
 struct Entered {
+  // kNotOffered: no value the editor steps to shows the text, or Enter opened no editor.
   enum class Outcome { kTaken, kRefused, kNotReachable, kNotOffered };
   Outcome outcome;
   // With kRefused: the message line as the page showed it, blanks trimmed;
