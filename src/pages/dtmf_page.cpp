@@ -133,11 +133,6 @@ class DtmfPage : public TablePage {
     }
   }
 
-  TypedStore store_typed(int item, const std::string& text) override {
-    if (item < kIdMemory1 || item > kIdMemory4) return TypedStore::not_own_item();
-    const int refusal = store_id_memory_text(item, text);
-    return refusal == 0 ? TypedStore::stored() : TypedStore::refused(refusal);
-  }
 
  private:
   std::string id_memory_code(int item) const { return dtmf_setting(item).get(data_, 0).text; }

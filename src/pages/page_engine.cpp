@@ -5,7 +5,6 @@
 #include <string>
 
 #include "pages/page_header.h"
-#include "settings/value_grammar.h"
 
 namespace kv570 {
 
@@ -144,73 +143,6 @@ int TablePage::on_enter(int number) {
     after_store(number, old_value, *chosen);
   }
   return number;
-}
-
-namespace {
-
-// Blanks around a text go and runs of blanks inside count as one, as a
-// settings sheet shows values.
-std::string single_blanks(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-    out += c;
-  }
-  if (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-std::string label_words(std::string_view label) { return single_blanks(label.substr(0, label.find(':'))); }
-
-}  // namespace
-
-TextEntryResult TablePage::enter_text(std::string_view label, std::string_view text) {
-  const auto item = std::find_if(items_.begin(), items_.end(),
-                                 [&](const PageItem& i) { return comparable_words(label_words(i.label)) == comparable_words(label); });
-  if (item == items_.end()) return {TextEntry::kNoSuchItem};
-
-  // The items the cursor keys reach from the first one, as the page is now.
-  std::vector<int> reached = {first_item()};
-  for (std::size_t next = 0; next < reached.size(); ++next) {
-    for (const KeyCode k : {key::kUp, key::kDown, key::kLeft, key::kRight}) {
-      const int to = on_key(reached[next], k);
-      if (std::find(reached.begin(), reached.end(), to) == reached.end()) reached.push_back(to);
-    }
-  }
-  if (std::find(reached.begin(), reached.end(), item->number) == reached.end() || !item_shown(item->number)) {
-    return {TextEntry::kNotReachable};
-  }
-
-  const std::string wanted = single_blanks(text);
-  const TypedStore typed = store_typed(item->number, wanted);
-  if (typed.outcome == TypedStore::Outcome::REFUSED) return {TextEntry::kRefused, typed.message};
-  if (typed.outcome == TypedStore::Outcome::STORED) return {TextEntry::kStored};
-  if (!item->get || !item->field.choices.text) return {TextEntry::kNotAChoice};
-  const ChoiceList& choices = item->field.choices;
-  const int old_value = item->get();
-  // The values Left and Right reach from the one stored.
-  std::optional<int> chosen;
-  std::vector<std::string> offered;
-  constexpr int kMostSteps = 1024;
-  for (const bool right : {true, false}) {
-    int value = old_value;
-    for (int step = 0; step <= kMostSteps && !chosen; ++step) {
-      const std::string shown = single_blanks(choices.text(value));
-      if (names_shown_value(shown, wanted)) chosen = value;
-      if (right) offered.push_back(shown);
-      const int next = step_choice(choices, value, right);
-      if (next == value || next == old_value) break;
-      value = next;
-    }
-  }
-  if (!chosen) return {TextEntry::kNotAChoice, 0, offered_values_words(offered)};
-  if (item->field.accept) {
-    const Verdict verdict = item->field.accept(*chosen);
-    if (!verdict.accepted()) return {TextEntry::kRefused, verdict.refusal == Refusal::kMessage ? verdict.message : 0};
-  }
-  item->set(*chosen);
-  after_store(item->number, old_value, *chosen);
-  return {TextEntry::kStored};
 }
 
 PageResult run_page_chain(PageContext& context, const std::vector<PageEntry>& chain, std::size_t index) {

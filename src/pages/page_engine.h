@@ -1,9 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,17 +22,6 @@ struct PageContext {
 
 // One editor page while it runs. A page keeps no state between visits: it is
 // made anew each time the chain enters it.
-
-// What an item's own typed editor made of a text given to the page.
-struct [[nodiscard]] TypedStore {
-  enum class Outcome : std::uint8_t { NOT_OWN_ITEM, STORED, REFUSED };
-  Outcome outcome = Outcome::NOT_OWN_ITEM;
-  int message = 0;  // the message that refuses it, with REFUSED
-
-  static constexpr TypedStore not_own_item() { return {}; }
-  static constexpr TypedStore stored() { return {Outcome::STORED, 0}; }
-  static constexpr TypedStore refused(int message) { return {Outcome::REFUSED, message}; }
-};
 
 class Page {
  public:
@@ -131,20 +118,6 @@ struct Move {
 // Up and Down through the items in this order, stopping at both ends.
 std::vector<Move> ordered_moves(std::initializer_list<int> order);
 
-// What setting an item by the text of a value came to.
-enum class TextEntry : std::uint8_t {
-  kStored,
-  kNoSuchItem,    // no item has the label
-  kNotReachable,  // the cursor cannot reach the item now
-  kNotAChoice,    // the item offers no value with that text
-  kRefused,       // the item's rule refuses it (`message`, 0 when it asked and was told no)
-};
-struct TextEntryResult {
-  TextEntry entry;
-  int message = 0;
-  std::string offered = {};  // for kNotAChoice: the values the item offers, in words
-};
-
 // A page made of an item table, a movement table and headings, with hooks for
 // the rules that are the page's own.
 class TablePage : public Page {
@@ -155,14 +128,6 @@ class TablePage : public Page {
   void draw_cursor(int item, bool highlighted) override;
   int on_key(int item, KeyCode key) override;
   int on_enter(int item) override;
-
-  // Sets the item labelled `label` (the text before its colon; any case and
-  // blanks) to the value shown as `text` (the same words in any case and
-  // blanks, or the same number), as a technician would with the cursor keys and Enter:
-  // the item reachable from the first one, the value among its choices or
-  // typed as its editor takes it, the item's rule kept. A confirmation the
-  // rule asks for is answered from the console's keys.
-  TextEntryResult enter_text(std::string_view label, std::string_view text);
 
  protected:
   // The table's item with this number, or nullptr for a number the table does not have.
@@ -176,9 +141,6 @@ class TablePage : public Page {
   virtual void draw_extra() {}
   // A value was stored by the choice-field editor.
   virtual void after_store(int /*number*/, int /*old_value*/, int /*new_value*/) {}
-  // An item with a typed editor of its own stores `text` as that editor
-  // would, or refuses it with a message; other items are not its own.
-  virtual TypedStore store_typed(int /*number*/, const std::string& /*text*/) { return TypedStore::not_own_item(); }
   // Whether the counters are drawn before the values (the page's own order).
   bool counters_first_ = true;
 

@@ -229,21 +229,6 @@ class SelcallPage : public TablePage {
   }
 
  protected:
-  // A code as the sheet writes it ("S 1001", "D 1234", the letter alone for an
-  // empty code; codes without a form as digits), stored as its editor would.
-  TypedStore store_typed(int item, const std::string& text) override {
-    const CodeField* code = find_code(item);
-    if (code == nullptr || shown_ == 0) return TypedStore::not_own_item();
-    const Setting& setting = code->setting();
-    const Parsed<SettingValue> value = read_setting(setting, text);
-    if (!value) return TypedStore::refused(msg::kInputError);
-    if (const Verdict verdict = setting.check(data_, part_index(), *value.value); !verdict.accepted()) {
-      return TypedStore::refused(msg::kInputError);
-    }
-    setting.apply(data_, part_index(), *value.value);
-    return TypedStore::stored();
-  }
-
   void after_store(int number, int /*old_value*/, int new_value) override {
     SelcallMenu& m = menu();
     if (number == kAutocallEnable && new_value == 0) {

@@ -134,13 +134,6 @@ class TwoTonePage : public TablePage {
     }
   }
 
-  TypedStore store_typed(int item, const std::string& text) override {
-    const auto typed = std::find_if(typed_.begin(), typed_.end(), [item](const TypedField& f) { return f.item == item; });
-    if (typed == typed_.end()) return TypedStore::not_own_item();
-    const int refusal = store(*typed, text.c_str());
-    if (refusal == 0) draw_value(item);
-    return refusal == 0 ? TypedStore::stored() : TypedStore::refused(refusal);
-  }
 
  private:
   BurstToneData& burst() { return data_.burst_tone; }

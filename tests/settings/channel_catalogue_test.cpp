@@ -13,6 +13,7 @@
 #include "pages/page_engine.h"
 #include "support/channel_fixture.h"
 #include "support/generated_program.h"
+#include "support/page_typist.h"
 #include "support/program_fixture.h"
 #include "tool/program_sheet.h"
 
@@ -20,9 +21,11 @@ namespace kv570 {
 namespace {
 
 using testing::define_menu;
+using testing::Entered;
 using testing::generated_program;
 using testing::new_program;
 using testing::PageFixture;
+using testing::PageTypist;
 using testing::use_channel;
 
 const Setting& labelled(std::string_view label) {
@@ -183,8 +186,7 @@ TEST(ChannelCatalogue, SetsAChoiceAsThePageSetsIt) {
         PageContext context{f.screen, f.data};
         const std::unique_ptr<Page> page = make_channel_page(context);
         page->draw();
-        f.console.press({testing::raw::kEnter, testing::raw::kEnter});  // any message's key
-        const TextEntryResult typed = dynamic_cast<TablePage&>(*page).enter_text(setting.label, word);
+        const Entered typed = PageTypist(*page, f.console).enter(setting.item, word);
 
         // The sheet sees the program as the page shows it: counters settled, tone types tidied.
         ProgramData set = program;
@@ -193,23 +195,23 @@ TEST(ChannelCatalogue, SetsAChoiceAsThePageSetsIt) {
         const SettingValue value = *read_setting(setting, word).value;
         const bool held = value == setting.get(set, 0);
         const Verdict verdict = setting.check(set, 0, value);
-        switch (typed.entry) {
-          case TextEntry::kStored:
+        switch (typed.outcome) {
+          case Entered::Outcome::kTaken:
             ASSERT_TRUE(verdict.accepted());
             setting.apply(set, 0, value);
-            settle_after_channel_edit(f.data, 0);
             EXPECT_TRUE(set == f.data);
             break;
-          case TextEntry::kRefused:
-            EXPECT_EQ(verdict, refused_by(typed.message));
+          case Entered::Outcome::kRefused:
+            ASSERT_EQ(verdict.refusal, Refusal::kMessage);
+            EXPECT_TRUE(typed.message.starts_with(message_words(verdict.message))) << typed.message;
             break;
-          case TextEntry::kNotReachable:
+          case Entered::Outcome::kNotReachable:
             // A channel out of use shows its values all the same: there the value held passes.
             if (!held || !setting_shown(setting, set, 0)) {
               EXPECT_FALSE(verdict.accepted());
             }
             break;
-          default:
+          case Entered::Outcome::kNotOffered:
             EXPECT_FALSE(verdict.accepted());
             break;
         }

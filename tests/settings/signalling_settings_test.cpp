@@ -10,12 +10,15 @@
 #include "pages/page_engine.h"
 #include "pages/two_tone_page.h"
 #include "settings/setting_catalogue.h"
+#include "support/page_typist.h"
 #include "support/program_fixture.h"
 
 namespace kv570 {
 namespace {
 
+using testing::Entered;
 using testing::PageFixture;
+using testing::PageTypist;
 
 const Setting& setting_labelled(SettingSection section, std::string_view label) {
   for (const Setting& setting : section_settings(section)) {
@@ -112,10 +115,10 @@ TEST(SignallingSettings, TheCatalogueSetsWhatThePageSets) {
     const std::unique_ptr<Page> page =
         c.section == SettingSection::kDtmf ? make_dtmf_page(context) : make_two_tone_page(context);
     page->draw();
-    const TextEntryResult entered = dynamic_cast<TablePage&>(*page).enter_text(c.label, c.text);
+    const Entered entered = PageTypist(*page, f.console).enter(setting_labelled(c.section, c.label).item, c.text);
 
     EXPECT_EQ(refusal.empty(), c.stored) << refusal;
-    EXPECT_EQ(entered.entry == TextEntry::kStored, c.stored);
+    EXPECT_EQ(entered.outcome == Entered::Outcome::kTaken, c.stored) << entered.message;
     EXPECT_TRUE(same_records(by_catalogue, f.data));
   }
 }

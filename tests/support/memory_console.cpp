@@ -18,6 +18,9 @@ void MemoryConsole::discard_typeahead() {
 
 std::uint16_t MemoryConsole::wait_raw_key() {
   waits_.push_back(full_text());
+  if (keys_.empty() && answer_) {
+    if (const auto answered = answer_()) return *answered;
+  }
   if (keys_.empty()) {
     throw KeyScriptExhausted("the program asked for a key after the test's key script ended; screen:\n" + dump());
   }

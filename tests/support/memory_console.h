@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/screen_capture.h"
@@ -39,6 +42,10 @@ class MemoryConsole : public ScreenCapture {
   // A key pressed before the program asks for one; read_key discards it.
   void press_ahead(std::uint16_t raw_code) { keys_.push_back({raw_code, true}); }
   std::size_t keys_left() const { return keys_.size(); }
+  // Once the script is used up, keys come from `answer`, which looks at the
+  // screen as the program waits; nullopt ends the keys as a used-up script does.
+  using Answer = std::function<std::optional<std::uint16_t>()>;
+  void answer_with(Answer answer) { answer_ = std::move(answer); }
 
   // The screen text at each moment the program waited for a key, oldest first.
   const std::vector<std::string>& screens_at_key_waits() const { return waits_; }
@@ -52,6 +59,7 @@ class MemoryConsole : public ScreenCapture {
   };
 
   std::deque<ScriptedKey> keys_;
+  Answer answer_;
   std::vector<std::string> waits_;
   std::vector<Tone> tones_;
   int shell_runs_ = 0;
