@@ -109,15 +109,11 @@ void apply_suffix_rule(std::span<char> chars, bool s_suffix, char mark) {
 char digit_char(unsigned nibble) { return kDigitChars[nibble & 0x0Fu]; }
 
 std::uint8_t pack_decimal_number(int number) {
-  // "%02d" without the cost of a formatted print (the encoder packs every tag).
-  char text[16];
-  const auto printed = std::to_chars(text, text + sizeof text, number);
-  if (printed.ptr - text == 1) {
-    text[1] = text[0];
-    text[0] = '0';
-  }
-  return static_cast<std::uint8_t>(plain_nibble(static_cast<unsigned char>(text[0])) << 4 |
-                                   plain_nibble(static_cast<unsigned char>(text[1])));
+  // Two decimal digits; a number above 99 (only a damaged byte decodes to
+  // one) goes back as the half-bytes that decode to it, not as other digits.
+  const int value = std::clamp(number, 0, 165);
+  const int high = std::min(value / 10, 15);
+  return static_cast<std::uint8_t>(high << 4 | (value - 10 * high));
 }
 
 void pack_long_code(const Text<16>& code, bool dtmf_form, CodeKind kind, std::uint8_t group_tone,

@@ -24,9 +24,10 @@ enum class CodeKind : std::uint8_t {
 // A nibble as its character of "0123456789ABCDEF".
 char digit_char(unsigned nibble);
 
-// A decimal number as one byte of two digits: formatted with "%02d", its first
-// two characters packed as nibbles. 7 gives 0x07, 42 gives 0x42, and a number
-// of three digits keeps its first two: 165 gives 0x16.
+// A decimal number as one byte of two digits, the first in the upper half:
+// 7 gives 0x07, 42 gives 0x42. A number above 99, which only a byte that is
+// not decimal decodes to, gives the half-bytes that decode to it again (105
+// gives 0xA5, 165 gives 0xFF).
 std::uint8_t pack_decimal_number(int number);
 
 // 16-digit code. DTMF form: the digits, B when fewer than 16, then F.

@@ -42,7 +42,7 @@ bool two_tone_enabled(const ProgramData& data) { return data.two_tone.two_tone_e
 void encode_initial_area(const ProgramData& data, EepromImage& image) {
   const InitialData& initial = data.initial;
   write_fields<codec::kInitialFields>(initial, image.bytes);
-  // A damaged lot byte decodes to up to 165, which goes back as its first two digits.
+  // A damaged lot byte decodes to up to 165, which goes back as the byte that decodes to it.
   image[l::kLotNumber.at] = pack_decimal_number(initial.lot_number);
   std::copy(initial.serial_number.begin(), initial.serial_number.end(), &image[l::kSerialNumber.at]);
   std::copy(initial.date_stamp.begin(), initial.date_stamp.end(), &image[l::kDateStamp.at]);
@@ -315,6 +315,18 @@ void encode_channels(ProgramData& data, EepromImage& image, std::size_t address)
 }
 
 }  // namespace
+
+void keep_fields_encoding_leaves(const ProgramData& data, EepromImage& image) {
+  image[l::kPriorityDelayTime.at] = data.common.priority_delay_time;
+  constexpr std::uint8_t kUserToneStandard = 7;
+  const auto menus = static_cast<std::size_t>(std::clamp<int>(data.selcall.selcall_menu_count, 0, kSelcallMenuMax));
+  const bool user_tones = std::any_of(data.selcall_menus.begin(), data.selcall_menus.begin() + static_cast<std::ptrdiff_t>(menus),
+                                      [](const SelcallMenu& m) { return m.selcall_tone_standard == kUserToneStandard; });
+  if (user_tones) {
+    std::copy(data.selcall.user_tone_frequency.begin(), data.selcall.user_tone_frequency.end(),
+              &image[l::kUserToneFrequencies.at]);
+  }
+}
 
 void encode_image(ProgramData& data, EepromImage& image) {
   encode_initial_area(data, image);

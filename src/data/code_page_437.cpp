@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "data/text_characters.h"
 
 namespace kv570 {
 
@@ -70,6 +75,51 @@ std::string cp437_to_utf8(std::string_view text) {
     }
   }
   return utf8;
+}
+
+namespace {
+
+char32_t decoded_character(std::string_view utf8, std::size_t length) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(utf8[i])); };
+  switch (length) {
+    case 1:
+      return byte(0);
+    case 2:
+      return static_cast<char32_t>(((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F));
+    case 3:
+      return static_cast<char32_t>(((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F));
+    default:
+      return static_cast<char32_t>(((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) |
+                                   (byte(3) & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> utf8_to_cp437(std::string_view utf8) {
+  // By character: the code whose glyph it is; the blank is 0x20, U+0000 is NUL.
+  static const auto codes_of = [] {
+    std::vector<std::pair<char32_t, std::uint8_t>> table;
+    table.emplace_back(U'\0', 0);
+    for (int code = 1; code < 256; ++code) {
+      table.emplace_back(cp437_to_unicode(static_cast<std::uint8_t>(code)), static_cast<std::uint8_t>(code));
+    }
+    std::stable_sort(table.begin(), table.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return table;
+  }();
+  std::string out;
+  out.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const std::size_t length = utf8_character_length(utf8);
+    if (length == 0) return std::nullopt;
+    const char32_t c = decoded_character(utf8, length);
+    const auto found = std::lower_bound(codes_of.begin(), codes_of.end(), c,
+                                        [](const auto& entry, char32_t key) { return entry.first < key; });
+    if (found == codes_of.end() || found->first != c) return std::nullopt;
+    out += static_cast<char>(found->second);
+    utf8.remove_prefix(length);
+  }
+  return out;
 }
 
 }  // namespace kv570

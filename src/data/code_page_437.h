@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,9 @@ char32_t cp437_to_unicode(std::uint8_t code);
 
 // Code page 437 text as UTF-8, character by character as above.
 std::string cp437_to_utf8(std::string_view text);
+
+// UTF-8 text as code page 437, each character the code whose glyph it is
+// (U+0000 as NUL); nullopt when a character has none or the text is not UTF-8.
+std::optional<std::string> utf8_to_cp437(std::string_view utf8);
 
 }  // namespace kv570

@@ -408,6 +408,35 @@ Verdict check_frequency_grid(const ProgramData& data, std::size_t index, std::ui
   return kAcceptedVerdict;
 }
 
+bool move_to_grid(ChannelData& channel, std::uint16_t grid) {
+  if (grid != kGrid5kHz && grid != kGrid6250Hz) return false;
+  std::uint32_t rx = channel.rx_frequency;
+  std::uint32_t tx = channel.tx_frequency;
+  if (!count_on_grid(rx, channel.frequency_grid, grid) || !count_on_grid(tx, channel.frequency_grid, grid)) return false;
+  channel.rx_frequency = rx;
+  channel.tx_frequency = tx;
+  channel.frequency_grid = grid;
+  return true;
+}
+
+bool store_frequency_as_held(ProgramData& data, std::size_t index, bool rx, std::uint32_t units) {
+  ChannelData& c = data.group.channels[index];
+  const std::uint32_t base = band_limits(data.initial.frequency_range).base;
+  if (units < base) return false;
+  for (const std::uint16_t grid : {c.frequency_grid, static_cast<std::uint16_t>(c.frequency_grid ^ 1u)}) {
+    const std::uint32_t raster = raster_of(grid);
+    if ((units - base) % raster != 0 || (units - base) / raster >= kFrequencyNotSet) continue;
+    ChannelData moved = c;
+    if (!move_to_grid(moved, grid)) continue;
+    // A newly used channel joins the scan memory list, as on the page.
+    if (rx && !channel_receives(c)) moved.memory_channel = 1;
+    (rx ? moved.rx_frequency : moved.tx_frequency) = (units - base) / raster;
+    c = moved;
+    return true;
+  }
+  return false;
+}
+
 void apply_frequency_grid(ProgramData& data, std::size_t index, std::uint16_t grid) {
   ChannelData& c = data.group.channels[index];
   if (!check_frequency_grid(data, index, grid).accepted()) return;

@@ -82,6 +82,14 @@ void apply_tx_frequency(ProgramData& data, std::size_t index, std::uint32_t unit
 // written on it.
 Verdict check_frequency_grid(const ProgramData& data, std::size_t index, std::uint16_t grid);
 void apply_frequency_grid(ProgramData& data, std::size_t index, std::uint16_t grid);
+// The same for a channel as a radio may hold it, used or not: both counts
+// rewritten on the raster, or false (nothing changed) where one does not fit it.
+bool move_to_grid(ChannelData& channel, std::uint16_t grid);
+// A frequency a radio may hold that the page's entry would not take (outside
+// the band, off the step multiplier): stored as a count on the channel's
+// raster, or on the other one where both frequencies fit it; false when no
+// count holds it.
+bool store_frequency_as_held(ProgramData& data, std::size_t index, bool rx, std::uint32_t units);
 // RX = TX on the channel's raster.
 void copy_rx_to_tx(ProgramData& data, std::size_t index);
 // TX OFF: every setting that needs a transmitter goes with it.

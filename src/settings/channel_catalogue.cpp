@@ -182,6 +182,16 @@ Setting frequency_declaration(bool rx) {
       return check_tx_frequency(data, part, *units);
     };
   }
+  // A frequency the page's entry refuses (outside the band, off the step)
+  // is kept as a radio holds it, where a count of a raster holds it.
+  setting.store = [rx](ProgramData& data, std::size_t part, const SettingValue& value) {
+    if (value.number == kFrequencyOff) {
+      (rx ? data.group.channels[part].rx_frequency : data.group.channels[part].tx_frequency) = kFrequencyNotSet;
+    } else if (const auto units = frequency_units_of(value)) {
+      store_frequency_as_held(data, part, rx, *units);
+    }
+    settle_after_channel_edit(data, part);
+  };
   // The frequency the channel holds is not placed anew (its raster stays).
   return with_store(std::move(setting), [rx](ProgramData& data, std::size_t part, const SettingValue& value) {
     if (value == frequency_value(data, part, rx)) return;

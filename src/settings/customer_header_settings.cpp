@@ -26,18 +26,29 @@ std::string header_text(const SettingValue& value) {
   return cp437_to_utf8(shown);
 }
 
-// The radio keeps printable ASCII only; a line is padded with blanks as SAVE pads it.
+constexpr std::string_view kHeaderCharacters = "the radio holds only letters, digits, blanks and the signs of a keyboard";
+
+// The keys type printable ASCII; a file may hold other code page 437
+// characters, which the rule then judges. A line is padded with blanks as
+// SAVE pads it.
 Parsed<SettingValue> read_header_text(std::string_view text) {
-  if (const ForeignCharacter foreign = first_non_ascii(text); !foreign.character.empty()) {
-    return Parsed<SettingValue>::refused(foreign.character + " at column " + std::to_string(foreign.column) +
-                                         ": the radio holds only letters, digits, blanks and the signs of a keyboard");
+  const std::optional<std::string> bytes = utf8_to_cp437(text);
+  if (!bytes || bytes->find('\0') != std::string::npos) {
+    const ForeignCharacter foreign = first_non_ascii(text);
+    return Parsed<SettingValue>::refused(foreign.character + " at column " + std::to_string(foreign.column) + ": " +
+                                         std::string(kHeaderCharacters));
   }
-  if (text.size() > kRomTextLength) {
+  if (bytes->size() > kRomTextLength) {
     return Parsed<SettingValue>::refused("longer than " + std::to_string(kRomTextLength) + " characters");
   }
-  std::string padded(text);
+  std::string padded = *bytes;
   padded.resize(kRomTextLength, ' ');
   return {SettingValue{0, std::move(padded)}, {}};
+}
+
+Verdict check_header_text(const ProgramData&, std::size_t, const SettingValue& value) {
+  const bool typed = std::all_of(value.text.begin(), value.text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+  return typed ? kAcceptedVerdict : Verdict{Refusal::kNotOffered};
 }
 
 Setting header_line(std::size_t index) {
@@ -53,6 +64,7 @@ Setting header_line(std::size_t index) {
   };
   setting.text = header_text;
   setting.read = read_header_text;
+  setting.check = check_header_text;
   return setting;
 }
 

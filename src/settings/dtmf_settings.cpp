@@ -29,7 +29,8 @@ Setting on_dtmf(Setting setting, std::uint8_t DtmfData::*field) {
 }
 
 std::string sw_timer_text(const SettingValue& value) {
-  // A value off the grid (only from loaded data) shows its whole seconds.
+  // A value off the grid (only from loaded data) shows its whole seconds;
+  // a sheet tells it exactly by its record field.
   return value.number == 0 ? std::string(kSwTimerSeconds.zero_word) : std::to_string(value.number * 20 / 1000);
 }
 
@@ -44,7 +45,8 @@ Parsed<SettingValue> read_id_memory(std::string_view text) {
   std::string code;
   for (char c : text) {
     const char digit = c == '*' ? 'E' : c == '#' ? 'F' : (c >= 'a' && c <= 'f') ? static_cast<char>(c - 'a' + 'A') : c;
-    if (!((digit >= '0' && digit <= '9') || digit == 'A' || digit == 'E' || digit == 'F')) {
+    // C and D the keys do not type; a radio may hold them (B ends the memory).
+    if (!((digit >= '0' && digit <= '9') || digit == 'A' || (digit >= 'C' && digit <= 'F'))) {
       return Parsed<SettingValue>::refused("not DTMF digits: 0 to 9, A (no tone), E or * and F or #");
     }
     code += digit;
@@ -52,7 +54,6 @@ Parsed<SettingValue> read_id_memory(std::string_view text) {
   if (code.size() > kIdMemoryDigits) {
     return Parsed<SettingValue>::refused("longer than " + std::to_string(kIdMemoryDigits) + " digits");
   }
-  if (!code.empty() && code.front() == 'A') return Parsed<SettingValue>::refused("a code cannot start with A");
   return {SettingValue{0, code}, {}};
 }
 
@@ -63,6 +64,7 @@ Setting id_memory_setting(std::size_t index) {
   };
   // What the page's editor would not close on is refused as it refuses a wrong digit.
   setting.check = [](const ProgramData&, std::size_t, const SettingValue& value) {
+    if (!value.text.empty() && value.text.front() == 'A') return Verdict{Refusal::kNotOffered};
     const bool accepted = check_id_memory(value.text) == IdMemoryCheck::kCodeAccepted &&
                           value.text.size() <= kIdMemoryDigits;
     return accepted ? kAcceptedVerdict : refused_by(msg::kInputError);

@@ -85,6 +85,7 @@ std::vector<Setting> initial_setup_settings() {
                       kTxBDelayStepMsec},
                      kTxBDelaySteps.lowest);
   tx_b_delay.get = [](const ProgramData& data, std::size_t) { return SettingValue{data.initial.tx_b_delay}; };
+  tx_b_delay.held_highest = 255;
   // Scan speed and battery save OFF TIME are raised to stay longer than the delay.
   tx_b_delay.apply = [](ProgramData& data, std::size_t, const SettingValue& value) {
     apply_tx_b_delay(data, static_cast<std::uint8_t>(value.number));

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -78,9 +79,15 @@ MenuRule menu_rule(Verdict (*rule)(const SelcallMenu&, int)) {
   };
 }
 
+// A byte of the menu: a radio may hold any value of it.
+Setting held_byte(Setting setting) {
+  setting.held_highest = 255;
+  return setting;
+}
+
 Setting delay_setting(int item, std::string_view label, std::int32_t lowest, std::int32_t first_stored,
                       std::uint8_t SelcallMenu::*field) {
-  return of_defined_menu(on_menu(number_setting(kSection, item, label, {lowest, 2500, 50}, first_stored), field));
+  return of_defined_menu(held_byte(on_menu(number_setting(kSection, item, label, {lowest, 2500, 50}, first_stored), field)));
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -102,6 +109,38 @@ std::string code_form_words(MenuCode code, int form) {
          (allows_group_digit(code) ? ", G (group)" : "") + ", or none";
 }
 
+// The flag that turns the code's last E into S, where it has one (RX ID
+// NUMBER shares the TX ID's).
+std::uint8_t* suffix_flag(SelcallMenu& menu, MenuCode code) {
+  switch (code) {
+    case MenuCode::kTxIdNumber:
+    case MenuCode::kRxIdNumber:
+      return &menu.tx_id_s_suffix;
+    case MenuCode::kAckToCallCode:
+      return &menu.ack_to_call_s_suffix;
+    case MenuCode::kAckToResetCode:
+      return &menu.ack_to_reset_s_suffix;
+    default:
+      return nullptr;
+  }
+}
+
+// The characters a radio's code of this form can hold: a DTMF code ends at
+// its first B; a selcall code has eight places, where a radio's E reads as V
+// or S and G stands for the group tone.
+bool held_code(std::string_view text, MenuCode code, int form) {
+  const bool suffix_s = code == MenuCode::kTxIdNumber || code == MenuCode::kRxIdNumber ||
+                        code == MenuCode::kAckToCallCode || code == MenuCode::kAckToResetCode;
+  const bool suffix_v = code == MenuCode::kTxIdNumber || code == MenuCode::kRxIdNumber;
+  const std::string_view alphabet = form == kFormD                      ? "0123456789ACDEF"
+                                    : code == MenuCode::kTxIdNumber     ? "0123456789ABCDEFGSV"
+                                    : suffix_v                          ? "0123456789ABCDEFSV"
+                                    : suffix_s                          ? "0123456789ABCDEFS"
+                                                                        : "0123456789ABCDEF";
+  return text.size() <= (form == kFormD ? 16u : 8u) &&
+         std::all_of(text.begin(), text.end(), [alphabet](char c) { return alphabet.find(c) != std::string_view::npos; });
+}
+
 // A code as the screen shows it: "S 1001", "D 1234", the letter alone for an
 // empty code; the codes without a form as their digits.
 Setting code_setting(int item, std::string_view label, MenuCode code) {
@@ -118,6 +157,10 @@ Setting code_setting(int item, std::string_view label, MenuCode code) {
   };
   setting.apply = [code](ProgramData& data, std::size_t part, const SettingValue& value) {
     apply_menu_code(data, index_of(part), code, value.text, static_cast<int>(value.number));
+    // An S is a radio's last E read through the code's suffix flag.
+    if (std::uint8_t* suffix = suffix_flag(menu_of(data, part), code); suffix && value.text.find('S') != std::string::npos) {
+      *suffix = 1;
+    }
   };
   setting.text = [has_form](const SettingValue& value) {
     if (!has_form) return value.text;
@@ -136,7 +179,9 @@ Setting code_setting(int item, std::string_view label, MenuCode code) {
       form = text[0] == 'D' ? kFormD : kFormS;
       text.erase(0, text.find_first_not_of(' ', 1));
     }
-    if (check_menu_code(text, form == kFormD, allows_group_digit(code)) != CODE_VALID) {
+    // The page's codes, and those a radio holds beyond them (S and V
+    // suffixes, one digit, B inside a selcall code), which the rule then judges.
+    if (check_menu_code(text, form == kFormD, allows_group_digit(code)) != CODE_VALID && !held_code(text, code, form)) {
       return Parsed<SettingValue>::refused("not " + code_form_words(code, form));
     }
     return Parsed<SettingValue>{SettingValue{form, text}, {}};
@@ -218,8 +263,8 @@ std::vector<Setting> selcall_menu_settings() {
   autocall.apply = [](ProgramData& data, std::size_t part, const SettingValue& value) {
     apply_autocall_enable(menu_of(data, part), static_cast<std::uint8_t>(value.number));
   };
-  Setting auto_reset = of_defined_menu(on_menu(
-      number_setting(kSection, 22, "AUTO RESET TIME(sec)", {0, 255, 1, 0, "OFF"}), &SelcallMenu::auto_reset_time));
+  Setting auto_reset = of_defined_menu(held_byte(on_menu(
+      number_setting(kSection, 22, "AUTO RESET TIME(sec)", {0, 255, 1, 0, "OFF"}), &SelcallMenu::auto_reset_time)));
 
   // The left column, then the right one.
   return {

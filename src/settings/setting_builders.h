@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "settings/setting_catalogue.h"
 
@@ -17,6 +18,7 @@ Setting bound(Setting setting, Record ProgramData::*record, Field Record::*field
   setting.apply = [record, field](ProgramData& data, std::size_t, const SettingValue& value) {
     data.*record.*field = static_cast<Field>(value.number);
   };
+  if (setting.kind == ValueKind::kNumber) setting.held_highest = std::numeric_limits<Field>::max();
   return setting;
 }
 

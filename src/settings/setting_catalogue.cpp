@@ -112,6 +112,25 @@ std::string setting_text(const Setting& setting, const SettingValue& value) {
   return {};
 }
 
+NumberForm held_form(const Setting& setting) {
+  if (setting.held_highest < 0) return setting.number;
+  NumberForm held = setting.number;
+  held.lowest = static_cast<std::int32_t>(setting.number.lowest - setting.first_stored * setting.number.step);
+  held.highest = static_cast<std::int32_t>(setting.number.lowest +
+                                           (setting.held_highest - setting.first_stored) * setting.number.step);
+  return held;
+}
+
+bool setting_offers(const Setting& setting, const SettingValue& value) {
+  if (setting.kind != ValueKind::kNumber || setting.held_highest < 0) return true;
+  const std::int64_t highest = setting.first_stored + (setting.number.highest - setting.number.lowest) / setting.number.step;
+  return value.number >= setting.first_stored && value.number <= highest;
+}
+
+void store_as_held(const Setting& setting, ProgramData& data, std::size_t part, const SettingValue& value) {
+  (setting.store ? setting.store : setting.apply)(data, part, value);
+}
+
 Parsed<SettingValue> read_setting(const Setting& setting, std::string_view text) {
   if (setting.read) return setting.read(text);
   const auto number = [](std::int64_t n) { return Parsed<SettingValue>{SettingValue{n}, {}}; };
@@ -121,8 +140,9 @@ Parsed<SettingValue> read_setting(const Setting& setting, std::string_view text)
       return choice ? number(*choice.value) : Parsed<SettingValue>::refused(choice.refusal);
     }
     case ValueKind::kNumber: {
-      const Parsed<std::int32_t> shown = parse_number(text, setting.number);
-      if (!shown) return Parsed<SettingValue>::refused(shown.refusal);
+      const Parsed<std::int32_t> shown = parse_number(text, held_form(setting));
+      // A refusal names what the page offers.
+      if (!shown) return Parsed<SettingValue>::refused(parse_number(text, setting.number).refusal);
       return number(setting.first_stored + (*shown.value - setting.number.lowest) / setting.number.step);
     }
     case ValueKind::kFrequency: {

@@ -61,6 +61,9 @@ struct Setting {
   ChoiceWords words = {};  // kChoice: the word of each stored choice, trimmed
   NumberForm number = {};  // kNumber: the range and step as shown
   std::int32_t first_stored = 0;  // kNumber: the stored value shown as number.lowest
+  // kNumber: the highest stored value the record keeps, which a sheet may give
+  // beyond what the page offers (a radio may hold it); -1: the page's highest.
+  std::int64_t held_highest = -1;
   std::function<SettingValue(const ProgramData&, std::size_t part)> get = {};
   // Whether the screen shows the setting now; empty: always.
   std::function<bool(const ProgramData&, std::size_t part)> shown = {};
@@ -69,6 +72,9 @@ struct Setting {
   std::function<Verdict(const ProgramData&, std::size_t part, const SettingValue&)> check = {};
   // Stores an accepted value with every change it brings about on the screen.
   std::function<void(ProgramData&, std::size_t part, const SettingValue&)> apply = {};
+  // Stores a value the page would not take, as a radio may hold it; empty:
+  // `apply` stores such values too.
+  std::function<void(ProgramData&, std::size_t part, const SettingValue&)> store = {};
   // A value written in another way than the kind's own (a frequency that may
   // be OFF, a code held as digits); both empty for the kind's own.
   std::function<std::string(const SettingValue&)> text = {};
@@ -95,8 +101,16 @@ bool setting_shown(const Setting& setting, const ProgramData& data, std::size_t 
 // writes it, "100.0", "023", "450.00625", the text.
 std::string setting_text(const Setting& setting, const SettingValue& value);
 // The value a technician wrote, by the kind's grammar, or a refusal that
-// says what is allowed.
+// says what is allowed. A number may lie beyond what the page offers, up to
+// what the record keeps.
 Parsed<SettingValue> read_setting(const Setting& setting, std::string_view text);
+// The range of a number setting as the record keeps it, in the page's units.
+NumberForm held_form(const Setting& setting);
+// Whether the page offers the value at all: a number within the page's range
+// and step (the setting's rule judges the rest).
+bool setting_offers(const Setting& setting, const SettingValue& value);
+// Stores a value as a radio may hold it, where the page would refuse it.
+void store_as_held(const Setting& setting, ProgramData& data, std::size_t part, const SettingValue& value);
 
 // A setting as the screens show it in a program.
 struct ShownSetting {

@@ -41,15 +41,24 @@ Setting reached_while(Setting setting, bool (*reachable)(const ProgramData&)) {
   return setting;
 }
 
-// Values written as the number `form` says, or as OFF for kOff.
-void written_as_number_or_off(Setting& setting, NumberForm form) {
+// What the record keeps beyond the page's range: any 16-bit value but OFF's,
+// in the page's units and step.
+NumberForm held_beyond(NumberForm form, std::int32_t highest) {
+  form.lowest = 0;
+  form.highest = highest;
+  return form;
+}
+
+// Values written as the number `form` says, or as OFF for kOff; read up to
+// what the record keeps (`held`), which the setting's rule then judges.
+void written_as_number_or_off(Setting& setting, NumberForm form, NumberForm held) {
   setting.number = form;
   setting.text = [form](const SettingValue& value) {
     return value.number == kOff ? std::string(kOffWord) : number_text(static_cast<std::int32_t>(value.number), form);
   };
-  setting.read = [form](std::string_view text) {
+  setting.read = [form, held](std::string_view text) {
     if (comparable_words(text) == kOffWord) return Parsed<SettingValue>{SettingValue{kOff}, {}};
-    const Parsed<std::int32_t> number = parse_number(text, form);
+    const Parsed<std::int32_t> number = parse_number(text, held);
     if (!number) return Parsed<SettingValue>::refused("not " + number_form_words(form) + ", or OFF");
     return Parsed<SettingValue>{SettingValue{*number.value}, {}};
   };
@@ -59,7 +68,7 @@ void written_as_number_or_off(Setting& setting, NumberForm form) {
 Setting tone_frequency(int item, std::string_view label, std::uint16_t TwoToneData::*field) {
   Setting setting{kSection, item, label, ValueKind::kNumber};
   setting = bound(std::move(setting), &ProgramData::two_tone, field);
-  written_as_number_or_off(setting, kToneFrequency);
+  written_as_number_or_off(setting, kToneFrequency, held_beyond(kToneFrequency, kTwoToneOff - 1));
   // The typed field takes a frequency only: OFF comes with TWO TONE ENABLE.
   setting.check = [](const ProgramData&, std::size_t, const SettingValue& value) {
     return value.number == kOff ? Verdict{Refusal::kNotOffered} : check_tone_frequency(value.number);
@@ -80,7 +89,8 @@ Setting tone_length(int item, std::string_view label, std::uint16_t TwoToneData:
   setting.apply = [field](ProgramData& data, std::size_t, const SettingValue& value) {
     data.two_tone.*field = value.number == kOff ? kTwoToneOff : msec_to_ticks(static_cast<int>(value.number));
   };
-  written_as_number_or_off(setting, zero_allowed ? kGapLength : kToneLength);
+  const NumberForm form = zero_allowed ? kGapLength : kToneLength;
+  written_as_number_or_off(setting, form, held_beyond(form, tone_length_msec(kTwoToneOff - 1)));
   return reached_while(std::move(setting), two_tone_enabled);
 }
 
@@ -98,7 +108,8 @@ Setting group_tone_length() {
   setting.apply = [msec](ProgramData& data, std::size_t, const SettingValue& value) {
     apply_group_tone_length(data, msec(value));
   };
-  written_as_number_or_off(setting, kGroupToneLength);
+  written_as_number_or_off(setting, kGroupToneLength,
+                           held_beyond(kGroupToneLength, group_tone_length_msec(kTwoToneOff - 1)));
   return reached_while(std::move(setting), group_tone_on);
 }
 
@@ -131,13 +142,14 @@ Setting auto_reset_time() {
   setting.apply = [](ProgramData& data, std::size_t, const SettingValue& value) {
     data.two_tone_menu().auto_reset_time = static_cast<std::uint8_t>(value.number);
   };
+  setting.held_highest = 255;
   return reached_while(std::move(setting), two_tone_enabled);
 }
 
 Setting burst_frequency() {
   Setting setting = bound(Setting{kSection, 10, "FREQUENCY(Hz)", ValueKind::kNumber}, &ProgramData::burst_tone,
                           &BurstToneData::frequency);
-  written_as_number_or_off(setting, kBurstFrequency);
+  written_as_number_or_off(setting, kBurstFrequency, held_beyond(kBurstFrequency, kTwoToneOff - 1));
   // The typed field takes a frequency only; a burst tone once set stays set.
   setting.check = [](const ProgramData& data, std::size_t, const SettingValue& value) {
     if (value.number != kOff) return check_burst_frequency(value.number);
@@ -163,7 +175,7 @@ Setting encode_length() {
   // The page's prompt offers 0 for CONTINUOUS.
   setting.read = [](std::string_view text) {
     if (comparable_words(text) == "0") return Parsed<SettingValue>{SettingValue{0}, {}};
-    const Parsed<std::int32_t> msec = parse_number(text, kEncodeLength);
+    const Parsed<std::int32_t> msec = parse_number(text, held_beyond(kEncodeLength, 255 * kEncodeStep));
     if (!msec) return Parsed<SettingValue>::refused(msec.refusal);
     return Parsed<SettingValue>{SettingValue{*msec.value}, {}};
   };

@@ -166,7 +166,7 @@ ToolExit run_apply(ToolContext& context, const std::string& sheet_path, const st
     report(context, failure);
     return TOOL_RADIO_OR_FILE_FAILED;
   }
-  const FileInfo original_header = program.data.file_info;
+  const ProgramData original = program.data;
   std::vector<SheetLineError> errors;
   std::vector<std::string> notes;
   if (!apply_settings_sheet(program.data, sheet, errors, notes)) {
@@ -177,12 +177,13 @@ ToolExit run_apply(ToolContext& context, const std::string& sheet_path, const st
     return TOOL_DIFFERENT_OR_REFUSED;
   }
   for (const std::string& note : notes) report(context, sheet_path + ": " + note);
-  const EepromImage before = program.data.image;
-  encode_image(program.data, program.data.image);
-  if (out_path.empty() && program.data.image == before && program.data.file_info == original_header) {
+  // The program compared as a record: a file whose image holds bytes its
+  // saving would write otherwise is left as it is when nothing changed.
+  if (out_path.empty() && program.data == original) {
     std::fprintf(context.out, "%s: nothing to change\n", target.c_str());
     return TOOL_DONE;
   }
+  encode_image(program.data, program.data.image);
   if (!save_program(context, target, program.data.file_info, program.data.image, {even_read_only, &lock})) {
     return TOOL_RADIO_OR_FILE_FAILED;
   }

@@ -11,6 +11,7 @@
 #include "files/load_screen.h"
 #include "model/selcall_rules.h"
 #include "pages/page_engine.h"
+#include "settings/record_fields.h"
 #include "settings/setting_catalogue.h"
 #include "settings/value_grammar.h"
 #include "setup/initial_setup.h"
@@ -138,68 +139,38 @@ std::vector<std::string> screen_lines(const DrawnScreen& drawn) {
   return lines;
 }
 
-// Record fields that no screen shows, named by their place in the JSON of
-// the program, with their values as the JSON has them; those of menus,
-// channels and tags only where they are in use. Each value is made by itself:
-// the JSON of the whole program would cost more than all the screens.
-SheetSection record_fields_section(const ProgramData& data, bool with_lines) {
+// The record fields the screens do not tell, under their record names, with
+// their stored values as JSON.
+SheetSection record_fields_section(const std::vector<RecordFieldLine>& untold, const ProgramData& data,
+                                   bool with_lines) {
   SheetSection section{std::string(kRecordFieldsSection), {}, {}};
-  const auto add = [&section, with_lines](std::string name, const nlohmann::json& value) {
-    std::string text = json_dump(value);
-    if (with_lines) section.lines.push_back(name + " : " + text);
-    section.settings.push_back({std::move(name), std::move(text)});
-  };
-  const InitialData& initial = data.initial;
-  add("initial.model_code", initial.model_code);
-  add("initial.step_code", initial.step_code);
-  add("initial.date_stamp", bcd_digits(initial.date_stamp));
-  add("initial.band_limit_high", initial.band_limit_high);
-  add("initial.band_limit_low", initial.band_limit_low);
-  add("initial.band_constant_1", initial.band_constant_1);
-  add("initial.band_constant_2", initial.band_constant_2);
-  add("initial.band_constant_3", initial.band_constant_3);
-  add("initial.band_constant_4", initial.band_constant_4);
-  add("common.priority_delay_time", data.common.priority_delay_time);
-  add("common.mic_hanger", data.common.mic_hanger);
-  add("common.a_position", data.common.a_position);
-  add("dtmf.spare_flags", data.dtmf.spare_flags);
-  add("selcall_menus.7.tx_id_select", data.two_tone_menu().tx_id_select);
-  add("selcall_menus.7.tx_id_number", data.two_tone_menu().tx_id_number);
-  const int menus = std::clamp<int>(data.selcall.selcall_menu_count, 0, static_cast<int>(kSelcallMenuMax));
-  for (int m = 0; m < menus; ++m) {
-    const SelcallMenu& menu = data.selcall_menus[static_cast<std::size_t>(m)];
-    add("selcall_menus." + std::to_string(m) + ".tx_id_aux_flag", menu.tx_id_aux_flag);
-    add("selcall_menus." + std::to_string(m) + ".rx_id_aux_flag", menu.rx_id_aux_flag);
-  }
-  if (uses_user_tones(data)) add("selcall.user_tone_frequency", data.selcall.user_tone_frequency);
-  for (std::size_t i = 0; i < kTagPoolSize; ++i) {
-    const TagEntry& tag = data.selcall.tag_pool[i];
-    if (tag.menu_number != 0) add("selcall.tag_pool." + std::to_string(i), tag_entry_json(tag));
-  }
-  const int channels =
-      data.group_count > 0 ? std::clamp<int>(data.group.channel_count, 0, static_cast<int>(kChannelCount)) : 0;
-  for (int c = 0; c < channels; ++c) {
-    add("group.channels." + std::to_string(c) + ".channel_tag",
-        channel_tag_json(data.group.channels[static_cast<std::size_t>(c)].channel_tag));
-  }
-  // The raster of a used channel: the same frequencies are other counts on the other raster.
-  for (int c = 0; c < channels; ++c) {
-    const ChannelData& channel = data.group.channels[static_cast<std::size_t>(c)];
-    if (channel.rx_frequency != kFrequencyNotSet) {
-      add("group.channels." + std::to_string(c) + ".frequency_grid", channel.frequency_grid);
-    }
+  for (const RecordFieldLine& line : untold) {
+    std::string text = record_value_text(line.field->get(data, line.part));
+    if (with_lines) section.lines.push_back(line.name + " : " + text);
+    section.settings.push_back({line.name, std::move(text)});
   }
   return section;
 }
 
+// Whether a record field written in place of the screen's line stands for the setting.
+bool stood_for(const std::vector<RecordFieldLine>& untold, const ShownSetting& shown) {
+  return std::any_of(untold.begin(), untold.end(), [&](const RecordFieldLine& line) {
+    if (line.part != shown.part && line.field->part != RecordPart::kOnce) return false;
+    return std::any_of(line.field->stands_for.begin(), line.field->stands_for.end(), [&](const ScreenItem& item) {
+      return item.section == shown.setting->section && item.item == shown.setting->item;
+    });
+  });
+}
 
 std::vector<SheetSection> sheet_sections(const ProgramData& data, const RomText* file_date, std::string_view only,
                                          bool with_lines) {
   std::vector<SheetSection> sheet;
+  const std::vector<RecordFieldLine> untold = untold_record_fields(data);
   for (const SettingSection section : setting_sections()) {
     if (section == SettingSection::kCustomerHeader && file_date == nullptr) continue;
     if (!only.empty() && !is_title_of(section_title_pattern(section), only)) continue;
     for (ShownSetting& shown : shown_settings(data, section)) {
+      if (stood_for(untold, shown)) continue;
       if (sheet.empty() || sheet.back().title != shown.title) sheet.push_back({shown.title, {}, {}});
       sheet.back().settings.push_back({std::move(shown.label), std::move(shown.value)});
     }
@@ -220,7 +191,7 @@ std::vector<SheetSection> sheet_sections(const ProgramData& data, const RomText*
       section->lines = screen_lines(drawn);
     });
   }
-  if (only.empty() || only == kRecordFieldsSection) sheet.push_back(record_fields_section(data, with_lines));
+  if (only.empty() || only == kRecordFieldsSection) sheet.push_back(record_fields_section(untold, data, with_lines));
   return sheet;
 }
 
@@ -451,6 +422,9 @@ std::vector<SheetDifference> compare_sheets(const std::vector<SheetSection>& bef
     for (const std::string& label : labels) {
       const SheetSetting* x = find_setting(a, label);
       const SheetSetting* y = find_setting(b, label);
+      // A record field `after` does not need is told there by a screen's
+      // line, or does not exist there: it sets nothing.
+      if (title == kRecordFieldsSection && y == nullptr) continue;
       if (x != nullptr && y != nullptr && x->value == y->value && !erased_by_range(title, label) &&
           !told_again(label, *y)) {
         continue;

@@ -385,16 +385,17 @@ TEST(EncodeImage, TagsInPoolOrderWithHoles) {
   EXPECT_EQ(image[175], (432 + 56 + 27) / 16 + 1);
 }
 
-// Lot and tag numbers go out formatted with "%02d", the first two characters
-// packed: a damaged byte read back (up to 0xFF = 165) keeps its first two digits.
-TEST(EncodeImage, LotAndTagNumbersAreTheirFirstTwoDigits) {
+// Lot and tag numbers go out as two decimal digits; a damaged byte read back
+// (up to 0xFF = 165) goes out as a byte that reads back as the same number,
+// not as the number's first two digits.
+TEST(EncodeImage, LotAndTagNumbersReadBackAsThemselves) {
   struct Case {
     std::uint8_t byte_read;
     int number;
     std::uint8_t byte_written;
   };
-  const Case cases[] = {{0x07, 7, 0x07}, {0x99, 99, 0x99}, {0xA0, 100, 0x10}, {0xA5, 105, 0x10},
-                        {0xB3, 113, 0x11}, {0xFF, 165, 0x16}};
+  const Case cases[] = {{0x07, 7, 0x07}, {0x99, 99, 0x99}, {0xA0, 100, 0xA0}, {0xA5, 105, 0xA5},
+                        {0x9F, 105, 0xA5}, {0xB3, 113, 0xB3}, {0xFF, 165, 0xFF}};
   for (const auto& c : cases) {
     SCOPED_TRACE(+c.byte_read);
     ProgramData program = new_codec_program();

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "data/messages.h"
+#include "data/tone_tables.h"
 #include "model/channel_frequency.h"
 #include "model/remaining_memory.h"
 #include "pages/channel_page.h"
@@ -16,6 +19,7 @@
 #include "support/page_typist.h"
 #include "support/program_fixture.h"
 #include "tool/program_sheet.h"
+#include "tool/sheet_values.h"
 
 namespace kv570 {
 namespace {
@@ -220,7 +224,10 @@ TEST(ChannelCatalogue, SetsAChoiceAsThePageSetsIt) {
   }
 }
 
-// Tones as a file may hold them are shown as the channel page shows them.
+// Tones as a file may hold them are shown as the channel page shows them; a
+// sheet tells an index beyond the tables, which the page shows as a number,
+// and a tone type without an index by the record field of the index, in
+// place of the line.
 TEST(ChannelCatalogue, SaysWhatThePageShowsOfTonesAFileLoaded) {
   const RomText date = rom_date_line({2024, 5, 6});
   std::mt19937 random(5);
@@ -228,14 +235,49 @@ TEST(ChannelCatalogue, SaysWhatThePageShowsOfTonesAFileLoaded) {
     SCOPED_TRACE("program " + std::to_string(n));
     const ProgramData program = testing::loaded_channels_program(random);
     std::string declared;
+    std::string record_fields;
+    const auto tone_row = [](const std::string& label) {
+      return label.find("TONE TYPE") != std::string::npos || label.find("CTCSS TONE") != std::string::npos ||
+             label.find("DCS") != std::string::npos;
+    };
     for (const ShownSetting& s : shown_settings(program, SettingSection::kChannel)) {
+      if (!tone_row(s.label)) continue;
+      const ChannelData& c = program.group.channels[s.part];
+      const bool rx = s.setting->item == kRxToneCodeItem;
+      const std::uint8_t code = rx ? c.rx_tone_code : c.tx_tone_code;
+      const bool beyond = (rx || s.setting->item == kTxToneCodeItem) &&
+                          (code == 0 || code > tone_entry_count(rx ? c.rx_tone_type : c.tx_tone_type));
+      if (beyond) {
+        record_fields += "group.channels." + std::to_string(s.part) + (rx ? ".rx" : ".tx") + "_tone_code: " +
+                         std::to_string(code) + "\n";
+        continue;
+      }
       declared += s.title + ": " + s.label + ": " + s.value + "\n";
     }
-    std::string screens;
-    for (const SheetSection& part : program_settings_part(program, &date, "CHANNEL ## (5/7)")) {
-      for (const SheetSetting& s : part.settings) screens += part.title + ": " + s.label + ": " + s.value + "\n";
+    std::string sheet;
+    std::string sheet_record_fields;
+    for (const SheetSection& part : program_settings(program, &date)) {
+      for (const SheetSetting& s : part.settings) {
+        if (part.title.starts_with("CHANNEL ") && tone_row(s.label)) {
+          sheet += part.title + ": " + s.label + ": " + s.value + "\n";
+        }
+        if (part.title == kRecordFieldsSection && s.label.ends_with("_tone_code")) {
+          sheet_record_fields += s.label + ": " + s.value + "\n";
+        }
+      }
     }
-    EXPECT_EQ(declared, screens);
+    EXPECT_EQ(declared, sheet);
+    const auto lines = [](const std::string& text) {
+      std::vector<std::string> sorted;
+      for (std::size_t at = 0; at < text.size();) {
+        const auto end = text.find('\n', at);
+        sorted.push_back(text.substr(at, end - at));
+        at = end + 1;
+      }
+      std::sort(sorted.begin(), sorted.end());
+      return sorted;
+    };
+    EXPECT_EQ(lines(record_fields), lines(sheet_record_fields));
   }
 }
 

@@ -275,9 +275,12 @@ TEST(SelcallMenuSettings, CodesAreWrittenWithTheirFormLetter) {
       {"RX ID NUMBER", "", true, {0, ""}, ""},
       {"TX ID NUMBER", "1001", false, {}, ""},
       {"ANI CODE", "S 12G", false, {}, ""},
-      {"ANI CODE", "D A1", false, {}, ""},
+      // Codes a radio holds that the keys do not type: read, and judged by the page's rule.
+      {"ANI CODE", "D A1", true, {1, "A1"}, "D A1"},
+      {"RX RESET CODE", "1", true, {0, "1"}, "1"},
+      {"RX ID NUMBER", "56S", true, {0, "56S"}, "56S"},
+      {"TX ID NUMBER", "S 1234S", true, {0, "1234S"}, "S 1234S"},
       {"RX ID NUMBER", "S 12", false, {}, ""},
-      {"RX RESET CODE", "1", false, {}, ""},
       {"RX RESET CODE", "123456789", false, {}, ""},
   };
   for (const Case& c : cases) {
@@ -292,7 +295,7 @@ TEST(SelcallMenuSettings, CodesAreWrittenWithTheirFormLetter) {
     EXPECT_EQ(*value.value, c.value);
     EXPECT_EQ(setting_text(setting, *value.value), c.shown);
   }
-  EXPECT_EQ(read_setting(labelled("ANI CODE"), "D A1").refusal,
+  EXPECT_EQ(read_setting(labelled("ANI CODE"), "D A1B").refusal,
             "not a DTMF code of up to 16 of 0-9, A (no tone, not first), E (*), F (#)");
 }
 

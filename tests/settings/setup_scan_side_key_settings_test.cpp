@@ -91,7 +91,9 @@ TEST(SetupScanAndSideKeySettings, ValuesAsTechniciansWriteThem) {
       {SettingSection::kInitialSetup, 3, "7", "07"},
       {SettingSection::kInitialSetup, 4, "012345", "012345"},
       {SettingSection::kInitialSetup, 4, "12345", nullptr, "not six digits, like 123456"},
-      {SettingSection::kInitialSetup, 6, "100", nullptr, "not a number from 5 to 95 in steps of 5"},
+      {SettingSection::kInitialSetup, 6, "12", nullptr, "not a number from 5 to 95 in steps of 5"},
+      // A radio may hold a delay the page does not offer.
+      {SettingSection::kInitialSetup, 6, "100", "100"},
       {SettingSection::kScan, 2, " on   pri1 ", "ON PRI1"},
       {SettingSection::kScan, 2, "off", "OFF"},
       {SettingSection::kScan, 2, "----  ----", "---- ----"},

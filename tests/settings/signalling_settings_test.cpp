@@ -137,9 +137,12 @@ TEST(SignallingSettings, RefusalsSayWhatIsAllowed) {
   const Case cases[] = {
       {as_new, SettingSection::kDtmf, "ID MEMORY 1", "12X4", "not DTMF digits: 0 to 9, A (no tone), E or * and F or #"},
       {as_new, SettingSection::kDtmf, "ID MEMORY 1", too_long.c_str(), "longer than 32 digits"},
-      {as_new, SettingSection::kDtmf, "ID MEMORY 1", "A12", "a code cannot start with A"},
+      // A radio may hold a memory that starts with A: read, but not offered.
+      {as_new, SettingSection::kDtmf, "ID MEMORY 1", "A12", "not offered"},
       {as_new, SettingSection::kDtmf, "EMERGENCY SW TIMER(sec)", "6", "not a number from 0 to 5, or OFF"},
-      {enable_two_tone, SettingSection::kTwoTone, "A TONE FREQUENCY(Hz)", "100.0",
+      // Any tone a radio may hold is read; the page's limits refuse it.
+      {enable_two_tone, SettingSection::kTwoTone, "A TONE FREQUENCY(Hz)", "100.0", "LIMIT ERROR"},
+      {enable_two_tone, SettingSection::kTwoTone, "A TONE FREQUENCY(Hz)", "100.05",
        "not a number from 282.2 to 3487.0 in steps of 0.1, or OFF"},
       {enable_two_tone, SettingSection::kTwoTone, "A TONE FREQUENCY(Hz)", "OFF", "not offered"},
       {enable_two_tone, SettingSection::kTwoTone, "GAP LENGTH(msec)", "12",
@@ -195,8 +198,10 @@ TEST(SignallingSettings, HeaderLines) {
 
   EXPECT_EQ(set_by_catalogue(data, SettingSection::kCustomerHeader, "COMMENT 1", std::string(31, 'x')),
             "longer than 30 characters");
-  EXPECT_EQ(set_by_catalogue(data, SettingSection::kCustomerHeader, "COMMENT 1", "M\xC3\xBCller"),
-            "\xC3\xBC at column 2: the radio holds only letters, digits, blanks and the signs of a keyboard");
+  // A file may hold the PC's other characters, which the keys do not type.
+  EXPECT_EQ(set_by_catalogue(data, SettingSection::kCustomerHeader, "COMMENT 1", "M\xC3\xBCller"), "not offered");
+  EXPECT_EQ(set_by_catalogue(data, SettingSection::kCustomerHeader, "COMMENT 1", "M\xE2\x82\xAC"),
+            "\xE2\x82\xAC at column 2: the radio holds only letters, digits, blanks and the signs of a keyboard");
   EXPECT_EQ(set_by_catalogue(data, SettingSection::kCustomerHeader, "COMMENT 1", "a\tb"),
             "\\x09 at column 2: the radio holds only letters, digits, blanks and the signs of a keyboard");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "data/tag_pool.h"
@@ -205,8 +206,9 @@ TEST(ProgramDiff, TellsEachDifferentSettingInTheScreensWords) {
   }
 }
 
-// The record fields carry the values the program's JSON has at their names,
-// tags, USER tones and a channel without tag included.
+// The record fields carry the stored values the program's JSON has at their
+// names, or, where the JSON writes a value as show does, the exact one: the
+// tag pool's entries in use, a channel tag with its blanks, the date stamp's digits.
 TEST(ProgramSheet, RecordFieldsAreTheValuesOfTheJson) {
   ProgramData data = dealer_program();
   data.selcall_menus[1].selcall_tone_standard = kUserToneStandard;
@@ -217,16 +219,20 @@ TEST(ProgramSheet, RecordFieldsAreTheValuesOfTheJson) {
   const auto sheet = program_sheet(data, nullptr);
   const SheetSection* fields = find_section(sheet, "RECORD FIELDS NOT ON THE SCREENS");
   ASSERT_NE(fields, nullptr);
-  std::vector<std::string> names;
+  std::map<std::string, std::string> values;
   for (const SheetSetting& setting : fields->settings) {
+    values[setting.label] = setting.value;
+    if (setting.label == "selcall.tag_pool" || setting.label.ends_with("channel_tag")) continue;
     std::string pointer = "/" + setting.label;
     std::replace(pointer.begin(), pointer.end(), '.', '/');
     EXPECT_EQ(setting.value, json.at(nlohmann::json::json_pointer(pointer)).dump()) << setting.label;
-    names.push_back(setting.label);
   }
-  for (const char* name : {"selcall.user_tone_frequency", "selcall.tag_pool.5", "group.channels.1.channel_tag",
-                           "initial.date_stamp", "selcall_menus.7.tx_id_number"}) {
-    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  EXPECT_EQ(values["selcall.tag_pool"], "[[2,1,42,\"BASE\"]]");
+  EXPECT_EQ(values["group.channels.1.channel_tag"], "null");
+  EXPECT_EQ(values["initial.date_stamp"], json.at("initial").at("date_stamp").dump());
+  for (const char* name : {"selcall.user_tone_frequency", "selcall_menus.7.tx_id_number", "group.channel_count",
+                           "group_count", "common.priority_delay_time"}) {
+    EXPECT_TRUE(values.contains(name)) << name;
   }
 }
 

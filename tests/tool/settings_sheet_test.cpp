@@ -124,13 +124,24 @@ TEST(SettingsSheet, SheetsSavedByNotepadReadAsUtf8Ones) {
     EXPECT_TRUE(apply(data, saved, errors)) << (errors.empty() ? "" : errors[0].text);
     EXPECT_TRUE(data == program) << record_difference(program, data);
   }
-  // A header text with a character the radio cannot hold, in UTF-8 or as "ANSI" (1252) saves it.
+  // A header text with a character of the PC's code page, in UTF-8 or as
+  // "ANSI" (1252) saves it, is kept as a file holds it; one the code page does
+  // not have is refused naming it.
   for (const char* name : {"CUSTOMER HEADER: NAME: M\xC3\xBCller\n", "CUSTOMER HEADER: NAME: M\xFCller\n"}) {
+    ProgramData data = program;
+    std::vector<SheetLineError> errors;
+    std::vector<std::string> notes;
+    ASSERT_TRUE(apply_settings_sheet(data, name, errors, notes)) << errors[0].text;
+    EXPECT_EQ(std::string(data.file_info.name.begin(), data.file_info.name.begin() + 6), "M\x81ller");
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("kept as a radio holds it"), std::string::npos) << notes[0];
+  }
+  for (const char* name : {"CUSTOMER HEADER: NAME: M\xE2\x82\xACller\n", "CUSTOMER HEADER: NAME: M\x80ller\n"}) {
     ProgramData data = program;
     std::vector<SheetLineError> errors;
     EXPECT_FALSE(apply(data, name, errors));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].text.find("\xC3\xBC at column 2: the radio holds only letters, digits, blanks"),
+    EXPECT_NE(errors[0].text.find("\xE2\x82\xAC at column 2: the radio holds only letters, digits, blanks"),
               std::string::npos)
         << errors[0].text;
   }
@@ -145,7 +156,6 @@ TEST(SettingsSheet, LinesAreRefusedAsThePagesRefuseThemAndAllAreTold) {
       {"CHANNEL 01 (5/7): TX INHIBIT TIMER ENABLE: ON",
        "CHANNEL 01 (5/7): TX INHIBIT TIMER ENABLE: \"ON\": TX TIMER NOT ENABLE"},
       {"CHANNEL 05 (5/7): RX FREQUENCY (MHz): 450.00200", "\"450.00200\": STEP ERROR"},
-      {"CHANNEL 06 (5/7): RX FREQUENCY (MHz): 399.99375", "LIMIT ERROR"},
       {"CHANNEL 04 (5/7): EMERGENCY CHANNEL: ON", "NON SET EMERGENCY CODE"},
       {"CHANNEL 12 (5/7): LOW POWER: ON", "\"ON\": needs a TX FREQUENCY"},
       {"CHANNEL 01 (5/7): TONE LOCKOUT: CORRECT", "SET CTCSS TONE OR DCS CODE"},
@@ -159,25 +169,24 @@ TEST(SettingsSheet, LinesAreRefusedAsThePagesRefuseThemAndAllAreTold) {
       {"SIDE KEY SELECT (7/7): PRESS AND HOLD (2): CALL", "not one of OFF, MONITOR, EMERGENCY, SCAN, SCRAMBLER"},
       {"SIDE KEY SELECT (7/7): PRESS AND HOLD (1): SCRAMBLER", "SET VOICE SCRAMBLER"},
       {"SELCALL MENU 1 (3/7): ANI FORMAT: LEADING", "INPUT ERROR"},
-      {"SELCALL MENU 1 (3/7): TX ID NUMBER: S F12", "not a selcall code of 2 to 8 of 0-9, A-D, F (no tone, not first)"},
+      {"SELCALL MENU 1 (3/7): TX ID NUMBER: S 12X", "not a selcall code of 2 to 8 of 0-9, A-D, F (no tone, not first)"},
       {"SELCALL MENU 2 (3/7): AUTOCALL REPEAT ENABLE: ON", "AUTOCALL NOT ENABLE"},
       // Accepted: the table waits for the next line, which chooses USER.
       {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2,3,4,5,6,7,8,9,10,11,12,13,14]", ""},
       {"SELCALL MENU 2 (3/7): SELCALL TONE STANDARD: USER", ""},
-      {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2,3,4,5,6,7,8,9,10,11,12,13,1]",
-       "digit E: SET USER FREQUENCY"},
-      {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2,3,4,5,6,7,8,9,10,11,12,13,28]",
-       "digit E: 1600 Hz is not offered"},
-      {"RECORD FIELDS NOT ON THE SCREENS: selcall.user_tone_frequency: [0,1,2]", "not 15 indices"},
+      {"RECORD FIELDS NOT ON THE SCREENS: selcall.tag_pool: [[1,0,5]]", "not a list of tags"},
       {"SELCALL MENU 4 (3/7): ANI FORMAT: OFF", "a line for menu 3 adds the next"},
-      {"INITIAL SETUP: LOT NUMBER: 100", "\"100\": not a number from 1 to 99"},
+      {"INITIAL SETUP: LOT NUMBER: 256", "\"256\": not a number from 1 to 99"},
       {"INITIAL SETUP: SERIAL NUMBER: 12345", "not six digits"},
-      {"RECORD FIELDS NOT ON THE SCREENS: initial.step_code: 1", "a sheet does not set this page's settings"},
+      {"RECORD FIELDS NOT ON THE SCREENS: initial.step_code: 256", "not a number from 0 to 255"},
+      {"RECORD FIELDS NOT ON THE SCREENS: initial.date_stamp: 240101", "not 6 digits, like 240101"},
+      {"RECORD FIELDS NOT ON THE SCREENS: group.channels.2.channel_tag: \"NINE CHARS\"", "not null (no tag) or a text"},
+      {"RECORD FIELDS NOT ON THE SCREENS: common.mic_hangar: 1", "no such record field (did you mean"},
       {"COMMON DATA (1/7): SCAN SPEED(msec): 10", "\"10\": not one of 40, 50, 100"},
       {"COMMON DATA (1/7): OFF TIME(msec): 100", "not open on the page"},
       {"COMMON DATA (1/7): GROUP TONE: Z", "\"Z\": not a number from 0 to 9, or A, B, C, D"},
       {"DTMF DATA (2/7): ID MEMORY 1: 12X4", "not DTMF digits"},
-      {"TWO TONE AND BURST TONE (4/7): A TONE FREQUENCY(Hz): 100.0", "not a number from 282.2 to 3487.0 in steps of 0.1, or OFF"},
+      {"TWO TONE AND BURST TONE (4/7): A TONE FREQUENCY(Hz): 100.05", "not a number from 282.2 to 3487.0 in steps of 0.1, or OFF"},
       {"TWO TONE AND BURST TONE (4/7): A TONE LENGTH(msec): 1002", "not a number from 25 to 10000 in steps of 5, or OFF"},
       {"CHANNEL 02 (5/7): SQUELCH: EXTERNAL", "no such setting of this page (did you mean SQUELCH SELECT?)"},
       {"SPARE PAGE: X: 1", "no such setting in this program"},
@@ -406,7 +415,7 @@ TEST(SettingsSheet, ALineAnotherLineContradictsIsRefusedNamingBoth) {
       {"the radio keeps battery save on only with an ON TIME", through_the_image(new_program()),
        "COMMON DATA (1/7): BATTERY SAVE ENABLE: ON\nCOMMON DATA (1/7): ON TIME(msec): 0\n", 1,
        "COMMON DATA (1/7): BATTERY SAVE ENABLE: \"ON\": contradicts line 2 (ON TIME(msec): 0), beside which the "
-       "radio keeps OFF"},
+       "radio keeps OFF; battery save is kept only beside an ON TIME: add COMMON DATA (1/7): ON TIME(msec): 50"},
       {"a longer TX + B DELAY raises the SCAN SPEED the sheet keeps", fast_scan,
        "COMMON DATA (1/7): SCAN SPEED(msec): 40\nINITIAL SETUP: TX + B DELAY(msec): 50\n", 1,
        "COMMON DATA (1/7): SCAN SPEED(msec): \"40\": contradicts line 2 (INITIAL SETUP: TX + B DELAY(msec): 50)"},
