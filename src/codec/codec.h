@@ -17,8 +17,8 @@ void encode_image(ProgramData& data, EepromImage& image);
 void decode_image(const EepromImage& image, ProgramData& data);
 
 // Writes the fields that decoding reads from bytes encoding leaves as they
-// are: the priority delay time, and the USER tone table while a menu uses
-// it. Encoding keeps what the radio had there; a program that sets them
+// are: the priority delay time, the USER tone table while a menu uses it,
+// and the scan memory mask of a program without channels. Encoding keeps what the radio had there; a program that sets them
 // (a settings sheet) puts them into its image with this.
 void keep_fields_encoding_leaves(const ProgramData& data, EepromImage& image);
 

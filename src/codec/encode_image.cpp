@@ -318,6 +318,10 @@ void encode_channels(ProgramData& data, EepromImage& image, std::size_t address)
 
 void keep_fields_encoding_leaves(const ProgramData& data, EepromImage& image) {
   image[l::kPriorityDelayTime.at] = data.common.priority_delay_time;
+  // Without channels the scan memory mask is left as the radio had it.
+  if (data.group_count == 0 || data.group.channel_count == 0) {
+    l::write_le<l::kMemoryChannelMask>(image.bytes, data.scan.memory_channel_mask);
+  }
   constexpr std::uint8_t kUserToneStandard = 7;
   const auto menus = static_cast<std::size_t>(std::clamp<int>(data.selcall.selcall_menu_count, 0, kSelcallMenuMax));
   const bool user_tones = std::any_of(data.selcall_menus.begin(), data.selcall_menus.begin() + static_cast<std::ptrdiff_t>(menus),

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -71,6 +72,13 @@ Setting id_memory_setting(std::size_t index) {
   };
   setting.apply = [index](ProgramData& data, std::size_t, const SettingValue& value) {
     store_id_memory(id_memory(data.dtmf, index), value.text);
+  };
+  // Digits a radio holds that the keys do not type (C, D, an A first) as they are.
+  setting.store = [index](ProgramData& data, std::size_t, const SettingValue& value) {
+    IdMemory& slot = id_memory(data.dtmf, index);
+    std::fill_n(slot.begin(), kIdMemoryDigits, 'B');
+    std::copy_n(value.text.begin(), std::min(value.text.size(), kIdMemoryDigits), slot.begin());
+    slot[std::min(value.text.size(), kIdMemoryDigits)] = '\0';
   };
   setting.read = read_id_memory;
   return setting;

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "codec/codec.h"
 #include "data/code_page_437.h"
 #include "data/defaults.h"
 #include "data/tag_pool.h"
+#include "files/rom_format.h"
 #include "data/tone_tables.h"
 #include "model/channel_rules.h"
 #include "model/selcall_rules.h"
@@ -430,12 +432,53 @@ void add_two_tone_menu_fields(std::vector<RecordField>& fields) {
 
 // ---- Channels ----
 
-// Whether the channel page takes what the channel holds at this item: its
-// rule has no message against it beside the channel's other settings.
+// The catalogue's setting of a channel item, the tone code row by the type shown.
+const Setting& channel_item_setting(const ProgramData& data, std::size_t part, int item) {
+  if (item == kRxToneCodeItem || item == kTxToneCodeItem) {
+    const bool rx = item == kRxToneCodeItem;
+    const std::uint8_t type = shown_tone_type(data.group.channels[part], rx);
+    return channel_tone_code_setting(rx, type == kToneDcs ? kToneDcs : kToneCtcss);
+  }
+  return catalogue_setting(SettingSection::kChannel, item);
+}
+
+// Whether the channel page would take what the channel holds at this item,
+// typed anew beside the channel's other settings on a channel that held a
+// new channel's value there: its line then gives it back onto any program (a
+// typed value the page refuses for what it is is kept as a radio holds it).
 Told page_takes(int item) {
   return [item](const ProgramData& data, std::size_t part) {
-    const Setting& setting = catalogue_setting(SettingSection::kChannel, item);
-    return !setting.check || setting.check(data, part, setting.get(data, part)).accepted();
+    const Setting& setting = channel_item_setting(data, part, item);
+    if (!setting_shown(setting, data, part)) return true;
+    const SettingValue held = setting.get(data, part);
+    ProgramData fresh = data;
+    make_channel_defaults(fresh.group.channels[part], data.initial.frequency_range);
+    const SettingValue first = setting.get(fresh, part);
+    if (held == first) return true;
+    fresh = data;
+    ChannelData& c = fresh.group.channels[part];
+    if (item == kRxFrequencyItem) {
+      c.rx_frequency = kFrequencyNotSet;
+    } else if (item == kTxFrequencyItem) {
+      c.tx_frequency = kFrequencyNotSet;
+    } else if (item != kRxToneCodeItem && item != kTxToneCodeItem) {
+      setting.apply(fresh, part, first);
+    }
+    if (!setting.check) return true;
+    const Verdict verdict = setting.check(fresh, part, held);
+    return verdict.accepted() || refused_for_itself(setting, verdict);
+  };
+}
+
+// Whether the screen's rule takes what the program holds there (a setting
+// whose rule does not pass what it holds: SCAN SPEED 30, ANI FORMAT without
+// an ANI code ...).
+Told screen_takes(SettingSection section, int item) {
+  return [section, item](const ProgramData& data, std::size_t part) {
+    const Setting& setting = catalogue_setting(section, item);
+    if (!setting.check || !setting_shown(setting, data, part)) return true;
+    const Verdict verdict = setting.check(data, part, setting.get(data, part));
+    return verdict.accepted() || refused_for_itself(setting, verdict);
   };
 }
 
@@ -507,6 +550,34 @@ std::vector<RecordField> make_record_fields() {
     return [member](auto& data, std::size_t) -> auto& { return data.common.*member; };
   };
 
+  // The customer header, where its line would not give the text back (blanks
+  // at the start or in runs, NULs): the sheet's lines count runs of blanks as one.
+  for (std::size_t line = 0; line < 8; ++line) {
+    static constexpr std::array<std::string_view, 8> kNames = {
+        "file_info.name",      "file_info.address.0", "file_info.address.1", "file_info.telephone",
+        "file_info.comment.0", "file_info.comment.1", "file_info.comment.2", "file_info.comment.3"};
+    const auto text_of = [line](auto& data) -> auto& { return *header_texts(data.file_info)[line]; };
+    RecordField header{kNames[line], RecordPart::kOnce};
+    header.told = [line, text_of](const ProgramData& data, std::size_t) {
+      const Setting& setting = catalogue_setting(SettingSection::kCustomerHeader, static_cast<int>(line) + 1);
+      const SettingValue held = setting.get(data, 0);
+      const Parsed<SettingValue> read = read_setting(setting, setting_text(setting, held));
+      return read && read.value->text == std::string(text_of(data).begin(), text_of(data).end());
+    };
+    header.stands_for = {{SettingSection::kCustomerHeader, static_cast<int>(line) + 1}};
+    header.get = [text_of](const ProgramData& data, std::size_t) { return json(record_text(text_of(data))); };
+    header.set = [text_of](ProgramData& data, std::size_t, const json& value) {
+      auto& text = text_of(data);
+      const std::optional<std::string> bytes = value.is_string() ? record_bytes(value.get<std::string>()) : std::nullopt;
+      if (!bytes || bytes->size() > text.size()) {
+        return "not a text of up to " + std::to_string(text.size()) + " characters";
+      }
+      text.fill(' ');
+      std::copy(bytes->begin(), bytes->end(), text.begin());
+      return std::string();
+    };
+    add(std::move(header));
+  }
   add(group_count_field());
   add(channel_count_field());
 
@@ -557,8 +628,7 @@ std::vector<RecordField> make_record_fields() {
   // An erased byte reads as 1.
   add(number_field("common.a_position", kOnce, common(&CommonData::a_position), 0, 254));
   add(number_field("common.scan_speed", kOnce, common(&CommonData::scan_speed), 0, 15,
-                   [](const ProgramData& d, std::size_t) { return d.common.scan_speed >= 1 && d.common.scan_speed <= 10; },
-                   {{SettingSection::kCommon, 15}}));
+                   screen_takes(SettingSection::kCommon, 15), {{SettingSection::kCommon, 15}}));
   add(number_field("common.group_call_alert", kOnce, common(&CommonData::group_call_alert), 0, 7,
                    at_most(3, [](const ProgramData& d, std::size_t) { return d.common.group_call_alert; }),
                    {{SettingSection::kCommon, 26}}));
@@ -599,6 +669,16 @@ std::vector<RecordField> make_record_fields() {
   add(number_field("selcall_menus.#.ack_to_reset_s_suffix", RecordPart::kMenu,
                    menu_member(&SelcallMenu::ack_to_reset_s_suffix), 0, 1,
                    suffix_told(&SelcallMenu::ack_to_reset_s_suffix, {&SelcallMenu::ack_to_reset_code}, false)));
+  // A menu's switch its rule would not take beside the menu's codes (ANI
+  // FORMAT without an ANI code, AUTOCALL REPEAT without AUTOCALL ...).
+  for (const auto& [name, member, item] :
+       {std::tuple{"selcall_menus.#.ani_format", &SelcallMenu::ani_format, 10},
+        std::tuple{"selcall_menus.#.autocall_repeat_enable", &SelcallMenu::autocall_repeat_enable, 13},
+        std::tuple{"selcall_menus.#.ani_after_tx_call", &SelcallMenu::ani_after_tx_call, 14},
+        std::tuple{"selcall_menus.#.post_lead_tone_gap", &SelcallMenu::post_lead_tone_gap, 24}}) {
+    add(number_field(name, RecordPart::kMenu, menu_member(member), 0, item == 10 ? 3 : 1,
+                     screen_takes(SettingSection::kSelcallMenu, item), {{SettingSection::kSelcallMenu, item}}));
+  }
   add(number_field("selcall_menus.#.tone_length", RecordPart::kMenu, menu_member(&SelcallMenu::tone_length), 0, 255,
                    [](const ProgramData& d, std::size_t p) { return d.selcall_menus[p].tone_length <= 4; },
                    {{SettingSection::kSelcallMenu, 18}}));
@@ -622,7 +702,9 @@ std::vector<RecordField> make_record_fields() {
         name, kOnce, [member](auto& data, std::size_t) -> auto& { return data.two_tone.*member; }, 0, 0xFFFF,
         [member, group](const ProgramData& d, std::size_t) {
           const std::uint16_t ticks = d.two_tone.*member;
-          if (!two_tone_on(d) || ticks == kTwoToneOff) return true;
+          if (!two_tone_on(d)) return true;
+          // The page's OFF takes the group tone away.
+          if (ticks == kTwoToneOff) return !group || d.two_tone.group_tone == 0;
           return msec_to_ticks(group ? group_tone_length_msec(ticks) : tone_length_msec(ticks)) == ticks;
         },
         {{SettingSection::kTwoTone, item}});
@@ -632,16 +714,40 @@ std::vector<RecordField> make_record_fields() {
   tick_length("two_tone.b_tone_length", &TwoToneData::b_tone_length, 5, false);
   tick_length("two_tone.gap_length", &TwoToneData::gap_length, 6, false);
   tick_length("two_tone.group_tone_length", &TwoToneData::group_tone_length, 8, true);
+  // The page reaches the group tone only while two tone is on, and the burst
+  // tone's length and switch only with a burst frequency; the radio keeps them
+  // all the same.
+  add(number_field("two_tone.group_tone", kOnce, [](auto& data, std::size_t) -> auto& { return data.two_tone.group_tone; },
+                   0, 3, [](const ProgramData& d, std::size_t) { return two_tone_on(d) || d.two_tone.group_tone == 0; },
+                   {{SettingSection::kTwoTone, 7}}));
+  const auto burst_set = [](const ProgramData& d) { return d.burst_tone.frequency != kTwoToneOff; };
+  add(number_field("burst_tone.encode_length", kOnce,
+                   [](auto& data, std::size_t) -> auto& { return data.burst_tone.encode_length; }, 0, 255,
+                   [burst_set](const ProgramData& d, std::size_t) { return burst_set(d) || d.burst_tone.encode_length == 40; },
+                   {{SettingSection::kTwoTone, 11}}));
   add(number_field("burst_tone.send_switch", kOnce,
                    [](auto& data, std::size_t) -> auto& { return data.burst_tone.send_switch; }, 0, 255,
-                   at_most(1, [](const ProgramData& d, std::size_t) { return d.burst_tone.send_switch; }),
+                   [burst_set, takes = screen_takes(SettingSection::kTwoTone, 12)](const ProgramData& d, std::size_t p) {
+                     return d.burst_tone.send_switch <= 1 && (burst_set(d) ? takes(d, p) : d.burst_tone.send_switch == 0);
+                   },
                    {{SettingSection::kTwoTone, 12}}));
 
   // The side keys, told by their six presses where these give them back.
+  // Told where the six presses, chosen one after another from OFF as on the
+  // page, give the keys back.
   const Told keys_told = [](const ProgramData& d, std::size_t) {
-    SideKeyData keys = d.side_keys;
-    store_side_key_slots(load_side_key_slots(d.side_keys), keys);
-    return keys == d.side_keys;
+    ProgramData fresh = d;
+    fresh.side_keys.key_function = {KEY_OFF, KEY_OFF, KEY_OFF};
+    fresh.side_keys.scrambler_key = 0;
+    const SideKeySlots slots = load_side_key_slots(d.side_keys);
+    for (std::size_t slot = 0; slot < kSideKeySlots; ++slot) {
+      const Setting& press = catalogue_setting(SettingSection::kSideKey, static_cast<int>(slot) + 1);
+      const SettingValue code{slots[slot]};
+      if (code.number == KEY_OFF || code.number == kSlotLocked) continue;
+      if (!press.check(fresh, 0, code).accepted()) return false;
+      press.apply(fresh, 0, code);
+    }
+    return fresh.side_keys == d.side_keys;
   };
   std::vector<ScreenItem> presses;
   for (int slot = 1; slot <= static_cast<int>(kSideKeySlots); ++slot) presses.push_back({SettingSection::kSideKey, slot});
@@ -654,6 +760,17 @@ std::vector<RecordField> make_record_fields() {
                    [](auto& data, std::size_t) -> auto& { return data.side_keys.scrambler_key; }, 0, 15, keys_told,
                    presses));
 
+  // Without channels the scan memory mask is the radio's own.
+  RecordField mask = number_field("scan.memory_channel_mask", kOnce,
+                                  [](auto& data, std::size_t) -> auto& { return data.scan.memory_channel_mask; }, 0,
+                                  0xFFFF);
+  mask.exists = [](const ProgramData& data, std::size_t) { return channels_of(data) == 0; };
+  mask.set = [set = mask.set](ProgramData& data, std::size_t p, const json& value) {
+    std::string refusal = set(data, p, value);
+    if (refusal.empty()) keep_fields_encoding_leaves(data, data.image);
+    return refusal;
+  };
+  add(std::move(mask));
   // The channel group's priority and emergency channels.
   add(group_channel_field("group.priority_1_channel", &ChannelGroup::priority_1_channel,
                           priority_told(&ChannelGroup::priority_1_channel)));
@@ -685,19 +802,46 @@ std::vector<RecordField> make_record_fields() {
   channel_switch("group.channels.#.burst_tone_enable", &ChannelData::burst_tone_enable, kBurstToneItem, 1);
   channel_switch("group.channels.#.selcall_enable", &ChannelData::selcall_enable, kSelcallMenuItem, 1);
   channel_switch("group.channels.#.selcall_menu_number", &ChannelData::selcall_menu_number, kSelcallMenuItem, 7);
-  channel_switch("group.channels.#.tx_dcs_phase", &ChannelData::tx_dcs_phase, kTxDcsPhaseItem, 1);
-  add(number_field("group.channels.#.rx_tone_code", kChannel, channel_member(&ChannelData::rx_tone_code), 0, 127,
-                   tone_code_told(true), {{SettingSection::kChannel, kRxToneCodeItem}}));
-  add(number_field("group.channels.#.tx_tone_code", kChannel, channel_member(&ChannelData::tx_tone_code), 0, 127,
-                   tone_code_told(false), {{SettingSection::kChannel, kTxToneCodeItem}}));
+  RecordField tx_phase = number_field("group.channels.#.tx_dcs_phase", kChannel,
+                                      channel_member(&ChannelData::tx_dcs_phase), 0, 1,
+                                      [type_told = page_takes(kTxToneTypeItem)](const ProgramData& d, std::size_t p) {
+                                        return d.group.channels[p].tx_dcs_phase == 0 || type_told(d, p);
+                                      });
+  add(std::move(tx_phase));
+  // The frequencies, as counts on the channel's raster, where the page would
+  // not take them (a TX on an unused channel).
+  add(number_field("group.channels.#.rx_frequency", kChannel, channel_member(&ChannelData::rx_frequency), 0, 0xFFFF,
+                   page_takes(kRxFrequencyItem), {{SettingSection::kChannel, kRxFrequencyItem}}));
+  add(number_field("group.channels.#.tx_frequency", kChannel, channel_member(&ChannelData::tx_frequency), 0, 0xFFFF,
+                   page_takes(kTxFrequencyItem), {{SettingSection::kChannel, kTxFrequencyItem}}));
+  // A tone the page would not set on the channel (on an unused channel, TX
+  // on a receive-only one), and an index beyond the tables.
+  for (const bool rx : {true, false}) {
+    const int type_item = rx ? kRxToneTypeItem : kTxToneTypeItem;
+    const int code_item = rx ? kRxToneCodeItem : kTxToneCodeItem;
+    const int phase_item = rx ? kRxDcsPhaseItem : kTxDcsPhaseItem;
+    const Told type_told = page_takes(type_item);
+    add(number_field(rx ? "group.channels.#.rx_tone_type" : "group.channels.#.tx_tone_type", kChannel,
+                     channel_member(rx ? &ChannelData::rx_tone_type : &ChannelData::tx_tone_type), 0, 255,
+                     type_told, {{SettingSection::kChannel, type_item}, {SettingSection::kChannel, code_item},
+                                 {SettingSection::kChannel, phase_item}}));
+    add(number_field(rx ? "group.channels.#.rx_tone_code" : "group.channels.#.tx_tone_code", kChannel,
+                     channel_member(rx ? &ChannelData::rx_tone_code : &ChannelData::tx_tone_code), 0, 127,
+                     [type_told, code_told = tone_code_told(rx)](const ProgramData& d, std::size_t p) {
+                       return type_told(d, p) && code_told(d, p);
+                     },
+                     {{SettingSection::kChannel, code_item}}));
+  }
   // The bits a screen shows only beside others: the RX DCS phase beside a
   // DCS code, the kind of tone lockout beside tone lockout ON.
   add(number_field("group.channels.#.rx_dcs_phase", kChannel, channel_member(&ChannelData::rx_dcs_phase), 0, 1,
-                   [](const ProgramData& d, std::size_t p) {
-                     return shown_tone_type(d.group.channels[p], true) == kToneDcs;
+                   [type_told = page_takes(kRxToneTypeItem)](const ProgramData& d, std::size_t p) {
+                     return shown_tone_type(d.group.channels[p], true) == kToneDcs && type_told(d, p);
                    }));
   add(number_field("group.channels.#.tone_lockout_type", kChannel, channel_member(&ChannelData::tone_lockout_type), 0,
-                   1, [](const ProgramData& d, std::size_t p) { return d.group.channels[p].tone_lockout != 0; }));
+                   1, [takes = page_takes(kToneLockoutItem)](const ProgramData& d, std::size_t p) {
+                     return d.group.channels[p].tone_lockout != 0 && takes(d, p);
+                   }));
   add(number_field("group.channels.#.memory_channel", kChannel, channel_member(&ChannelData::memory_channel), 0, 1,
                    [](const ProgramData& d, std::size_t p) { return d.scan.scan_type == SCAN_DISABLE || shows_row(d, p); }));
   add(channel_tag_field());

@@ -4,6 +4,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "data/messages.h"
+
 namespace kv570 {
 
 namespace {
@@ -125,6 +127,14 @@ bool setting_offers(const Setting& setting, const SettingValue& value) {
   if (setting.kind != ValueKind::kNumber || setting.held_highest < 0) return true;
   const std::int64_t highest = setting.first_stored + (setting.number.highest - setting.number.lowest) / setting.number.step;
   return value.number >= setting.first_stored && value.number <= highest;
+}
+
+bool refused_for_itself(const Setting& setting, const Verdict& verdict) {
+  if (setting.kind == ValueKind::kChoice) return false;
+  if (verdict.refusal == Refusal::kNotOffered) return true;
+  return verdict.refusal == Refusal::kMessage &&
+         (verdict.message == msg::kLimitError || verdict.message == msg::kStepError ||
+          verdict.message == msg::kInputError);
 }
 
 void store_as_held(const Setting& setting, ProgramData& data, std::size_t part, const SettingValue& value) {

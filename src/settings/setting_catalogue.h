@@ -109,6 +109,10 @@ NumberForm held_form(const Setting& setting);
 // Whether the page offers the value at all: a number within the page's range
 // and step (the setting's rule judges the rest).
 bool setting_offers(const Setting& setting, const SettingValue& value);
+// Whether the page refuses a typed value for what it is (beyond its range,
+// off its step, not in its alphabet), not for what the program holds beside
+// it: a radio may hold such a value all the same.
+bool refused_for_itself(const Setting& setting, const Verdict& verdict);
 // Stores a value as a radio may hold it, where the page would refuse it.
 void store_as_held(const Setting& setting, ProgramData& data, std::size_t part, const SettingValue& value);
 

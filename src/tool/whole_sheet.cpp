@@ -36,16 +36,6 @@ constexpr std::string_view kToneStandardLabel = "SELCALL TONE STANDARD";
 constexpr std::string_view kUserStandard = "USER";
 constexpr std::string_view kUserTonesField = "selcall.user_tone_frequency";
 
-// Whether the page refuses a typed value for what it is (beyond its range,
-// off its step, not in its alphabet), not for what the program holds beside
-// it: a radio may hold such a value all the same.
-bool refuses_the_value_itself(const Verdict& verdict) {
-  if (verdict.refusal == Refusal::kNotOffered) return true;
-  return verdict.refusal == Refusal::kMessage &&
-         (verdict.message == msg::kLimitError || verdict.message == msg::kStepError ||
-          verdict.message == msg::kInputError);
-}
-
 // Why a record field a line names is not in the program now.
 std::string absent_field_words(const RecordFieldLine& line, const ProgramData& data) {
   if (line.field->name == kUserTonesField) return "kept only while a selcall menu uses the USER tone standard";
@@ -232,7 +222,12 @@ class WholeSheet {
   Outcome set() {
     std::vector<std::size_t> waiting;
     std::optional<SettingSection> section;
-    for (std::size_t i = 0; i < sheet_.items.size(); ++i) {
+    // The screens' lines first: the record fields, ranked last, hold what no
+    // screen's rule touches afterwards.
+    const auto record_lines = std::find_if(sheet_.items.begin(), sheet_.items.end(),
+                                           [](const SheetItem& item) { return item.action == Action::kRecordField; });
+    const auto screens_end = static_cast<std::size_t>(record_lines - sheet_.items.begin());
+    for (std::size_t i = 0; i < screens_end; ++i) {
       const SheetItem& item = sheet_.items[i];
       const std::optional<SettingSection> now = item.setting ? std::optional(item.setting->section) : section;
       if (now != section) {
@@ -244,7 +239,13 @@ class WholeSheet {
     }
     leave_section(section, waiting);
     retry(waiting);
-    keep_as_held();
+    // Values kept as a radio holds them may open what other lines wait for
+    // (a TX tone beside a TX frequency the page's entry would not take).
+    if (keep_as_held()) retry(waiting);
+    for (std::size_t i = screens_end; i < sheet_.items.size(); ++i) {
+      if (!try_item(i)) waiting.push_back(i);
+    }
+    retry(waiting);
     return judge();
   }
 
@@ -260,7 +261,8 @@ class WholeSheet {
   // The values the page refuses that a radio may hold are stored as such, in
   // the screens' order, once nothing else moves; each must then hold as the
   // radio keeps it, and is told on the way.
-  void keep_as_held() {
+  bool keep_as_held() {
+    bool kept = false;
     for (std::size_t i = 0; i < sheet_.items.size(); ++i) {
       const SheetItem& item = sheet_.items[i];
       LineState& state = states_[i];
@@ -271,7 +273,9 @@ class WholeSheet {
       state.kept_as_held = true;
       state.replaced = item.setting->get(program_, item.part);
       record({Change::kStoreAsHeld, i, item.setting, item.part, item.value});
+      kept = true;
     }
+    return kept;
   }
 
   // The lines of a section refused until another line of it was set are
@@ -400,15 +404,16 @@ class WholeSheet {
       state.refusal.clear();
       return true;
     }
-    const bool typed = setting.kind != ValueKind::kChoice;
-    if (!setting_offers(setting, item.value)) return refuse(index, not_offered_words(setting, program_, item.part), typed);
+    if (!setting_offers(setting, item.value)) {
+      return refuse(index, not_offered_words(setting, program_, item.part), setting.kind != ValueKind::kChoice);
+    }
     const Verdict verdict = setting.check ? setting.check(program_, item.part, item.value) : kAcceptedVerdict;
     if (!verdict.accepted()) {
       if (set_rx_beside_tx_to_come(index)) return true;
       return refuse(index,
                     verdict.refusal == Refusal::kNotOffered ? not_offered_words(setting, program_, item.part)
                                                             : refusal_words(verdict),
-                    typed && refuses_the_value_itself(verdict));
+                    refused_for_itself(setting, verdict));
     }
     state.replaced = setting.get(program_, item.part);
     tell_frequency_range(item);
@@ -602,6 +607,11 @@ class WholeSheet {
     const ProgramData kept = saved(program_);
     for (std::size_t i = 0; i < sheet_.items.size(); ++i) {
       const SheetItem& l = sheet_.items[i];
+      // What the program held before the sheet is not the sheet's to answer for.
+      if (item_holds(l, start_, {}) && states_[i].refusal.empty() && !states_[i].kept_as_held &&
+          (l.action != Action::kSet || part_after(l, deleted) == l.part)) {
+        continue;
+      }
       if (l.action == Action::kRecordField && !item_holds(l, kept, deleted)) {
         const std::string back = record_field_exists(*l.record, kept)
                                      ? record_value_text(l.record->field->get(kept, l.part))

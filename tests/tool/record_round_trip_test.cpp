@@ -245,10 +245,25 @@ ProgramData new_program_in_the_other_band(const ProgramData& source) {
 // every fourth image has it.
 bool compares_read_bytes(std::uint32_t seed) { return seed % 4 == 1; }
 
+// Whether every refusal is of a value the radio's memory does not keep.
+bool only_values_no_file_keeps(const std::vector<SheetLineError>& errors) {
+  return std::all_of(errors.begin(), errors.end(), [](const SheetLineError& e) {
+    return e.text.find("the radio's memory does not keep this value") != std::string::npos;
+  });
+}
+
+// An image whose own program holds what no file keeps (a default the
+// directory's damaged block left in place) cannot be given back by any
+// text: its sheet is rightly refused there. The program it saves as is the
+// one to give back then.
 std::string sheet_onto_a_new_program(const ProgramData& source, const std::string& sheet, bool read_bytes) {
   ProgramData target = new_program_in_the_other_band(source);
   std::vector<SheetLineError> errors;
-  if (!apply_settings_sheet(target, sheet, errors)) return refusals(errors);
+  if (!apply_settings_sheet(target, sheet, errors)) {
+    const ProgramData kept = testing::saved(source);
+    if (!only_values_no_file_keeps(errors) || testing::record_differences(source, kept).empty()) return refusals(errors);
+    return sheet_onto_a_new_program(kept, export_settings_sheet(kept, kFileDate), read_bytes);
+  }
   std::string wrong = testing::same_saved_program(source, target);
   if (read_bytes) {
     const ProgramData saved_source = testing::saved(source);
