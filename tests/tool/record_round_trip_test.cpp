@@ -20,6 +20,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codec/codec.h"
@@ -79,16 +80,16 @@ std::vector<std::string> categories_of(const ImageChanges& changes) {
   return names;
 }
 
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
 struct PropertyImage {
   std::uint32_t seed;
   std::vector<std::string> categories;
   ProgramData program;
-
-  std::string made() const {
-    std::string text;
-    for (const std::string& c : categories) text += (text.empty() ? "" : ", ") + c;
-    return text;
-  }
 };
 
 // Image `seed` of the properties: one in eight random bytes, one in eight a
@@ -107,12 +108,6 @@ struct PropertyPair {
   std::vector<std::string> categories;
   ProgramData first;
   ProgramData second;
-
-  std::string made() const {
-    std::string text;
-    for (const std::string& c : categories) text += (text.empty() ? "" : ", ") + c;
-    return text;
-  }
 };
 
 // Half the pairs two programs of their own, half a program and the same
@@ -165,7 +160,8 @@ class Tally {
       found->held += held;
     }
     if (!held && counterexamples_.size() < kCounterexamplesShown) {
-      counterexamples_.push_back("seed " + std::to_string(tried.seed) + " (" + tried.made() + "):\n" + failure);
+      counterexamples_.push_back("seed " + std::to_string(tried.seed) + " (" + joined(tried.categories) + "):\n" +
+                                 failure);
     }
   }
 
