@@ -32,7 +32,7 @@ void check_own_table(const char* stage, const ProgramData& program) {
   std::vector<std::string> notes;
   if (!kv570::import_channels_csv(again, csv, errors, notes)) {
     std::fprintf(stderr, "%s: its own table is refused:\n", stage);
-    for (const CsvError& e : errors) std::fprintf(stderr, "  %d: %s\n", e.line, e.text.c_str());
+    for (const CsvError& e : errors) std::fprintf(stderr, "  %d: %s\n", e.line, e.text().c_str());
     std::abort();
   }
   kv570::fuzzing::check_unchanged(stage, program, again);

@@ -31,7 +31,7 @@ void check_own_plan(const char* stage, const ProgramData& program) {
   std::vector<std::string> report;
   if (!kv570::import_chirp_csv(again, plan, std::nullopt, errors, report)) {
     std::fprintf(stderr, "%s: its own plan is refused:\n%s", stage, plan.c_str());
-    for (const CsvError& e : errors) std::fprintf(stderr, "  %d: %s\n", e.line, e.text.c_str());
+    for (const CsvError& e : errors) std::fprintf(stderr, "  %d: %s\n", e.line, e.text().c_str());
     std::abort();
   }
   kv570::fuzzing::check_unchanged(stage, program, again);

@@ -39,7 +39,7 @@ struct Imported {
   std::vector<std::string> report;
   std::string all_errors() const {
     std::string text;
-    for (const CsvError& e : errors) text += std::to_string(e.line) + ": " + e.text + "\n";
+    for (const CsvError& e : errors) text += std::to_string(e.line) + ": " + e.text() + "\n";
     return text;
   }
   std::string all_report() const {
@@ -118,7 +118,14 @@ TEST(ChirpPlan, EachColumnFormBecomesTheChannelItAsksFor) {
       {"off the band", "146.520000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,12.5,,High", "",
        "2: Frequency \"146.520000\": LIMIT ERROR (400.00 to 520.00 MHz)"},
       {"TX off the band", "446.000000,+,80.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,12.5,,High", "",
-       "2: Duplex \"+\", Offset \"80.000000\" (TX 526.00000): LIMIT ERROR"},
+       "2: Offset \"80.000000\": TX 526.00000 (Duplex +): LIMIT ERROR (400.00 to 520.00 MHz)\n"},
+      {"off the band, told once", "146.520000,,0.000000,TSQL,88.5,88.5,023,NN,023,Tone->Tone,FM,12.5,,Low", "",
+       "2: Frequency \"146.520000\": LIMIT ERROR (400.00 to 520.00 MHz)\n"},
+      {"a code the radio lacks, told once", "446.000000,,0.000000,DTCS,88.5,88.5,017,NN,023,Tone->Tone,FM,12.5,,High",
+       "", "2: DtcsCode \"017\": 017 is not in the radio's table of DCS codes\n"},
+      {"Power H", "446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,12.5,,H", "LOW POWER OFF,", ""},
+      {"Power Med", "446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,12.5,,Med", "",
+       "2: Power \"Med\": not High, Low (H, L) or a power in watts like 5.0W\n"},
       {"low power without TX", "446.000000,off,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,12.5,,Low", "",
        "2: Power \"Low\": needs a TX FREQUENCY"},
       {"an unknown tone mode", "446.000000,,0.000000,TSQL-R,88.5,88.5,023,NN,023,Tone->Tone,FM,12.5,,High", "",
@@ -129,6 +136,8 @@ TEST(ChirpPlan, EachColumnFormBecomesTheChannelItAsksFor) {
     const Imported result = import(scanning_program(), std::string(kHeadings) + row(1, c.columns));
     if (*c.channel == '\0') {
       EXPECT_FALSE(result.accepted);
+      // Each refusal once, and nothing that follows from it.
+      EXPECT_EQ(result.errors.size(), 1u) << result.all_errors();
       EXPECT_NE(result.all_errors().find(c.told), std::string::npos) << result.all_errors();
       EXPECT_TRUE(result.data == scanning_program());
       continue;
@@ -138,7 +147,8 @@ TEST(ChirpPlan, EachColumnFormBecomesTheChannelItAsksFor) {
     EXPECT_EQ(result.report.front().rfind("channel 1 from Location 1 (line 2): ", 0), 0u) << result.report.front();
     EXPECT_NE(result.report.front().find(c.channel), std::string::npos) << result.report.front();
     EXPECT_NE(result.all_report().find(c.told), std::string::npos) << result.all_report();
-    EXPECT_EQ(result.data.group.channel_count, 1);
+    // Location 1 is channel 1; the group keeps its 16 channels.
+    EXPECT_EQ(result.data.group.channel_count, 16);
   }
 }
 
@@ -150,13 +160,13 @@ TEST(ChirpPlan, PowerFiguresAndPriorityAreReadOverTheWholePlan) {
   const Imported result = import(scanning_program(), plan);
   ASSERT_TRUE(result.accepted) << result.all_errors();
   const auto& channels = result.data.group.channels;
-  EXPECT_EQ(result.data.group.channel_count, 2);  // the row without a frequency is skipped
-  // Location order: Location 3 (line 3) is channel 1.
-  EXPECT_EQ(result.report[0].rfind("channel 1 from Location 3 (line 3): RX 446.01250", 0), 0u) << result.report[0];
-  EXPECT_EQ(channels[0].low_power, 1);
-  EXPECT_EQ(channels[1].low_power, 0);
-  EXPECT_EQ(priority_state(channels[0]), PRIORITY_1);
-  EXPECT_EQ(priority_state(channels[1]), PRIORITY_2);
+  EXPECT_FALSE(channel_receives(channels[4]));  // the row without a frequency is skipped
+  // Location order: Location 3 (line 3) takes PRI1.
+  EXPECT_EQ(result.report[0].rfind("channel 3 from Location 3 (line 3): RX 446.01250", 0), 0u) << result.report[0];
+  EXPECT_EQ(channels[2].low_power, 1);
+  EXPECT_EQ(channels[6].low_power, 0);
+  EXPECT_EQ(priority_state(channels[2]), PRIORITY_1);
+  EXPECT_EQ(priority_state(channels[6]), PRIORITY_2);
   EXPECT_NE(result.all_report().find("Name is not kept: the radio has no channel names"), std::string::npos);
   const Imported dstar = import(scanning_program(), std::string(kHeadings) + "1,,446.000000,,,,,,,,,,FM,,,,,CQCQCQ,R1,R2,\r\n");
   ASSERT_TRUE(dstar.accepted) << dstar.all_errors();
