@@ -24,7 +24,7 @@ const std::vector<ProgramFile>& programs() {
   return loaded;
 }
 
-// The program's own table imported into it changes nothing.
+// The program's own table imported into it changes nothing, not even in the record.
 void check_own_table(const char* stage, const ProgramData& program) {
   const std::string csv = kv570::export_channels_csv(program);
   ProgramData again = program;
@@ -36,6 +36,10 @@ void check_own_table(const char* stage, const ProgramData& program) {
     std::abort();
   }
   kv570::fuzzing::check_unchanged(stage, program, again);
+  if (!(again == program)) {
+    std::fprintf(stderr, "%s: its own table changes its record\n", stage);
+    std::abort();
+  }
 }
 
 }  // namespace
