@@ -51,7 +51,6 @@ const std::array<std::string_view, kTableColumnCount>& headings() {
 }
 
 // The table's own words.
-constexpr std::string_view kOff = "OFF";
 constexpr std::string_view kNoTone = "NONE";
 constexpr std::string_view kCtcss = "CTCSS";
 constexpr std::string_view kDcs = "DCS";
