@@ -231,7 +231,6 @@ class RowReader {
   }
 
  private:
-  void fail(const std::string& text) { errors_.push_back({.line = line_, .reason = text}); }
   void fail(ChannelTableColumn column, const std::string& value, const std::string& reason) {
     errors_.push_back({line_, std::string(headings()[column]), value, reason});
   }
