@@ -13,8 +13,10 @@ namespace kv570 {
 // it may hold customers' names and telephone numbers; a file replaced or
 // added to keeps its mode.
 
-// The whole of a regular file of at most `max_size` bytes.
-bool read_small_file(const std::string& path, std::size_t max_size, std::string& contents, std::string& failure);
+// The whole of a regular file of at most `max_size` bytes; `too_long`, where
+// given, tells a file refused for its size from one that could not be read.
+bool read_small_file(const std::string& path, std::size_t max_size, std::string& contents, std::string& failure,
+                     bool* too_long = nullptr);
 
 // The advisory lock kv570-tool and kv570's SAVE hold on a file for a whole
 // read-change-replace, so that two programs changing one file at once cannot

@@ -9,6 +9,29 @@
 
 namespace kv570 {
 
+// The columns of a channel table, in the order an export writes them.
+enum ChannelTableColumn : std::size_t {
+  kTableNumber,
+  kTableRx,
+  kTableTx,
+  kTableRxTone,
+  kTableTxTone,
+  kTableTxTimer,
+  kTableTxInhibitTimer,
+  kTableBusyLockout,
+  kTableToneLockout,
+  kTableLowPower,
+  kTableSquelch,
+  kTableBurstTone,
+  kTableSelcallMenu,
+  kTableEmergency,
+  kTableScanMemory,
+  kTablePriority,
+  kTableColumnCount,
+};
+// "CHANNEL", "RX FREQUENCY (MHz)", ...: the heading of a column, which names it in a refusal.
+std::string_view channel_table_heading(ChannelTableColumn column);
+
 // The channel table as CSV: a heading line, then one line per channel of the
 // group with its number, RX and TX frequency in MHz (or OFF), RX and TX tone
 // ("NONE", "CTCSS 67.0", "DCS 023N" or "DCS 023I"), the status switches in
@@ -32,10 +55,16 @@ std::string export_channels_csv(const ProgramData& data, char separator = ',');
 // is switched off, as the channel page does, and named in `notes`. On any
 // refused row nothing changes and `errors` tells every one, in line order.
 //
+// A row's values are taken as a technician enters them on the page, column by
+// column: the first refusal of a row is told, and nothing that follows from it.
+//
 // Columns are found by heading in any order; only RX FREQUENCY (MHz) is
-// needed, and a column left out takes the channel page's default for a new
-// channel. With `sparse` the CHANNEL numbers may skip, and a channel without
-// a row is deleted.
+// needed. A column left out takes what the channel page gives a new channel
+// once its RX FREQUENCY is entered: an unused channel keeps what it holds
+// (TX stays OFF, or as the unused channel holds it), a used one starts as
+// DELETE leaves it, and the first RX puts the channel into scan memory
+// where scanning is enabled. With `sparse` the CHANNEL numbers may skip, and
+// a used channel without a row is deleted.
 bool import_channels_csv(ProgramData& data, std::string_view csv, std::vector<CsvError>& errors,
                          std::vector<std::string>& notes, bool sparse = false);
 

@@ -58,6 +58,10 @@ constexpr std::array<std::string_view, kPlanColumnCount> kPlanDefaults = {
     "", "High", "", "", "", "", "",
 };
 
+// The columns that hold numbers, written with a decimal comma where the plan
+// is separated by semicolons or TABs.
+constexpr std::array<PlanColumn, 6> kNumberColumns = {kFrequency, kOffset, kRToneFreq, kCToneFreq, kTStep, kPower};
+
 // The columns the radio has nothing for, with why, told once when a row fills one.
 struct UnkeptColumn {
   PlanColumn column;
@@ -74,20 +78,12 @@ constexpr std::array<UnkeptColumn, 7> kUnkeptColumns = {{
 }};
 
 constexpr std::array<std::string_view, 5> kToneModes = {"", "Tone", "TSQL", "DTCS", "Cross"};
+enum ToneMode { kNoToneMode, kToneMode, kTsqlMode, kDtcsMode, kCrossToneMode };
 constexpr std::array<std::string_view, 8> kCrossModes = {"Tone->Tone", "Tone->DTCS", "DTCS->Tone", "->Tone",
                                                          "->DTCS",     "DTCS->",     "DTCS->DTCS", "Tone->"};
 constexpr std::array<std::string_view, 5> kDuplexes = {"", "+", "-", "split", "off"};
 enum Duplex { kSimplex, kPlus, kMinus, kSplit, kTxOff };
 constexpr std::array<std::string_view, 2> kFmModes = {"FM", "NFM"};
-
-// Columns of the channel table this plan fills; the others keep what the channel holds.
-constexpr std::size_t kTableRx = 1;
-constexpr std::size_t kTableTx = 2;
-constexpr std::size_t kTableRxTone = 3;
-constexpr std::size_t kTableTxTone = 4;
-constexpr std::size_t kTableLowPower = 9;
-constexpr std::size_t kTableScanMemory = 14;
-constexpr std::size_t kTablePriority = 15;
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -103,13 +99,6 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-// CHIRP separates its values by commas.
-using PlanRow = CsvRow;
-
-std::vector<PlanRow> read_plan_rows(std::string_view csv, std::vector<CsvError>& errors) {
-  return read_csv_rows(csv, ',', errors);
-}
-
 // Where each known column is in the file's rows; -1 where the file has none.
 using ColumnPlaces = std::array<int, kPlanColumnCount>;
 
@@ -121,6 +110,9 @@ ColumnPlaces column_places(const std::vector<std::string>& headings) {
       if (places[c] < 0 && lower(headings[h]) == lower(kPlanHeadings[c])) places[c] = static_cast<int>(h);
     }
   }
+  // CHIRP takes a plan's only tone column for both tones.
+  if (places[kRToneFreq] < 0) places[kRToneFreq] = places[kCToneFreq];
+  if (places[kCToneFreq] < 0) places[kCToneFreq] = places[kRToneFreq];
   return places;
 }
 
@@ -128,6 +120,7 @@ struct Tone {
   std::uint8_t type = kToneNone;
   std::uint8_t index = 0;
   std::uint8_t phase = 0;
+  bool operator==(const Tone&) const = default;
 };
 
 std::string table_tone_text(const Tone& tone) {
@@ -147,6 +140,12 @@ struct AskedChannel {
   bool low_power = false;
   char skip = ' ';  // ' ' scanned, 'S' skipped, 'P' priority
   std::vector<std::string> values;  // by PlanColumn, defaults filled in
+
+  // Whether two rows ask for the same channel, whatever their words.
+  bool same_channel(const AskedChannel& other) const {
+    return rx == other.rx && tx == other.tx && rx_tone == other.rx_tone && tx_tone == other.tx_tone &&
+           low_power == other.low_power && skip == other.skip;
+  }
 };
 
 class PlanReader {
@@ -154,8 +153,8 @@ class PlanReader {
   PlanReader(std::vector<CsvError>& errors, std::vector<std::string>& report) : errors_(errors), report_(report) {}
 
   // The values of a row by column, or nullopt with the row refused.
-  std::optional<std::vector<std::string>> values(const PlanRow& row, const ColumnPlaces& places,
-                                                 std::size_t heading_count) {
+  std::optional<std::vector<std::string>> values(const CsvRow& row, const ColumnPlaces& places,
+                                                 std::size_t heading_count, bool decimal_comma) {
     line_ = row.line;
     if (row.values.size() > heading_count) {
       fail("expected " + std::to_string(heading_count) + " values, found " + std::to_string(row.values.size()));
@@ -168,6 +167,9 @@ class PlanReader {
       const bool present = at >= 0 && static_cast<std::size_t>(at) < row.values.size();
       v[c] = present ? row.values[static_cast<std::size_t>(at)] : std::string();
       if (v[c].empty()) v[c] = kPlanDefaults[c];
+    }
+    if (decimal_comma) {
+      for (const PlanColumn column : kNumberColumns) std::replace(v[column].begin(), v[column].end(), ',', '.');
     }
     return v;
   }
@@ -215,9 +217,13 @@ class PlanReader {
 
     if (!word(v, kMode, kFmModes)) {
       // word() refused it already; say what the radio does.
-      errors_.back().text += " (the radio is FM only)";
+      errors_.back().reason += " (the radio is FM only)";
     }
-    asked.low_power = is_low_power(v[kPower], highest_power);
+    if (const auto low = is_low_power(v[kPower], highest_power)) {
+      asked.low_power = *low;
+    } else {
+      fail(kPower, v[kPower], "not High, Low (H, L) or a power in watts like 5.0W");
+    }
     const std::string skip = upper(v[kSkip]);
     if (skip == "S" || skip == "P") {
       asked.skip = skip.front();
@@ -229,12 +235,15 @@ class PlanReader {
     return asked;
   }
 
-  // "Low", "L", or a figure ("1.0W") below the file's highest.
-  static bool is_low_power(std::string_view text, double highest) {
+  // "High", "Low", "H", "L", or a figure ("1.0W") below the file's highest;
+  // nullopt for any other word.
+  static std::optional<bool> is_low_power(std::string_view text, double highest) {
     const std::string word = upper(trimmed(text));
     if (word == "LOW" || word == "L") return true;
+    if (word == "HIGH" || word == "H") return false;
     const auto watts = power_figure(text);
-    return watts && *watts < highest;
+    if (!watts) return std::nullopt;
+    return *watts < highest;
   }
 
   static std::optional<double> power_figure(std::string_view text) {
@@ -248,30 +257,17 @@ class PlanReader {
     return figure;
   }
 
-  // The channel table's heading in a refusal, named by the plan's columns.
-  static std::string_view plan_words(std::size_t table_column) {
-    switch (table_column) {
-      case kTableRx:
-        return "Frequency";
-      case kTableTx:
-        return "Duplex/Offset";
-      case kTableRxTone:
-      case kTableTxTone:
-        return "Tone";
-      case kTableLowPower:
-        return "Power";
-      case kTableScanMemory:
-      case kTablePriority:
-        return "Skip";
-      default:
-        return {};
-    }
-  }
-
  private:
-  void fail(const std::string& text) { errors_.push_back({line_, text}); }
+  void fail(const std::string& text) { refuse({.line = line_, .reason = text}); }
   void fail(PlanColumn column, const std::string& value, const std::string& reason) {
-    fail(std::string(kPlanHeadings[column]) + " \"" + shown_text(value) + "\": " + reason);
+    refuse({line_, std::string(kPlanHeadings[column]), value, reason});
+  }
+  // A value that serves two tones (a lone tone column, a DCS code both ways) is refused once.
+  void refuse(CsvError error) {
+    for (auto e = errors_.rbegin(); e != errors_.rend() && e->line == error.line; ++e) {
+      if (e->column == error.column && e->value == error.value && e->reason == error.reason) return;
+    }
+    errors_.push_back(std::move(error));
   }
 
   std::optional<int> word(const std::vector<std::string>& v, PlanColumn column, std::span<const std::string_view> words) {
@@ -284,23 +280,20 @@ class PlanReader {
     return std::nullopt;
   }
 
-  std::optional<Tone> ctcss(const std::vector<std::string>& v, PlanColumn column) {
+  std::optional<std::uint8_t> ctcss(const std::vector<std::string>& v, PlanColumn column) {
     const auto tone = parse_ctcss_tone(v[column], 0.15);
     if (!tone) {
       fail(column, v[column], tone.refusal);
       return std::nullopt;
     }
-    const std::string radio_tone = ctcss_tone_text(*tone.value);
-    const auto figure = parse_ctcss_tone(v[column]);
-    if (!figure) {
+    if (!parse_ctcss_tone(v[column])) {
       tell("line " + std::to_string(line_) + ": " + std::string(kPlanHeadings[column]) + " " + v[column] +
-           " is the radio's " + radio_tone);
+           " is the radio's " + ctcss_tone_text(*tone.value));
     }
-    return Tone{kToneCtcss, *tone.value, 0};
+    return *tone.value;
   }
 
-  // `phase_at` 0 takes the polarity's first letter (TX), 1 its second (RX).
-  std::optional<Tone> dcs(const std::vector<std::string>& v, PlanColumn column, std::size_t phase_at) {
+  std::optional<std::uint8_t> dcs(const std::vector<std::string>& v, PlanColumn column) {
     std::string code = v[column];
     if (!code.empty() && code.size() < 3 && std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       code.insert(0, 3 - code.size(), '0');
@@ -310,6 +303,11 @@ class PlanReader {
       fail(column, v[column], parsed.refusal);
       return std::nullopt;
     }
+    return parsed.value->index;
+  }
+
+  // The DCS phases, TX first (1 inverted), or nullopt with the row refused.
+  std::optional<std::array<std::uint8_t, 2>> dcs_phases(const std::vector<std::string>& v) {
     const std::string polarity = upper(v[kDtcsPolarity]);
     const bool readable = polarity.size() == 2 && std::all_of(polarity.begin(), polarity.end(),
                                                               [](char c) { return c == 'N' || c == 'R'; });
@@ -317,25 +315,31 @@ class PlanReader {
       fail(kDtcsPolarity, v[kDtcsPolarity], "not two letters N (normal) or R (inverted), TX first, like NN");
       return std::nullopt;
     }
-    return Tone{kToneDcs, parsed.value->index, static_cast<std::uint8_t>(polarity[phase_at] == 'R')};
+    return std::array<std::uint8_t, 2>{static_cast<std::uint8_t>(polarity[0] == 'R'),
+                                       static_cast<std::uint8_t>(polarity[1] == 'R')};
   }
 
+  // The tones a row's Tone mode asks for.
   void tones(const std::vector<std::string>& v, AskedChannel& asked) {
     const auto mode = word(v, kTone, kToneModes);
     if (!mode) return;
     std::string_view cross;
     switch (*mode) {
-      case 1:
+      case kToneMode:
         cross = "Tone->";
         break;
-      case 2:
-        if (const auto tone = ctcss(v, kCToneFreq)) asked.tx_tone = asked.rx_tone = *tone;
+      case kTsqlMode:
+        if (const auto tone = ctcss(v, kCToneFreq)) asked.tx_tone = asked.rx_tone = {kToneCtcss, *tone, 0};
         return;
-      case 3:
-        if (const auto tx = dcs(v, kDtcsCode, 0)) asked.tx_tone = *tx;
-        if (const auto rx = dcs(v, kDtcsCode, 1)) asked.rx_tone = *rx;
+      case kDtcsMode: {
+        const auto code = dcs(v, kDtcsCode);
+        const auto phases = dcs_phases(v);
+        if (!code || !phases) return;
+        asked.tx_tone = {kToneDcs, *code, (*phases)[0]};
+        asked.rx_tone = {kToneDcs, *code, (*phases)[1]};
         return;
-      case 4: {
+      }
+      case kCrossToneMode: {
         const auto cross_mode = word(v, kCrossMode, kCrossModes);
         if (!cross_mode) return;
         cross = kCrossModes[static_cast<std::size_t>(*cross_mode)];
@@ -347,15 +351,17 @@ class PlanReader {
     const auto arrow = cross.find("->");
     const std::string_view tx = cross.substr(0, arrow);
     const std::string_view rx = cross.substr(arrow + 2);
+    std::optional<std::array<std::uint8_t, 2>> phases;
+    if ((tx == "DTCS" || rx == "DTCS") && !(phases = dcs_phases(v))) return;
     if (tx == "Tone") {
-      if (const auto tone = ctcss(v, kRToneFreq)) asked.tx_tone = *tone;
+      if (const auto tone = ctcss(v, kRToneFreq)) asked.tx_tone = {kToneCtcss, *tone, 0};
     } else if (tx == "DTCS") {
-      if (const auto tone = dcs(v, kDtcsCode, 0)) asked.tx_tone = *tone;
+      if (const auto code = dcs(v, kDtcsCode)) asked.tx_tone = {kToneDcs, *code, (*phases)[0]};
     }
     if (rx == "Tone") {
-      if (const auto tone = ctcss(v, kCToneFreq)) asked.rx_tone = *tone;
+      if (const auto tone = ctcss(v, kCToneFreq)) asked.rx_tone = {kToneCtcss, *tone, 0};
     } else if (rx == "DTCS") {
-      if (const auto tone = dcs(v, kRxDtcsCode, 1)) asked.rx_tone = *tone;
+      if (const auto code = dcs(v, kRxDtcsCode)) asked.rx_tone = {kToneDcs, *code, (*phases)[1]};
     }
   }
 
@@ -421,6 +427,73 @@ std::string channel_summary(const ChannelData& c, std::uint16_t range) {
          std::string(kPriorityWords[static_cast<std::size_t>(std::clamp(static_cast<int>(priority_state(c)), 0, 2))]);
 }
 
+// A channel as DELETE leaves it, but for the tag its number keeps.
+void make_unused(ChannelData& c, std::uint16_t range) {
+  const auto tag = c.channel_tag;
+  make_channel_defaults(c, range);
+  c.channel_tag = tag;
+}
+
+// The plan's rows read, with the separator and decimal sign its heading line shows.
+struct ReadPlan {
+  std::vector<CsvRow> rows;  // the heading line first
+  ColumnPlaces places{};
+  char separator = ',';
+  bool has_frequency = false;
+};
+
+ReadPlan read_plan(std::string_view text, std::vector<CsvError>& errors) {
+  ReadPlan plan;
+  plan.separator = heading_separator(text).value_or(',');
+  plan.rows = read_csv_rows(text, plan.separator, errors);
+  if (!plan.rows.empty()) plan.places = column_places(plan.rows.front().values);
+  plan.has_frequency = !plan.rows.empty() && plan.places[kFrequency] >= 0;
+  return plan;
+}
+
+// The channels our own plan of `data` asks for, by channel index: what each
+// used channel's row says it holds.
+std::array<std::optional<AskedChannel>, kChannelCount> channels_as_exported(const ProgramData& data) {
+  std::array<std::optional<AskedChannel>, kChannelCount> exported;
+  std::vector<CsvError> errors;
+  std::vector<std::string> told;
+  const ReadPlan plan = read_plan(export_chirp_csv(data), errors);
+  PlanReader reader(errors, told);
+  for (std::size_t r = 1; r < plan.rows.size(); ++r) {
+    const auto v = reader.values(plan.rows[r], plan.places, plan.rows.front().values.size(), false);
+    if (!v) continue;
+    const auto location = reader.location(*v, 0);
+    if (!location || *location < 1 || *location > static_cast<long>(kChannelCount)) continue;
+    exported[static_cast<std::size_t>(*location - 1)] = reader.channel(*v, plan.rows[r].line, *location, 0);
+  }
+  return exported;
+}
+
+// A refusal of the channel table the plan was turned into, told by the plan's line and columns.
+CsvError in_plan_words(const CsvError& e, const AskedChannel* asked, int line) {
+  CsvError told = e;
+  told.line = line;
+  if (asked == nullptr || e.column.empty()) return told;
+  const std::vector<std::string>& v = asked->values;
+  const auto column = [&](PlanColumn c, std::string reason) {
+    told.column = std::string(kPlanHeadings[c]);
+    told.value = v[c];
+    told.reason = std::move(reason);
+  };
+  if (e.column == channel_table_heading(kTableRx)) {
+    column(kFrequency, e.reason);
+  } else if (e.column == channel_table_heading(kTableTx)) {
+    column(kOffset, "TX " + e.value + " (Duplex " + (v[kDuplex].empty() ? "empty" : v[kDuplex]) + "): " + e.reason);
+  } else if (e.column == channel_table_heading(kTableRxTone) || e.column == channel_table_heading(kTableTxTone)) {
+    column(kTone, (e.column == channel_table_heading(kTableRxTone) ? "RX " : "TX ") + e.value + ": " + e.reason);
+  } else if (e.column == channel_table_heading(kTableLowPower)) {
+    column(kPower, e.reason);
+  } else if (e.column == channel_table_heading(kTableScanMemory) || e.column == channel_table_heading(kTablePriority)) {
+    column(kSkip, e.reason);
+  }
+  return told;
+}
+
 }  // namespace
 
 bool is_chirp_csv(std::string_view bytes) {
@@ -428,20 +501,22 @@ bool is_chirp_csv(std::string_view bytes) {
   if (!decoded.failure.empty()) return false;
   std::vector<CsvError> errors;
   const std::string_view text = decoded.utf8;
-  const std::vector<PlanRow> rows = read_plan_rows(text.substr(0, text.find_first_of("\r\n")), errors);
-  if (rows.empty()) return false;
-  const ColumnPlaces places = column_places(rows.front().values);
-  return places[kLocation] >= 0 && places[kFrequency] >= 0;
+  const ReadPlan plan = read_plan(text.substr(0, text.find_first_of("\r\n")), errors);
+  return plan.has_frequency && plan.places[kLocation] >= 0;
 }
 
 std::optional<LocationRange> parse_location_range(std::string_view text) {
-  const auto dash = text.find('-', 1);
-  if (dash == std::string_view::npos) return std::nullopt;
-  LocationRange range;
   const auto whole = [](std::string_view part, long& number) {
     const auto [end, failed] = std::from_chars(part.data(), part.data() + part.size(), number);
     return !part.empty() && failed == std::errc() && end == part.data() + part.size();
   };
+  LocationRange range;
+  const auto dash = text.find('-', 1);
+  if (dash == std::string_view::npos) {
+    if (!whole(text, range.first)) return std::nullopt;
+    range.last = range.first;
+    return range;
+  }
   if (!whole(text.substr(0, dash), range.first) || !whole(text.substr(dash + 1), range.last) ||
       range.last < range.first) {
     return std::nullopt;
@@ -454,20 +529,22 @@ bool import_chirp_csv(ProgramData& data, std::string_view bytes, const std::opti
   const std::size_t errors_before = errors.size();
   const DecodedText decoded = decode_text(bytes);
   if (!decoded.failure.empty()) {
-    errors.push_back({1, "not a CHIRP channel plan: " + decoded.failure});
+    errors.push_back({.line = 1, .reason = "not a CHIRP channel plan: " + decoded.failure});
     return false;
   }
-  std::vector<PlanRow> plan = read_plan_rows(decoded.utf8, errors);
+  ReadPlan plan = read_plan(decoded.utf8, errors);
   if (errors.size() != errors_before) return false;
-  const ColumnPlaces places = plan.empty() ? ColumnPlaces{} : column_places(plan.front().values);
-  if (plan.empty() || places[kFrequency] < 0) {
-    errors.push_back({plan.empty() ? 1 : plan.front().line,
-                      "not a CHIRP channel plan: the first line must name the columns, Frequency among them"});
+  if (!plan.has_frequency) {
+    const std::optional<char> separator = heading_separator(decoded.utf8);
+    errors.push_back({.line = plan.rows.empty() ? 1 : plan.rows.front().line,
+                      .reason = std::string("not a CHIRP channel plan: the first line ") +
+                                (separator ? "is separated by " + separator_name(*separator) + " but " : "") +
+                                "must name the columns, Frequency among them (" + word_list(kPlanHeadings) + ")"});
     return false;
   }
-  const std::size_t heading_count = plan.front().values.size();
-  const int heading_line = plan.front().line;
-  plan.erase(plan.begin());
+  const bool decimal_comma = plan.separator != ',';
+  const std::size_t heading_count = plan.rows.front().values.size();
+  const int heading_line = plan.rows.front().line;
 
   std::vector<std::string> told;
   PlanReader reader(errors, told);
@@ -477,27 +554,50 @@ bool import_chirp_csv(ProgramData& data, std::string_view bytes, const std::opti
     std::vector<std::string> values;
   };
   std::vector<Taken> taken;
-  for (std::size_t r = 0; r < plan.size(); ++r) {
-    auto v = reader.values(plan[r], places, heading_count);
+  for (std::size_t r = 1; r < plan.rows.size(); ++r) {
+    auto v = reader.values(plan.rows[r], plan.places, heading_count, decimal_comma);
     if (!v) continue;
-    const auto location = reader.location(*v, static_cast<long>(r));
+    const auto location = reader.location(*v, static_cast<long>(r - 1));
     if (!location) continue;
     if ((*v)[kFrequency].empty()) continue;
     if (rows && (*location < rows->first || *location > rows->last)) continue;
-    taken.push_back({*location, plan[r].line, std::move(*v)});
+    taken.push_back({*location, plan.rows[r].line, std::move(*v)});
   }
   if (errors.size() != errors_before) return false;
   std::stable_sort(taken.begin(), taken.end(), [](const Taken& a, const Taken& b) { return a.location < b.location; });
   if (taken.empty()) {
-    errors.push_back({heading_line, rows ? "no row with a frequency has a Location in the range given"
-                                         : "no row has a frequency"});
-    return false;
+    if (rows) {
+      errors.push_back({.line = heading_line, .reason = "no row with a frequency has a Location in the range given"});
+      return false;
+    }
+    report.push_back("no row has a frequency: the channels stay as they are");
+    return true;
   }
-  if (taken.size() > kChannelCount) {
-    errors.push_back({heading_line, std::to_string(taken.size()) + " rows have a frequency" +
-                                        (rows ? " in the range given" : "") + "; the radio holds " +
-                                        std::to_string(kChannelCount) +
-                                        " channels: pick at most 16 Locations with --rows FIRST-LAST"});
+
+  // Locations 1 to 16 are the channel numbers; a plan whose Locations lie
+  // elsewhere gives channels 1, 2, 3 ... in Location order.
+  const bool numbered_by_location = taken.front().location >= 1 &&
+                                    taken.back().location <= static_cast<long>(kChannelCount);
+  const std::size_t held = data.group_count > 0 ? std::min<std::size_t>(data.group.channel_count, kChannelCount) : 0;
+  std::size_t count = taken.size();
+  if (numbered_by_location) {
+    for (std::size_t t = 1; t < taken.size(); ++t) {
+      if (taken[t].location != taken[t - 1].location) continue;
+      errors.push_back({taken[t].line, std::string(kPlanHeadings[kLocation]), std::to_string(taken[t].location),
+                        "channel " + std::to_string(taken[t].location) + " is line " +
+                            std::to_string(taken[t - 1].line) + " already"});
+    }
+    count = std::max(held, static_cast<std::size_t>(taken.back().location));
+  } else if (taken.size() > kChannelCount) {
+    errors.push_back({.line = heading_line,
+                      .reason = std::to_string(taken.size()) + " rows have a frequency" +
+                                (rows ? " in the range given" : "") + "; the radio holds " +
+                                std::to_string(kChannelCount) +
+                                " channels: pick at most 16 Locations with --rows FIRST-LAST"});
+  }
+  if (errors.size() != errors_before) {
+    std::stable_sort(errors.begin() + static_cast<std::ptrdiff_t>(errors_before), errors.end(),
+                     [](const CsvError& a, const CsvError& b) { return a.line < b.line; });
     return false;
   }
 
@@ -505,77 +605,97 @@ bool import_chirp_csv(ProgramData& data, std::string_view bytes, const std::opti
   for (const Taken& t : taken) {
     highest_power = std::max(highest_power, PlanReader::power_figure(t.values[kPower]).value_or(0));
   }
-  // A row refused here leaves its channel as it is, so that the other rows
-  // are still checked against the channel rules and every refusal is told.
-  std::vector<std::optional<AskedChannel>> asked;
-  for (Taken& t : taken) asked.push_back(reader.channel(std::move(t.values), t.line, t.location, highest_power));
+  // The row of each channel. A row refused here leaves its channel as it is,
+  // so that the other rows are still checked against the channel rules and
+  // every refusal is told.
+  std::array<std::optional<AskedChannel>, kChannelCount> asked;
+  std::array<const Taken*, kChannelCount> row_of{};
+  for (std::size_t t = 0; t < taken.size(); ++t) {
+    const std::size_t index = numbered_by_location ? static_cast<std::size_t>(taken[t].location - 1) : t;
+    row_of[index] = &taken[t];
+    asked[index] = reader.channel(taken[t].values, taken[t].line, taken[t].location, highest_power);
+  }
 
   // The channel table the plan asks for: each row over what its channel
-  // holds once the plan's frequencies and tones are on it.
-  const std::size_t count = asked.size();
-  const std::size_t held = data.group_count > 0 ? std::min<std::size_t>(data.group.channel_count, kChannelCount) : 0;
+  // holds once the plan's frequencies and tones are on it; a row that asks
+  // for what its channel holds, as our own export says it, keeps it all.
+  const auto exported = channels_as_exported(data);
   ProgramData trial = data;
   if (trial.group_count == 0) create_channel_group(trial);
-  for (std::size_t i = held; i < kChannelCount; ++i) {
-    ChannelData& c = trial.group.channels[i];
-    const auto tag = c.channel_tag;
-    make_channel_defaults(c, data.initial.frequency_range);
-    c.channel_tag = tag;
-  }
-  const ProgramData before_rows = trial;
+  for (std::size_t i = held; i < kChannelCount; ++i) make_unused(trial.group.channels[i], data.initial.frequency_range);
   trial.group.channel_count = static_cast<std::uint8_t>(count);
+  std::array<bool, kChannelCount> kept{};   // the channel as it is
+  std::array<bool, kChannelCount> tried{};  // the channel the plan's row asks for
+  std::vector<std::size_t> deleted;
   for (std::size_t i = 0; i < count; ++i) {
-    if (asked[i]) try_on_channel(trial, i, *asked[i]);
+    ChannelData& c = trial.group.channels[i];
+    if (row_of[i] == nullptr) {
+      // No row: a used channel is deleted, an unused one stays as it is.
+      kept[i] = !channel_receives(c);
+      if (!kept[i]) {
+        make_unused(c, data.initial.frequency_range);
+        deleted.push_back(i);
+      }
+      continue;
+    }
+    kept[i] = !asked[i] || (i < held && exported[i] && asked[i]->same_channel(*exported[i]));
+    tried[i] = !kept[i];
+    if (tried[i]) try_on_channel(trial, i, *asked[i]);
   }
   const std::vector<std::string> trial_lines = split(export_channels_csv(trial), "\r\n");
 
-  // Priority: a channel keeps the one it holds; others take PRI1, then PRI2.
+  // Priority: a channel keeps the one it holds; others take PRI1, then PRI2;
+  // a PRI2 left alone becomes PRI1, as DELETE leaves it.
   std::array<int, kChannelCount> priority{};
   std::array<bool, 3> priority_taken{};
+  const auto take = [&](std::size_t i, int state) {
+    priority[i] = state;
+    priority_taken[static_cast<std::size_t>(state)] = true;
+  };
   for (std::size_t i = 0; i < count; ++i) {
-    const int held_priority = priority_state(before_rows.group.channels[i]);
-    if (asked[i] && asked[i]->skip == 'P' && held_priority != PRIORITY_OFF && !priority_taken[static_cast<std::size_t>(held_priority)]) {
-      priority[i] = held_priority;
-      priority_taken[static_cast<std::size_t>(held_priority)] = true;
-    }
+    const int held_priority = priority_state(trial.group.channels[i]);
+    if (held_priority == PRIORITY_OFF || (tried[i] && asked[i]->skip != 'P')) continue;
+    if (!tried[i] || !priority_taken[static_cast<std::size_t>(held_priority)]) take(i, held_priority);
   }
   for (std::size_t i = 0; i < count; ++i) {
-    if (!asked[i] || asked[i]->skip != 'P' || priority[i] != PRIORITY_OFF) continue;
+    if (!tried[i] || asked[i]->skip != 'P' || priority[i] != PRIORITY_OFF) continue;
     for (const int state : {PRIORITY_1, PRIORITY_2}) {
       if (!priority_taken[static_cast<std::size_t>(state)]) {
-        priority[i] = state;
-        priority_taken[static_cast<std::size_t>(state)] = true;
+        take(i, state);
         break;
       }
     }
     if (priority[i] == PRIORITY_OFF) {
-      errors.push_back({asked[i]->line, "Skip \"P\": the radio has two priority channels, PRI1 and PRI2, taken by "
-                                       "earlier rows"});
+      errors.push_back({asked[i]->line, std::string(kPlanHeadings[kSkip]), asked[i]->values[kSkip],
+                        "the radio has two priority channels, PRI1 and PRI2, taken by earlier rows"});
     }
+  }
+  if (!priority_taken[static_cast<std::size_t>(PRIORITY_1)] && priority_taken[static_cast<std::size_t>(PRIORITY_2)]) {
+    const auto second = std::find(priority.begin(), priority.end(), PRIORITY_2);
+    *second = PRIORITY_1;
   }
 
   const bool scan_disabled = data.scan.scan_type == SCAN_DISABLE;
   std::string table = trial_lines.front() + "\r\n";
   for (std::size_t i = 0; i < count; ++i) {
-    if (!asked[i]) {
-      table += trial_lines[i + 1] + "\r\n";
-      continue;
-    }
-    const AskedChannel& a = *asked[i];
     std::vector<std::string> values = split(trial_lines[i + 1], ",");
-    const ChannelData& held_channel = before_rows.group.channels[i];
-    values[kTableRx] = frequency_mhz_text(a.rx);
-    values[kTableTx] = a.tx ? frequency_mhz_text(*a.tx) : "OFF";
-    values[kTableRxTone] = table_tone_text(a.rx_tone);
-    values[kTableTxTone] = table_tone_text(a.tx_tone);
-    values[kTableLowPower] = a.low_power ? "ON" : "OFF";
-    // With scan disabled the scan page takes no member, so Skip keeps what the channel holds.
-    const bool memory = scan_disabled ? held_channel.memory_channel != 0
-                        : a.skip == 'P' && priority_state(held_channel) != PRIORITY_OFF
-                            ? held_channel.memory_channel != 0
-                            : a.skip != 'S';
-    values[kTableScanMemory] = memory ? "ON" : "OFF";
-    values[kTablePriority] = priority[i] == PRIORITY_1 ? "PRI1" : priority[i] == PRIORITY_2 ? "PRI2" : "OFF";
+    values[kTablePriority] = kPriorityWords[static_cast<std::size_t>(priority[i])];
+    if (tried[i]) {
+      const AskedChannel& a = *asked[i];
+      const ChannelData& held_channel = data.group.channels[i];
+      values[kTableRx] = frequency_mhz_text(a.rx);
+      values[kTableTx] = a.tx ? frequency_mhz_text(*a.tx) : "OFF";
+      values[kTableRxTone] = table_tone_text(a.rx_tone);
+      values[kTableTxTone] = table_tone_text(a.tx_tone);
+      values[kTableLowPower] = a.low_power ? "ON" : "OFF";
+      // With scan disabled the scan page takes no member, so Skip keeps what the channel holds.
+      const bool held_here = i < held && channel_receives(held_channel);
+      const bool memory = scan_disabled ? held_here && held_channel.memory_channel != 0
+                          : a.skip == 'P' && held_here && priority_state(held_channel) != PRIORITY_OFF
+                              ? held_channel.memory_channel != 0
+                              : a.skip != 'S';
+      values[kTableScanMemory] = memory ? "ON" : "OFF";
+    }
     std::string line;
     for (const std::string& value : values) line += (line.empty() ? "" : ",") + value;
     table += line + "\r\n";
@@ -585,43 +705,16 @@ bool import_chirp_csv(ProgramData& data, std::string_view bytes, const std::opti
   std::vector<CsvError> table_errors;
   std::vector<std::string> notes;
   if (!import_channels_csv(result, table, table_errors, notes) || errors.size() != errors_before) {
-    // Told by the plan's line and columns: "TX TONE \"CTCSS 67.0\": ..." becomes "Tone \"TSQL\" (TX CTCSS 67.0): ...".
-    const std::vector<std::string> headings = split(trial_lines.front(), ",");
-    std::vector<bool> rx_refused(count, false);
     for (const CsvError& e : table_errors) {
-      const std::size_t row = e.line >= 2 ? static_cast<std::size_t>(e.line - 2) : 0;
-      const bool of_row = row < count && asked[row];
-      const int line = row < count ? taken[row].line : heading_line;
-      std::string text = e.text;
-      for (std::size_t column = 0; column < headings.size() && of_row; ++column) {
-        const std::string prefix = headings[column] + " \"";
-        const auto close = text.find("\": ");
-        const std::string_view words = PlanReader::plan_words(column);
-        if (words.empty() || text.rfind(prefix, 0) != 0 || close == std::string::npos) continue;
-        const std::string table_value = text.substr(prefix.size(), close - prefix.size());
-        const std::vector<std::string>& v = asked[row]->values;
-        std::string plan_value;
-        if (column == kTableRx) rx_refused[row] = true;
-        // TX = RX is refused with its RX, told once.
-        if (column == kTableTx && rx_refused[row] && v[kDuplex].empty()) {
-          text.clear();
-          break;
-        }
-        if (column == kTableRx) {
-          plan_value = "Frequency \"" + v[kFrequency] + "\"";
-        } else if (column == kTableTx) {
-          plan_value = "Duplex \"" + v[kDuplex] + "\", Offset \"" + v[kOffset] + "\" (TX " + table_value + ")";
-        } else if (column == kTableLowPower) {
-          plan_value = "Power \"" + v[kPower] + "\"";
-        } else if (column == kTableScanMemory || column == kTablePriority) {
-          plan_value = "Skip \"" + v[kSkip] + "\"";
-        } else {
-          plan_value = "Tone \"" + v[kTone] + "\" (" + (column == kTableRxTone ? "RX " : "TX ") + table_value + ")";
-        }
-        text = shown_text(plan_value) + text.substr(close + 1);
-        break;
-      }
-      if (!text.empty()) errors.push_back({line, text});
+      const std::size_t index = e.line >= 2 ? static_cast<std::size_t>(e.line - 2) : kChannelCount;
+      const bool of_row = index < count && row_of[index] != nullptr;
+      const CsvError told_error =
+          in_plan_words(e, of_row && asked[index] ? &*asked[index] : nullptr, of_row ? row_of[index]->line : heading_line);
+      const bool again = std::any_of(errors.begin() + static_cast<std::ptrdiff_t>(errors_before), errors.end(),
+                                     [&](const CsvError& other) {
+                                       return other.line == told_error.line && other.text() == told_error.text();
+                                     });
+      if (!again) errors.push_back(told_error);
     }
     std::stable_sort(errors.begin() + static_cast<std::ptrdiff_t>(errors_before), errors.end(),
                      [](const CsvError& a, const CsvError& b) { return a.line < b.line; });
@@ -629,17 +722,22 @@ bool import_chirp_csv(ProgramData& data, std::string_view bytes, const std::opti
   }
 
   for (std::size_t i = 0; i < count; ++i) {
-    report.push_back("channel " + std::to_string(i + 1) + " from Location " + std::to_string(taken[i].location) +
-                     " (line " + std::to_string(taken[i].line) +
+    if (row_of[i] == nullptr) continue;
+    report.push_back("channel " + std::to_string(i + 1) + " from Location " + std::to_string(row_of[i]->location) +
+                     " (line " + std::to_string(row_of[i]->line) +
                      "): " + channel_summary(result.group.channels[i], result.initial.frequency_range));
+  }
+  for (const std::size_t i : deleted) {
+    report.push_back("channel " + std::to_string(i + 1) + " deleted: the plan has no row of Location " +
+                     std::to_string(i + 1));
   }
   report.insert(report.end(), told.begin(), told.end());
   // Columns of the same reason are told together ("URCALL, RPT1CALL are not kept: ...").
   std::vector<std::pair<std::string_view, std::string>> unkept_by_reason;
   for (const UnkeptColumn& unkept : kUnkeptColumns) {
-    if (places[unkept.column] < 0) continue;
-    const bool filled = std::any_of(asked.begin(), asked.end(), [&](const std::optional<AskedChannel>& a) {
-      return a->values[unkept.column] != kPlanDefaults[unkept.column];
+    if (plan.places[unkept.column] < 0) continue;
+    const bool filled = std::any_of(taken.begin(), taken.end(), [&](const Taken& t) {
+      return t.values[unkept.column] != kPlanDefaults[unkept.column];
     });
     if (!filled) continue;
     if (unkept_by_reason.empty() || unkept_by_reason.back().first != unkept.why) {
@@ -652,7 +750,7 @@ bool import_chirp_csv(ProgramData& data, std::string_view bytes, const std::opti
     report.push_back(columns + (columns.find(',') == std::string::npos ? " is" : " are") + " not kept: " +
                      std::string(why));
   }
-  if (scan_disabled && std::any_of(asked.begin(), asked.end(), [](const std::optional<AskedChannel>& a) { return a->skip != 'P'; })) {
+  if (scan_disabled && std::any_of(taken.begin(), taken.end(), [&](const Taken& t) { return upper(t.values[kSkip]) != "P"; })) {
     report.push_back("Skip is not taken: scanning is disabled, so the channels keep their scan memory");
   }
   report.insert(report.end(), notes.begin(), notes.end());
@@ -660,9 +758,11 @@ bool import_chirp_csv(ProgramData& data, std::string_view bytes, const std::opti
   return true;
 }
 
-std::string export_chirp_csv(const ProgramData& data) {
+std::string export_chirp_csv(const ProgramData& data, char separator) {
+  const bool decimal_comma = separator != ',';
+  const std::string between(1, separator);
   std::string csv;
-  for (std::string_view heading : kPlanHeadings) csv += (csv.empty() ? "" : ",") + std::string(heading);
+  for (std::string_view heading : kPlanHeadings) csv += (csv.empty() ? "" : between) + std::string(heading);
   csv += "\r\n";
   const std::size_t count =
       data.group_count > 0 ? std::min<std::size_t>(data.group.channel_count, kChannelCount) : 0;
@@ -720,8 +820,11 @@ std::string export_chirp_csv(const ProgramData& data) {
     v[kTStep] = c.frequency_grid == kGrid5kHz ? "5.00" : "6.25";
     v[kSkip] = priority_state(c) != PRIORITY_OFF ? "P" : c.memory_channel ? "" : "S";
     v[kPower] = c.low_power ? "Low" : "High";
+    if (decimal_comma) {
+      for (const PlanColumn column : kNumberColumns) std::replace(v[column].begin(), v[column].end(), '.', ',');
+    }
     std::string line;
-    for (const std::string& value : v) line += (line.empty() ? "" : ",") + value;
+    for (const std::string& value : v) line += (line.empty() ? "" : between) + value;
     csv += line + "\r\n";
   }
   return csv;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "tool/shown_text.h"
+
 namespace kv570 {
 
 namespace {
@@ -23,6 +25,11 @@ std::string_view without_blanks(std::string_view text, char separator) {
 bool at_row_end(std::string_view csv, std::size_t i) { return i >= csv.size() || csv[i] == '\n' || csv[i] == '\r'; }
 
 }  // namespace
+
+std::string CsvError::text() const {
+  if (column.empty()) return reason;
+  return column + " \"" + shown_text(value) + "\": " + reason;
+}
 
 std::string separator_name(char separator) {
   return separator == ',' ? "commas" : separator == ';' ? "semicolons" : "TABs";
@@ -74,7 +81,7 @@ std::vector<CsvRow> read_csv_rows(std::string_view csv, char separator, std::vec
           }
         }
         if (!closed) {
-          errors.push_back({opened_at, "a double quote is not closed"});
+          errors.push_back({.line = opened_at, .reason = "a double quote is not closed"});
           return rows;
         }
         // Text after the closing quote stays with the value, to be refused with it.

@@ -7,10 +7,16 @@
 
 namespace kv570 {
 
-// A refused line of a table (line numbers from 1, the heading included).
+// A refusal of a table's line (line numbers from 1, the heading included):
+// of one value, named by its column's heading and told as written, or of the
+// row or the table as a whole where `column` is empty.
 struct CsvError {
-  int line;
-  std::string text;
+  int line = 0;
+  std::string column = {};
+  std::string value = {};
+  std::string reason = {};  // why, and what is taken
+  // As told: COLUMN "VALUE": REASON, the value as a terminal may show it; the reason alone without a column.
+  std::string text() const;
 };
 
 // A row of a table read as spreadsheets write it.

@@ -25,10 +25,11 @@ using namespace commands;
 
 namespace {
 
+// A channel table of 16 rows is a few KiB; with the rows of empty cells a
+// spreadsheet saves below it (a million rows of them fit) its file may be
+// as long as a CHIRP plan, of which --rows picks the Locations.
 constexpr std::size_t kChannelTableMaxSize = 64 * 1024;
-// With the rows of empty cells a spreadsheet saves below the table (a million
-// rows of them fit); only the table itself counts toward the size above.
-constexpr std::size_t kChannelTableFileMaxSize = 32 * 1024 * 1024;
+constexpr std::size_t kChannelFileMaxSize = 32 * 1024 * 1024;
 constexpr std::size_t kSettingsSheetMaxSize = 1024 * 1024;
 
 }  // namespace
@@ -82,7 +83,7 @@ ToolExit run_channels_export(ToolContext& context, const std::string& path, char
   ProgramFile program;
   if (const ToolExit loaded = load(context, path, program); loaded != TOOL_DONE) return loaded;
   warn_if_foreign(context, path, program.data.image);
-  write_text(context.out, format == ChannelFormat::kChirp ? export_chirp_csv(program.data)
+  write_text(context.out, format == ChannelFormat::kChirp ? export_chirp_csv(program.data, separator)
                                                           : export_channels_csv(program.data, separator));
   return TOOL_DONE;
 }
@@ -95,16 +96,24 @@ ToolExit run_channels_import(ToolContext& context, const std::string& rom_path, 
   if (const ToolExit loaded = load(context, rom_path, program); loaded != TOOL_DONE) return loaded;
   std::string csv;
   std::string failure;
-  if (!read_small_file(csv_path, kChannelTableFileMaxSize, csv, failure)) {
-    report(context, failure);
-    return TOOL_RADIO_OR_FILE_FAILED;
-  }
-  if (channel_table_length(csv) > kChannelTableMaxSize) {
-    report(context, csv_path + ": longer than a file of this kind can be");
-    return TOOL_RADIO_OR_FILE_FAILED;
+  bool too_long = false;
+  if (!read_small_file(csv_path, kChannelFileMaxSize, csv, failure, &too_long)) {
+    if (!too_long) {
+      report(context, failure);
+      return TOOL_RADIO_OR_FILE_FAILED;
+    }
+    report(context, csv_path + ": longer than the " + std::to_string(kChannelFileMaxSize) +
+                        " bytes (32 MiB) a channel table or CHIRP plan may have");
+    return TOOL_DIFFERENT_OR_REFUSED;
   }
   const bool chirp = options.format == ChannelFormat::kChirp ||
                      (options.format == ChannelFormat::kAny && is_chirp_csv(csv));
+  if (const std::size_t length = channel_table_length(csv); !chirp && length > kChannelTableMaxSize) {
+    report(context, csv_path + ": a table of " + std::to_string(length) + " bytes, longer than the " +
+                        std::to_string(kChannelTableMaxSize) +
+                        " (64 KiB) a channel table may have; rows of empty cells below it do not count");
+    return TOOL_DIFFERENT_OR_REFUSED;
+  }
   if (!chirp && options.rows) {
     report(context, "--rows picks the Locations of a CHIRP channel plan; " + csv_path + " is a channel table");
     return TOOL_USAGE;
@@ -113,12 +122,15 @@ ToolExit run_channels_import(ToolContext& context, const std::string& rom_path, 
     report(context, "--sparse is for a channel table; " + csv_path + " is a CHIRP channel plan");
     return TOOL_USAGE;
   }
+  const ProgramData before = program.data;
   std::vector<CsvError> errors;
   std::vector<std::string> notes;
   const bool imported = chirp ? import_chirp_csv(program.data, csv, options.rows, errors, notes)
                               : import_channels_csv(program.data, csv, errors, notes, options.sparse);
   if (!imported) {
-    for (const CsvError& e : errors) std::fprintf(context.err, "%s:%d: %s\n", csv_path.c_str(), e.line, e.text.c_str());
+    for (const CsvError& e : errors) {
+      std::fprintf(context.err, "%s:%d: %s\n", csv_path.c_str(), e.line, e.text().c_str());
+    }
     report(context, rom_path + " left unchanged");
     return TOOL_DIFFERENT_OR_REFUSED;
   }
@@ -130,10 +142,13 @@ ToolExit run_channels_import(ToolContext& context, const std::string& rom_path, 
       report(context, note);
     }
   }
-  const EepromImage before = program.data.image;
+  // Saving would give the file today's date, a header in the form SAVE writes
+  // and every byte of the image as encoding writes it, which for a file of a
+  // radio that holds unusual bytes differs from the bytes it holds: a file is
+  // rewritten only for a change of its program.
+  const bool same_program = program.data == before;
   encode_image(program.data, program.data.image);
-  // Saving would give the file today's date and a header in the form SAVE writes.
-  if (program.data.image == before) {
+  if (same_program || program.data.image == before.image) {
     std::fprintf(context.out, "%s: nothing to change\n", rom_path.c_str());
     return TOOL_DONE;
   }

@@ -209,7 +209,7 @@ void BM_ImportChirpPlan(benchmark::State& state) {
     std::vector<CsvError> errors;
     std::vector<std::string> report;
     if (!import_chirp_csv(data, plan, std::nullopt, errors, report) || data.group.channel_count != 16) {
-      state.SkipWithError(errors.empty() ? "the plan of 16 channels is not imported" : errors.front().text.c_str());
+      state.SkipWithError(errors.empty() ? "the plan of 16 channels is not imported" : errors.front().text().c_str());
       break;
     }
   }

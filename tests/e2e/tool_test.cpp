@@ -137,7 +137,7 @@ TEST(Tool, AChirpPlanImportedIsWhatTheRadioGets) {
 
   const ProgramRun imported = tool({"channels", "import", rom, folder.file("plan.csv")});
   ASSERT_EQ(imported.exit_status, 0) << imported.standard_error;
-  EXPECT_NE(imported.standard_output.find("channel 1 from Location 3 (line 3): RX 440.00000, TX 445.00000, "
+  EXPECT_NE(imported.standard_output.find("channel 3 from Location 3 (line 3): RX 440.00000, TX 445.00000, "
                                           "RX TONE DCS 047I, TX TONE DCS 047N, LOW POWER OFF"),
             std::string::npos)
       << imported.standard_output;
@@ -148,9 +148,10 @@ TEST(Tool, AChirpPlanImportedIsWhatTheRadioGets) {
 
   ProgramData radio{};
   decode_image(read_rom(folder.file("SAVED.ROM")).image, radio);
-  ASSERT_EQ(radio.group.channel_count, 2);
-  const ChannelData& base = radio.group.channels[0];
-  const ChannelData& gate = radio.group.channels[1];
+  // Locations 3 and 12 are channels 3 and 12; the group keeps its 16 channels.
+  ASSERT_EQ(radio.group.channel_count, 16);
+  const ChannelData& base = radio.group.channels[2];
+  const ChannelData& gate = radio.group.channels[11];
   EXPECT_EQ(base.tx_tone_type, kToneDcs);
   EXPECT_EQ(base.rx_dcs_phase, 1);
   EXPECT_EQ(base.low_power, 0);
@@ -159,9 +160,41 @@ TEST(Tool, AChirpPlanImportedIsWhatTheRadioGets) {
   EXPECT_EQ(gate.rx_frequency, gate.tx_frequency);
   // The radio's own export of what it now holds reads back as the same two channels.
   const ProgramRun exported = tool({"channels", "export", "--format", "chirp", folder.file("SAVED.ROM")});
-  EXPECT_NE(exported.standard_output.find("\r\n2,,446.006250,,0.000000,TSQL,88.5,69.4,023,NN,023,Tone->Tone,FM,6.25,"),
+  EXPECT_NE(exported.standard_output.find("\r\n12,,446.006250,,0.000000,TSQL,88.5,69.4,023,NN,023,Tone->Tone,FM,6.25,"),
             std::string::npos)
       << exported.standard_output;
+}
+
+// What only the command line shows: --rows of one Location, --separator on a
+// CHIRP export, and a file past the size limit refused as an input.
+TEST(Tool, ChirpPlansOnTheCommandLine) {
+  Folder folder;
+  const std::string rom = folder.save("RADIO.ROM", radio_program(0x08));
+  const ProgramRun semicolons =
+      tool({"channels", "export", "--format", "chirp", "--separator", ";", rom});
+  ASSERT_EQ(semicolons.exit_status, 0) << semicolons.standard_error;
+  EXPECT_NE(semicolons.standard_output.find("\r\n1;;450,000000;;0,000000;;88,5;88,5;023;NN;023;Tone->Tone;FM;6,25;"),
+            std::string::npos)
+      << semicolons.standard_output;
+
+  std::ofstream(folder.file("plan.csv"), std::ios::binary)
+      << "Location,Frequency\r\n1,450.000000\r\n2,446.006250\r\n3,446.012500\r\n";
+  const ProgramRun one = tool({"channels", "import", "--rows", "2", rom, folder.file("plan.csv")});
+  EXPECT_EQ(one.exit_status, 0) << one.standard_error;
+  EXPECT_EQ(one.standard_output.rfind("channel 2 from Location 2 (line 3): RX 446.00625", 0), 0u)
+      << one.standard_output;
+
+  const std::string before = file_contents(rom);
+  {
+    std::ofstream big(folder.file("big.csv"), std::ios::binary);
+    big << "Location,Frequency\r\n" << std::string(32 * 1024 * 1024, ' ') << "\r\n";
+  }
+  const ProgramRun too_long = tool({"channels", "import", rom, folder.file("big.csv")});
+  EXPECT_EQ(too_long.exit_status, 1);
+  EXPECT_EQ(too_long.standard_error, "kv570-tool: " + folder.file("big.csv") +
+                                         ": longer than the 33554432 bytes (32 MiB) a channel table or CHIRP plan "
+                                         "may have\n");
+  EXPECT_EQ(file_contents(rom), before);
 }
 
 TEST(Tool, ABackupUndoesAWriteThatFailedToVerify) {

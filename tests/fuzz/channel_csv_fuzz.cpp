@@ -24,7 +24,7 @@ const std::vector<ProgramFile>& programs() {
   return loaded;
 }
 
-// The program's own table imported into it changes nothing.
+// The program's own table imported into it changes nothing, not even in the record.
 void check_own_table(const char* stage, const ProgramData& program) {
   const std::string csv = kv570::export_channels_csv(program);
   ProgramData again = program;
@@ -32,10 +32,14 @@ void check_own_table(const char* stage, const ProgramData& program) {
   std::vector<std::string> notes;
   if (!kv570::import_channels_csv(again, csv, errors, notes)) {
     std::fprintf(stderr, "%s: its own table is refused:\n", stage);
-    for (const CsvError& e : errors) std::fprintf(stderr, "  %d: %s\n", e.line, e.text.c_str());
+    for (const CsvError& e : errors) std::fprintf(stderr, "  %d: %s\n", e.line, e.text().c_str());
     std::abort();
   }
   kv570::fuzzing::check_unchanged(stage, program, again);
+  if (!(again == program)) {
+    std::fprintf(stderr, "%s: its own table changes its record\n", stage);
+    std::abort();
+  }
 }
 
 }  // namespace

@@ -24,17 +24,25 @@ const std::vector<ProgramFile>& programs() {
   return loaded;
 }
 
+// The program's own plan, separated by commas and by semicolons with decimal
+// commas, imported into it changes nothing, not even in the record.
 void check_own_plan(const char* stage, const ProgramData& program) {
-  const std::string plan = kv570::export_chirp_csv(program);
-  ProgramData again = program;
-  std::vector<CsvError> errors;
-  std::vector<std::string> report;
-  if (!kv570::import_chirp_csv(again, plan, std::nullopt, errors, report)) {
-    std::fprintf(stderr, "%s: its own plan is refused:\n%s", stage, plan.c_str());
-    for (const CsvError& e : errors) std::fprintf(stderr, "  %d: %s\n", e.line, e.text.c_str());
-    std::abort();
+  for (const char separator : {',', ';'}) {
+    const std::string plan = kv570::export_chirp_csv(program, separator);
+    ProgramData again = program;
+    std::vector<CsvError> errors;
+    std::vector<std::string> report;
+    if (!kv570::import_chirp_csv(again, plan, std::nullopt, errors, report)) {
+      std::fprintf(stderr, "%s: its own plan is refused:\n%s", stage, plan.c_str());
+      for (const CsvError& e : errors) std::fprintf(stderr, "  %d: %s\n", e.line, e.text().c_str());
+      std::abort();
+    }
+    kv570::fuzzing::check_unchanged(stage, program, again);
+    if (!(again == program)) {
+      std::fprintf(stderr, "%s: its own plan changes its record:\n%s", stage, plan.c_str());
+      std::abort();
+    }
   }
-  kv570::fuzzing::check_unchanged(stage, program, again);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<kv570::CsvError> errors;
   std::vector<std::string> notes;
   if (!kv570::import_channels_csv(again, kv570::export_channels_csv(record), errors, notes)) {
-    std::fprintf(stderr, "the file's own channel table is refused: %s\n", errors.empty() ? "" : errors[0].text.c_str());
+    std::fprintf(stderr, "the file's own channel table is refused: %s\n", errors.empty() ? "" : errors[0].text().c_str());
     std::abort();
   }
   kv570::fuzzing::check_unchanged("the loaded file", record, again);

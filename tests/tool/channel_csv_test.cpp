@@ -8,6 +8,8 @@
 #include "data/defaults.h"
 #include "data/tone_tables.h"
 #include "model/channel_rules.h"
+#include "tool/chirp_csv.h"
+#include "tool/loaded_channel_programs.h"
 #include "tool/tool_fixture.h"
 #include "tool/tool_program_files.h"
 
@@ -100,8 +102,8 @@ TEST(ChannelTable, TonesAndWordsAsTechniciansWriteThemReadAsTheExportsWords) {
     ProgramData exported = original;
     std::vector<CsvError> errors;
     std::vector<std::string> notes;
-    ASSERT_TRUE(import_channels_csv(written, with_value(csv, 2, c.column, c.written), errors, notes)) << errors[0].text;
-    ASSERT_TRUE(import_channels_csv(exported, with_value(csv, 2, c.column, c.exported), errors, notes)) << errors[0].text;
+    ASSERT_TRUE(import_channels_csv(written, with_value(csv, 2, c.column, c.written), errors, notes)) << errors[0].text();
+    ASSERT_TRUE(import_channels_csv(exported, with_value(csv, 2, c.column, c.exported), errors, notes)) << errors[0].text();
     EXPECT_FALSE(written == original);
     EXPECT_TRUE(written == exported);
   }
@@ -119,8 +121,8 @@ TEST(ChannelTable, TxZeroSwitchesTheTransmitterOff) {
   ProgramData off = original;
   std::vector<CsvError> errors;
   std::vector<std::string> notes;
-  ASSERT_TRUE(import_channels_csv(zero, with_value(csv, 2, kTx, "0"), errors, notes)) << errors[0].text;
-  ASSERT_TRUE(import_channels_csv(off, csv, errors, notes)) << errors[0].text;
+  ASSERT_TRUE(import_channels_csv(zero, with_value(csv, 2, kTx, "0"), errors, notes)) << errors[0].text();
+  ASSERT_TRUE(import_channels_csv(off, csv, errors, notes)) << errors[0].text();
   EXPECT_FALSE(channel_transmits(zero.group.channels[1]));
   EXPECT_TRUE(zero == off);
 }
@@ -189,7 +191,7 @@ TEST(ChannelTable, RowsAreCheckedAsTheChannelPageChecksThem) {
     EXPECT_FALSE(import_channels_csv(data, changed, errors, notes));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].line, c.channel + 1);
-    EXPECT_NE(errors[0].text.find(c.error), std::string::npos) << errors[0].text;
+    EXPECT_NE(errors[0].text().find(c.error), std::string::npos) << errors[0].text();
     EXPECT_TRUE(data == original);
   }
 }
@@ -203,7 +205,7 @@ TEST(ChannelTable, PriorityTwoNeedsPriorityOneAndSideKeysFollow) {
   EXPECT_FALSE(import_channels_csv(data, csv, errors, notes));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].line, 6);
-  EXPECT_EQ(errors[0].text, "PRIORITY \"PRI2\": SET PRIORITY 1 CH");
+  EXPECT_EQ(errors[0].text(), "PRIORITY \"PRI2\": SET PRIORITY 1 CH");
 
   // Without the emergency channel the EMERGENCY side key goes, as on the channel page.
   csv = with_value(export_channels_csv(original), 3, 13, "OFF");
@@ -262,20 +264,24 @@ TEST(ChannelTable, EmptyRowsBelowTheTableDoNotCountTowardItsSize) {
   const Case cases[] = {
       {"5,000 empty rows", empty_rows, TOOL_DONE},
       {"blanks in the empty rows", std::string(70000, ' ') + ",\t,\n" + empty_rows, TOOL_DONE},
-      {"a cell with content after them", empty_rows + "x\r\n", TOOL_RADIO_OR_FILE_FAILED},
+      {"a cell with content after them", empty_rows + "x\r\n", TOOL_DIFFERENT_OR_REFUSED},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ToolFixture f;
     const ProgramData original = dealer_program();
     const std::string rom = f.save("FLEET.ROM", original);
-    std::ofstream(f.path("CHANNELS.csv"), std::ios::binary)
-        << with_value(export_channels_csv(original), 1, 1, "450.02500") + c.below_the_table;
+    const std::string table = with_value(export_channels_csv(original), 1, 1, "450.02500") + c.below_the_table;
+    std::ofstream(f.path("CHANNELS.csv"), std::ios::binary) << table;
     EXPECT_EQ(run_channels_import(f.context, rom, f.path("CHANNELS.csv")), c.status);
     if (c.status == TOOL_DONE) {
       EXPECT_EQ(f.errors(), "");
     } else {
-      EXPECT_NE(f.errors().find("CHANNELS.csv: longer than a file of this kind can be"), std::string::npos)
+      // The table ends with the cell's "x".
+      EXPECT_NE(f.errors().find("CHANNELS.csv: a table of " + std::to_string(table.size() - 2) +
+                                " bytes, longer than the 65536 (64 KiB) a channel table may have; rows of empty "
+                                "cells below it do not count"),
+                std::string::npos)
           << f.errors();
     }
   }
@@ -369,7 +375,7 @@ TEST(ChannelTable, ATableBackUnchangedLeavesTheImageByteForByte) {
     ProgramData data = c.program;
     std::vector<CsvError> errors;
     std::vector<std::string> notes;
-    EXPECT_TRUE(import_channels_csv(data, c.table, errors, notes)) << (errors.empty() ? "" : errors[0].text);
+    EXPECT_TRUE(import_channels_csv(data, c.table, errors, notes)) << (errors.empty() ? "" : errors[0].text());
     EXPECT_TRUE(notes.empty());
     encode_image(data, data.image);
     EXPECT_TRUE(data.image == c.program.image);
@@ -401,6 +407,127 @@ TEST(ChannelTable, ImportingAnUnchangedTableLeavesTheFileAsItIs) {
   }
 }
 
+TEST(ChannelTable, ExportsOfLoadedChannelsImportBackAsNothingToChange) {
+  for (const testing::LoadedProgram& loaded : testing::loaded_channel_programs()) {
+    for (const char separator : {',', ';'}) {
+      SCOPED_TRACE(loaded.what + " separated by " + separator);
+      ProgramData data = loaded.data;
+      std::vector<CsvError> errors;
+      std::vector<std::string> notes;
+      EXPECT_TRUE(import_channels_csv(data, export_channels_csv(loaded.data, separator), errors, notes))
+          << (errors.empty() ? "" : errors[0].text());
+      EXPECT_TRUE(data == loaded.data);
+      EXPECT_TRUE(notes.empty());
+    }
+  }
+}
+
+// The dealer's image where every byte that decoding and encoding would not
+// give back holds 0xFF or a flipped bit instead, as images of radios and
+// other programs may: the same channels, but an encoding rewrites those bytes.
+ProgramData with_unusual_bytes(const ProgramData& program) {
+  const std::string channels = export_channels_csv(program);
+  EepromImage image = program.image;
+  for (std::size_t address = 0; address < kImageSize; ++address) {
+    for (const std::uint8_t unusual : {std::uint8_t{0xFF}, static_cast<std::uint8_t>(image[address] ^ 0x10)}) {
+      EepromImage tried = image;
+      tried[address] = unusual;
+      ProgramData decoded = testing::new_program();
+      decode_image(tried, decoded);
+      EepromImage encoded = tried;
+      encode_image(decoded, encoded);
+      if (encoded[address] != unusual && export_channels_csv(decoded) == channels) {
+        image = tried;
+        break;
+      }
+    }
+  }
+  ProgramData unusual = testing::new_program();
+  decode_image(image, unusual);
+  unusual.image = image;
+  unusual.file_info = program.file_info;
+  return unusual;
+}
+
+TEST(ChannelTable, AnUnchangedImportLeavesAFileOfUnusualBytesAsItIs) {
+  const ProgramData unusual = with_unusual_bytes(dealer_program());
+  EepromImage encoded = unusual.image;
+  ProgramData copy = unusual;
+  encode_image(copy, encoded);
+  std::size_t rewritten = 0;
+  for (std::size_t address = 0; address < kImageSize; ++address) rewritten += encoded[address] != unusual.image[address];
+  ASSERT_GT(rewritten, 20u) << "an encoding would rewrite these bytes";
+
+  const struct {
+    const char* name;
+    std::string table;
+  } cases[] = {
+      {"the channel table", export_channels_csv(unusual)},
+      {"the channel table with semicolons", export_channels_csv(unusual, ';')},
+      {"the CHIRP plan", export_chirp_csv(unusual)},
+      {"the CHIRP plan with TABs", export_chirp_csv(unusual, '\t')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolFixture f;
+    const std::string rom = f.save("RADIO.ROM", unusual, {2019, 3, 1});
+    const std::string before = testing::file_contents(rom);
+    std::ofstream(f.path("CHANNELS.csv"), std::ios::binary) << c.table;
+    EXPECT_EQ(run_channels_import(f.context, rom, f.path("CHANNELS.csv")), TOOL_DONE) << f.errors();
+    EXPECT_EQ(testing::file_contents(rom), before);
+    const std::string output = f.output();
+    EXPECT_EQ(output.substr(output.rfind('\n', output.size() - 2) + 1), rom + ": nothing to change\n") << output;
+  }
+}
+
+TEST(ChannelTable, AColumnLeftOutTakesWhatThePageGivesANewChannel) {
+  ProgramData unused_with_tx = dealer_program();
+  unused_with_tx.group.channels[0].rx_frequency = kFrequencyNotSet;
+  unused_with_tx.group.channels[0].memory_channel = 0;
+  unused_with_tx = testing::through_the_image(unused_with_tx);
+  ASSERT_TRUE(channel_transmits(unused_with_tx.group.channels[0]));
+  ProgramData not_scanning = dealer_program();
+  not_scanning.scan.scan_type = SCAN_DISABLE;
+  ProgramData scanning = testing::new_program();
+  scanning.scan.scan_type = SCAN_MEMORY;
+  const struct {
+    const char* name;
+    ProgramData program;
+    const char* table;
+  } cases[] = {
+      {"an unused channel", scanning, "RX FREQUENCY (MHz)\r\n446.00625\r\n"},
+      {"a used channel starts as DELETE leaves it", dealer_program(), "RX FREQUENCY (MHz)\r\n446.00625\r\n"},
+      {"an unused channel keeps the TX it holds", unused_with_tx, "RX FREQUENCY (MHz)\r\n446.00625\r\n"},
+      {"scan memory only where the image keeps it", not_scanning, "RX FREQUENCY (MHz)\r\n446.00625\r\n"},
+      {"a tone given, the rest left out", scanning, "RX TONE,RX FREQUENCY (MHz)\r\nCTCSS 100,446.00625\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // What the channel page makes of channel 1: DELETE where it is used (the
+    // tag stays with the number in a table), the RX entered, the tone chosen.
+    ProgramData expected = c.program;
+    if (channel_receives(expected.group.channels[0])) {
+      const auto tag = expected.group.channels[0].channel_tag;
+      delete_channel(expected, 0);
+      expected.group.channels[0].channel_tag = tag;
+    }
+    apply_rx_frequency(expected, 0, 44600625);
+    if (std::string_view(c.table).starts_with("RX TONE")) {
+      apply_channel_setting(expected, 0, ChannelSetting::kRxToneType, 1);
+      apply_channel_setting(expected, 0, ChannelSetting::kRxToneCode, 13);
+    }
+    // The image keeps no scan memory while scanning is disabled.
+    if (expected.scan.scan_type == SCAN_DISABLE) expected.group.channels[0].memory_channel = 0;
+
+    ProgramData data = c.program;
+    std::vector<CsvError> errors;
+    std::vector<std::string> notes;
+    ASSERT_TRUE(import_channels_csv(data, c.table, errors, notes)) << errors[0].text();
+    EXPECT_EQ(data.group.channel_count, 1);
+    EXPECT_TRUE(data.group.channels[0] == expected.group.channels[0]) << export_channels_csv(data);
+  }
+}
+
 TEST(ChannelTable, EveryRefusedRowIsToldInOneRun) {
   const ProgramData original = dealer_program();
   std::string csv = export_channels_csv(original);
@@ -415,11 +542,11 @@ TEST(ChannelTable, EveryRefusedRowIsToldInOneRun) {
   EXPECT_FALSE(import_channels_csv(data, csv, errors, notes));
   ASSERT_EQ(errors.size(), 3u);
   EXPECT_EQ(errors[0].line, 3);
-  EXPECT_NE(errors[0].text.find("SELCALL MENU NUMBER \"1,2\": not OFF"), std::string::npos) << errors[0].text;
+  EXPECT_NE(errors[0].text().find("SELCALL MENU NUMBER \"1,2\": not OFF"), std::string::npos) << errors[0].text();
   EXPECT_EQ(errors[1].line, 5);
-  EXPECT_NE(errors[1].text.find("STEP ERROR"), std::string::npos) << errors[1].text;
+  EXPECT_NE(errors[1].text().find("STEP ERROR"), std::string::npos) << errors[1].text();
   EXPECT_EQ(errors[2].line, 18);
-  EXPECT_EQ(errors[2].text, "channel 17: a program holds at most 16 channels");
+  EXPECT_EQ(errors[2].text(), "channel 17: a program holds at most 16 channels");
   EXPECT_TRUE(data == original);
 }
 
@@ -447,7 +574,7 @@ TEST(ChannelTable, WhatTheImageWouldNotKeepIsRefused) {
     std::vector<std::string> notes;
     EXPECT_FALSE(import_channels_csv(data, with_value(csv, 1, c.column, c.value), errors, notes));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, c.error);
+    EXPECT_EQ(errors[0].text(), c.error);
   }
   // A channel added by the table starts out of scan memory.
   std::string added = csv + "13,450.10000,OFF,NONE,NONE,OFF,OFF,OFF,OFF,OFF,INTERNAL,OFF,OFF,OFF,ON,OFF\r\n";
@@ -488,7 +615,7 @@ TEST(ChannelTable, ColumnsAreFoundByHeadingAndMissingOnesTakeTheNewChannelDefaul
     std::vector<std::string> notes;
     const bool accepted = import_channels_csv(data, c.table, errors, notes, c.sparse);
     std::string told;
-    for (const CsvError& e : errors) told += std::to_string(e.line) + ": " + e.text + "\n";
+    for (const CsvError& e : errors) told += std::to_string(e.line) + ": " + e.text() + "\n";
     if (*c.error != '\0') {
       EXPECT_FALSE(accepted);
       EXPECT_NE(told.find(c.error), std::string::npos) << told;
@@ -496,10 +623,10 @@ TEST(ChannelTable, ColumnsAreFoundByHeadingAndMissingOnesTakeTheNewChannelDefaul
       continue;
     }
     ASSERT_TRUE(accepted) << told;
-    // The one channel as a new channel given RX on the page: TX the same, no TX tone, switches off.
+    // The one channel as a new channel given RX on the page: receive only, no TX tone, switches off.
     const std::string csv = export_channels_csv(data);
     EXPECT_EQ(csv.substr(csv.find("\r\n") + 2),
-              "1,446.00625,446.00625,DCS 047I,NONE,OFF,OFF,OFF,OFF,OFF,INTERNAL,OFF,OFF,OFF,ON,OFF\r\n");
+              "1,446.00625,OFF,DCS 047I,NONE,OFF,OFF,OFF,OFF,OFF,INTERNAL,OFF,OFF,OFF,ON,OFF\r\n");
   }
 }
 
@@ -516,7 +643,7 @@ TEST(ChannelTable, SparseNumbersDeleteTheChannelsBetween) {
   ProgramData data = original;
   std::vector<CsvError> errors;
   std::vector<std::string> notes;
-  ASSERT_TRUE(import_channels_csv(data, kept, errors, notes, true)) << (errors.empty() ? "" : errors[0].text);
+  ASSERT_TRUE(import_channels_csv(data, kept, errors, notes, true)) << (errors.empty() ? "" : errors[0].text());
   ProgramData deleted = original;
   for (std::size_t i = 5; i < 12; ++i) deleted.group.channels[i] = original.group.channels[i];
   // As DELETE leaves them, but for the tag each channel number keeps in a table.
@@ -567,7 +694,7 @@ TEST(ChannelTable, SpreadsheetsOfEveryLocaleAndEncodingReadAsTheSameTable) {
     ProgramData imported = without_channels(original);
     std::vector<CsvError> errors;
     std::vector<std::string> notes;
-    ASSERT_TRUE(import_channels_csv(imported, c.table, errors, notes)) << errors[0].text;
+    ASSERT_TRUE(import_channels_csv(imported, c.table, errors, notes)) << errors[0].text();
     encode_image(imported, imported.image);
     EXPECT_TRUE(imported.image == original.image);
   }
@@ -607,7 +734,7 @@ TEST(ChannelTable, ATableThatFitsNoFormSaysWhatWasFound) {
     std::vector<std::string> notes;
     EXPECT_FALSE(import_channels_csv(data, c.table, errors, notes));
     ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors[0].text.find(c.error), std::string::npos) << errors[0].text;
+    EXPECT_NE(errors[0].text().find(c.error), std::string::npos) << errors[0].text();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tool/channel_csv.h"
+#include "tool/chirp_csv.h"
 #include "tool/tool_fixture.h"
 
 namespace kv570 {
@@ -32,6 +33,12 @@ TEST(ShownText, BytesThatActOnATerminalAreShownAsEscapes) {
       {"an overlong slash", "\xC0\xAF", "\\xc0\\xaf"},
       {"a cut character", "\xE2\x82", "\\xe2\\x82"},
       {"a surrogate", "\xED\xA0\x80", "\\xed\\xa0\\x80"},
+      {"a byte-order mark", "\xEF\xBB\xBFLocation", "\\u{FEFF}Location"},
+      {"a zero-width space", "450\xE2\x80\x8B.0", "450\\u{200B}.0"},
+      {"a right-to-left override", "\xE2\x80\xAE" "FFO", "\\u{202E}FFO"},
+      {"a soft hyphen", "TX\xC2\xAD" "1", "TX\\u{00AD}1"},
+      {"a tag character", "A\xF3\xA0\x80\x81", "A\\u{E0001}"},
+      {"a no-break space is seen", "450\xC2\xA0MHz", "450\xC2\xA0MHz"},
       {"as long as shown", std::string(kShownValueLength, 'x'), std::string(kShownValueLength, 'x')},
       {"longer", std::string(kShownValueLength + 1, 'x'), std::string(kShownValueLength, 'x') + "..."},
   };
@@ -47,6 +54,7 @@ TEST(ShownText, BytesThatActOnATerminalAreShownAsEscapes) {
 
 TEST(ShownText, RefusalsOfSheetsAndTablesKeepTheirLineAndReason) {
   const std::string table = export_channels_csv(dealer_program());
+  const std::string plan = export_chirp_csv(dealer_program());
   const std::string heading = table.substr(0, table.find("\r\n") + 2);
   const struct {
     const char* name;
@@ -66,6 +74,8 @@ TEST(ShownText, RefusalsOfSheetsAndTablesKeepTheirLineAndReason) {
       {"a table value with a quoted line end", "CHANNELS.csv",
        heading + "1,\"450\n\x1b[31m\",OFF,NONE,NONE,OFF,OFF,OFF,OFF,OFF,INTERNAL,OFF,OFF,OFF,ON,OFF\r\n",
        "CHANNELS.csv:2: RX FREQUENCY (MHz) \"450\\x0a\\x1b[31m\": not a frequency in MHz like 450.00625, nor OFF\n"},
+      {"two CHIRP plans saved by Notepad, joined", "PLAN.csv", "\xEF\xBB\xBF" + plan + "\xEF\xBB\xBF" + plan,
+       "PLAN.csv:14: Location \"\\u{FEFF}Location\": not a whole number\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

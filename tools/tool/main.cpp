@@ -202,8 +202,8 @@ kv570::ToolExit run_tool(int argc, char** argv) {
       ->type_name("FORMAT");
   export_channels
       ->add_option("--separator", channels_separator,
-                   "the character between values: , (default), ; for the spreadsheets of decimal-comma\n"
-                   "locales (numbers then take a decimal comma), or tab")
+                   "the character between values, of the table or the CHIRP plan: , (default), ; for the\n"
+                   "spreadsheets of decimal-comma locales (numbers then take a decimal comma), or tab")
       ->check(CLI::Validator(
           [](std::string& text) {
             return text == "," || text == ";" || text == "tab" ? std::string() : std::string("one of , ; tab");
@@ -224,10 +224,12 @@ kv570::ToolExit run_tool(int argc, char** argv) {
       ->type_name("FORMAT");
   std::string import_rows;
   import_channels
-      ->add_option("--rows", import_rows, "CHIRP: take only the rows of Locations FIRST to LAST (at most 16 channels)")
+      ->add_option("--rows", import_rows,
+                   "CHIRP: take only the rows of Locations FIRST to LAST (at most 16 channels), or of\n"
+                   "Location N alone")
       ->check(CLI::Validator(
           [](std::string& text) {
-            return kv570::parse_location_range(text) ? std::string() : std::string("FIRST-LAST, like 1-16");
+            return kv570::parse_location_range(text) ? std::string() : std::string("FIRST-LAST, like 1-16, or N");
           },
           ""))
       ->type_name("FIRST-LAST");

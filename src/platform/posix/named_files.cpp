@@ -102,7 +102,8 @@ bool rename_without_replacing(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-bool read_small_file(const std::string& path, std::size_t max_size, std::string& contents, std::string& failure) {
+bool read_small_file(const std::string& path, std::size_t max_size, std::string& contents, std::string& failure,
+                     bool* too_long) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return fail(failure, path, errno);
   struct stat st {};
@@ -126,6 +127,7 @@ bool read_small_file(const std::string& path, std::size_t max_size, std::string&
     if (read.size() > max_size) {
       ::close(fd);
       failure = path + ": longer than a file of this kind can be";
+      if (too_long != nullptr) *too_long = true;
       return false;
     }
   }

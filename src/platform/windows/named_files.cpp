@@ -172,7 +172,8 @@ LockResult lock_file(const std::string& path, FileLock& lock, std::string& failu
   return LOCK_FAILED;
 }
 
-bool read_small_file(const std::string& path, std::size_t max_size, std::string& contents, std::string& failure) {
+bool read_small_file(const std::string& path, std::size_t max_size, std::string& contents, std::string& failure,
+                     bool* too_long) {
   const HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return fail(failure, path, ::GetLastError());
@@ -197,6 +198,7 @@ bool read_small_file(const std::string& path, std::size_t max_size, std::string&
     if (read.size() > max_size) {
       ::CloseHandle(handle);
       failure = path + ": longer than a file of this kind can be";
+      if (too_long != nullptr) *too_long = true;
       return false;
     }
   }
