@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "codec/codec.h"
@@ -22,7 +24,7 @@ namespace raw = testing::raw;
 constexpr CalendarDate kToday{1999, 12, 31};
 
 // The file SAVE PROGRAM TO DISK writes of `data` today: the record encoded into its image.
-std::string saved_by_save(ProgramData data) {
+std::string file_save_writes(ProgramData data) {
   encode_image(data, data.image);
   return write_rom_file(kToday, data.file_info, data.image);
 }
@@ -59,7 +61,7 @@ TEST(NewCommand, WritesTheProgramKv570StartsWithInEitherBand) {
     f.context.today = kToday;
     const std::string rom = f.path("NEW.ROM");
     EXPECT_EQ(run_new(f.context, rom, c.range), TOOL_DONE) << f.errors();
-    EXPECT_EQ(testing::file_contents(rom), saved_by_save(c.expected));
+    EXPECT_EQ(testing::file_contents(rom), file_save_writes(c.expected));
     EXPECT_EQ(f.output(), rom + c.line);
     EXPECT_EQ(f.errors(), "");
   }
@@ -84,7 +86,7 @@ TEST(NewCommand, AnExistingFileIsReplacedOnlyWithForce) {
                         "kv570-tool: " + rom + " exists; --force replaces it\n");
 
   EXPECT_EQ(run_new(f.context, rom, RANGE_VHF, true), TOOL_DONE) << f.errors();
-  EXPECT_EQ(testing::file_contents(rom), saved_by_save(vhf_chosen_on_initial_setup()));
+  EXPECT_EQ(testing::file_contents(rom), file_save_writes(vhf_chosen_on_initial_setup()));
   fs::permissions(rom, fs::perms::owner_write, fs::perm_options::add);
 }
 
