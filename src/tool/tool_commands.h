@@ -6,9 +6,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/date_source.h"
+#include "data/program_data.h"
 #include "link/protocol.h"
 #include "link/serial_ports.h"
 #include "tool/chirp_csv.h"
@@ -98,6 +100,15 @@ ToolExit run_write(ToolContext& context, const WriteOptions& options);
 ToolExit run_export(ToolContext& context, const std::string& path);
 ToolExit run_apply(ToolContext& context, const std::string& sheet_path, const std::string& rom_path,
                    const std::string& out_path, bool even_read_only = false);
+
+// The new program kv570 starts with (the defaults with today's date stamp, an
+// erased image, a blank customer header), in the FREQUENCY RANGE `range` as
+// INITIAL SETUP sets it, saved as SAVE saves. A file of that name is left as
+// it is unless `replace`, which takes its lock and replaces it, also when it
+// is write-protected.
+ToolExit run_new(ToolContext& context, const std::string& path, FrequencyRange range, bool replace = false);
+// The FREQUENCY RANGE a word names: UHF or VHF, in any case.
+std::optional<FrequencyRange> frequency_range_named(std::string_view word);
 
 // The serial ports present, each marked with the choices that use it
 // ("[--port 1]"), then the device COM1 and COM2 select and why.

@@ -215,7 +215,7 @@ TEST(BashCompletion, OffersTheToolsCommandsOptionsAndValues) {
     Words offered;
   };
   const Case cases[] = {
-      {{""}, {"apply", "channels", "diff", "export", "list", "match", "ports", "read", "show", "write"}},
+      {{""}, {"apply", "channels", "diff", "export", "list", "match", "new", "ports", "read", "show", "write"}},
       {{"wr"}, {"write"}},
       {{"channels", ""}, {"export", "import"}},
       {{"--port", ""}, {"1", "2"}},
@@ -231,6 +231,7 @@ TEST(BashCompletion, OffersTheToolsCommandsOptionsAndValues) {
       {{"apply", "--output", ""}, {"FLEET.ROM", "table.csv"}},
       {{"--trace", "F"}, {"FLEET.ROM"}},
       {{"list", "--sort", ""}, {"date", "name", "serial"}},
+      {{"new", "--band", ""}, {"UHF", "VHF"}},
       {{"match", "--file", "F"}, {"FLEET.ROM"}},
       // The devices of `ports`, not every /dev/tty name.
       {{"read", "--device", ""}, serial_devices},

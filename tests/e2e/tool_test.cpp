@@ -799,6 +799,39 @@ TEST(Tool, ExportDiffAndApplyCarryAChangeToAnotherProgram) {
   EXPECT_NE(file_contents(other_rom), other_before);
 }
 
+// A program made from nothing but a sheet: `new` gives the band's empty
+// program, which takes the band's channels; a file there is kept unless --force.
+TEST(Tool, ANewProgramTakesASheetAlone) {
+  Folder folder;
+  const std::string rom = folder.file("CUSTOMER.ROM");
+  const ProgramRun made = tool({"new", rom, "--band", "vhf"});
+  EXPECT_EQ(made.exit_status, 0) << made.standard_error;
+  EXPECT_EQ(made.standard_output, rom + ": new program (VHF)\n");
+  // 150.005 MHz: in the VHF band, on its 5 kHz raster.
+  std::ofstream(folder.file("SHEET.txt"), std::ios::binary) << "CUSTOMER HEADER: NAME: ACME TAXI\n"
+                                                               "CHANNEL 01 (5/7): RX FREQUENCY (MHz): 150.005\n";
+  const ProgramRun applied = tool({"apply", folder.file("SHEET.txt"), rom});
+  EXPECT_EQ(applied.exit_status, 0) << applied.standard_error;
+  const std::string sheet = tool({"export", rom}).standard_output;
+  for (const char* line : {"CUSTOMER HEADER: NAME: ACME TAXI\n", "INITIAL SETUP: FREQUENCY RANGE: VHF\n",
+                           "INITIAL SETUP: RX DCS PHASE: NORMAL\n", "CHANNEL 01 (5/7): RX FREQUENCY (MHz): 150.00500\n"}) {
+    EXPECT_NE(sheet.find(line), std::string::npos) << line << sheet;
+  }
+
+  const std::string customers = file_contents(rom);
+  const ProgramRun kept = tool({"new", rom});
+  EXPECT_EQ(kept.exit_status, 1);
+  EXPECT_EQ(kept.standard_error, "kv570-tool: " + rom + " exists; --force replaces it\n");
+  EXPECT_EQ(file_contents(rom), customers);
+  EXPECT_EQ(tool({"new", rom, "--force"}).exit_status, 0);
+  EXPECT_NE(tool({"show", rom}).standard_output.find("FREQUENCY RANGE              :   UHF\n"), std::string::npos);
+
+  const ProgramRun refused = tool({"new", folder.file("LF.ROM"), "--band", "LF"});
+  EXPECT_EQ(refused.exit_status, 2);
+  EXPECT_EQ(refused.standard_error.rfind("--band: \"LF\": not one of UHF, VHF\n", 0), 0u) << refused.standard_error;
+  EXPECT_FALSE(std::filesystem::exists(folder.file("LF.ROM")));
+}
+
 // The arguments of /bin/sh that run `program` under `ulimit -f 2` (1024 bytes).
 std::vector<std::string> with_file_size_limit(const std::string& program, std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), {"-c", "ulimit -f 2 && exec \"$0\" \"$@\"", program});

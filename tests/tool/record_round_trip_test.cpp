@@ -199,11 +199,14 @@ class Tally {
   std::vector<std::string> counterexamples_;
 };
 
+std::string error_text(const SheetLineError& e) { return e.text; }
+std::string error_text(const CsvError& e) { return e.text(); }
+
 template <class Error>
 std::string refusals(const std::vector<Error>& errors) {
   std::string text = std::string(Tally::kRefused) + " (" + std::to_string(errors.size()) + " lines):\n";
   for (std::size_t i = 0; i < errors.size() && i < kCounterexamplesShown; ++i) {
-    text += "  " + std::to_string(errors[i].line) + ": " + errors[i].text + "\n";
+    text += "  " + std::to_string(errors[i].line) + ": " + error_text(errors[i]) + "\n";
   }
   return text;
 }

@@ -237,6 +237,26 @@ kv570::ToolExit run_tool(int argc, char** argv) {
   import_channels->add_flag("--sparse", import_sparse,
                             "the table's CHANNEL numbers may skip; a channel without a row is deleted");
 
+  std::string new_path;
+  std::string new_band = "UHF";
+  bool new_force = false;
+  CLI::App* new_command = app.add_subcommand(
+      "new",
+      "a .ROM file of the new program kv570 starts with: the defaults with today's date, no frequencies, a blank\n"
+      "customer header");
+  new_command->add_option("FILE", new_path, "the .ROM file to write")->required()->check(kPath)->check(kFilePath);
+  new_command
+      ->add_option("--band", new_band,
+                   "UHF (default) or VHF, in any case: the FREQUENCY RANGE, with the band limits, RX DCS PHASE and\n"
+                   "channel rasters INITIAL SETUP gives it")
+      ->check(CLI::Validator(
+          [](std::string& word) {
+            return kv570::frequency_range_named(word) ? std::string() : "\"" + word + "\": not one of UHF, VHF";
+          },
+          ""))
+      ->type_name("UHF|VHF");
+  new_command->add_flag("--force", new_force, "replace FILE when it exists, also when it is write-protected");
+
   std::string export_path;
   CLI::App* export_sheet =
       app.add_subcommand("export", "the whole program of a .ROM file as a settings sheet, one setting a line");
@@ -290,7 +310,7 @@ kv570::ToolExit run_tool(int argc, char** argv) {
     if (word.empty() || word[0] == '-') continue;
     if (app.get_subcommands([&](CLI::App* command) { return command->get_name() == word; }).empty()) {
       std::fprintf(stderr,
-                   "kv570-tool: unknown command %s (commands: show, diff, read, write, export, apply, ports, "
+                   "kv570-tool: unknown command %s (commands: show, diff, read, write, new, export, apply, ports, "
                    "channels, list, match)\nRun with --help for more information.\n",
                    word.c_str());
       return kv570::TOOL_USAGE;
@@ -399,6 +419,7 @@ kv570::ToolExit run_tool(int argc, char** argv) {
   }
   if (*read) return kv570::run_read(context, read_options);
   if (*write) return kv570::run_write(context, write_options);
+  if (*new_command) return kv570::run_new(context, new_path, *kv570::frequency_range_named(new_band), new_force);
   if (*export_sheet) return kv570::run_export(context, export_path);
   if (*apply) return kv570::run_apply(context, sheet_path, apply_rom, apply_out, apply_force);
   if (*export_channels) {

@@ -277,8 +277,8 @@ class OtherProgramsLock {
   int fd_;
 };
 
-// While another program changes the file, apply and channels import change
-// nothing and say why; once it is done they go ahead.
+// While another program changes the file, apply, channels import and new
+// --force change nothing and say why; once it is done they go ahead.
 TEST(NamedFiles, AFileAnotherProgramIsChangingIsLeftAsItWas) {
   const struct {
     const char* name;
@@ -291,6 +291,7 @@ TEST(NamedFiles, AFileAnotherProgramIsChangingIsLeftAsItWas) {
        [](ToolFixture& f) { return run_apply(f.context, f.path("SHEET.txt"), f.path("A.ROM"), f.path("B.ROM")); }},
       {"channels import", "A.ROM",
        [](ToolFixture& f) { return run_channels_import(f.context, f.path("A.ROM"), f.path("TABLE.csv")); }},
+      {"new --force", "A.ROM", [](ToolFixture& f) { return run_new(f.context, f.path("A.ROM"), RANGE_UHF, true); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
