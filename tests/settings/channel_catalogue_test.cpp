@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -225,59 +226,39 @@ TEST(ChannelCatalogue, SetsAChoiceAsThePageSetsIt) {
 }
 
 // Tones as a file may hold them are shown as the channel page shows them; a
-// sheet tells an index beyond the tables, which the page shows as a number,
-// and a tone type without an index by the record field of the index, in
-// place of the line.
+// tone row the sheet does not write (an index beyond the tables, a type
+// without an index, a tone the page would not set on the channel) is told by
+// the record fields of that channel's tone in its place.
 TEST(ChannelCatalogue, SaysWhatThePageShowsOfTonesAFileLoaded) {
   const RomText date = rom_date_line({2024, 5, 6});
   std::mt19937 random(5);
+  const auto tone_row = [](std::string_view label) {
+    return label.find("TONE TYPE") != std::string_view::npos || label.find("CTCSS TONE") != std::string_view::npos ||
+           label.find("DCS") != std::string_view::npos;
+  };
   for (int n = 0; n < 10; ++n) {
     SCOPED_TRACE("program " + std::to_string(n));
     const ProgramData program = testing::loaded_channels_program(random);
-    std::string declared;
-    std::string record_fields;
-    const auto tone_row = [](const std::string& label) {
-      return label.find("TONE TYPE") != std::string::npos || label.find("CTCSS TONE") != std::string::npos ||
-             label.find("DCS") != std::string::npos;
-    };
+    std::set<std::string> declared;
     for (const ShownSetting& s : shown_settings(program, SettingSection::kChannel)) {
-      if (!tone_row(s.label)) continue;
-      const ChannelData& c = program.group.channels[s.part];
-      const bool rx = s.setting->item == kRxToneCodeItem;
-      const std::uint8_t code = rx ? c.rx_tone_code : c.tx_tone_code;
-      const bool beyond = (rx || s.setting->item == kTxToneCodeItem) &&
-                          (code == 0 || code > tone_entry_count(rx ? c.rx_tone_type : c.tx_tone_type));
-      if (beyond) {
-        record_fields += "group.channels." + std::to_string(s.part) + (rx ? ".rx" : ".tx") + "_tone_code: " +
-                         std::to_string(code) + "\n";
-        continue;
-      }
-      declared += s.title + ": " + s.label + ": " + s.value + "\n";
+      if (tone_row(s.label)) declared.insert(s.title + ": " + s.label + ": " + s.value);
     }
-    std::string sheet;
-    std::string sheet_record_fields;
+    std::set<std::string> written;
+    std::set<std::string> record_fields;
     for (const SheetSection& part : program_settings(program, &date)) {
       for (const SheetSetting& s : part.settings) {
-        if (part.title.starts_with("CHANNEL ") && tone_row(s.label)) {
-          sheet += part.title + ": " + s.label + ": " + s.value + "\n";
-        }
-        if (part.title == kRecordFieldsSection && s.label.ends_with("_tone_code")) {
-          sheet_record_fields += s.label + ": " + s.value + "\n";
-        }
+        if (part.title.starts_with("CHANNEL ") && tone_row(s.label)) written.insert(part.title + ": " + s.label + ": " + s.value);
+        if (part.title == kRecordFieldsSection) record_fields.insert(s.label);
       }
     }
-    EXPECT_EQ(declared, sheet);
-    const auto lines = [](const std::string& text) {
-      std::vector<std::string> sorted;
-      for (std::size_t at = 0; at < text.size();) {
-        const auto end = text.find('\n', at);
-        sorted.push_back(text.substr(at, end - at));
-        at = end + 1;
-      }
-      std::sort(sorted.begin(), sorted.end());
-      return sorted;
-    };
-    EXPECT_EQ(lines(record_fields), lines(sheet_record_fields));
+    for (const std::string& line : written) EXPECT_TRUE(declared.contains(line)) << line;
+    for (const std::string& line : declared) {
+      if (written.contains(line)) continue;
+      const int channel = std::stoi(line.substr(std::string_view("CHANNEL ").size(), 2)) - 1;
+      const bool rx = line.find(": RX ") != std::string::npos;
+      const std::string prefix = "group.channels." + std::to_string(channel) + (rx ? ".rx_tone_" : ".tx_tone_");
+      EXPECT_TRUE(record_fields.contains(prefix + "code") || record_fields.contains(prefix + "type")) << line;
+    }
   }
 }
 

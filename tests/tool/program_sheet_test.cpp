@@ -377,7 +377,7 @@ TEST(ProgramWithoutGroup, EveryCommandTellsTheRestOfTheProgram) {
       {"show --json", [](ToolFixture& f, const std::string& rom, const std::string&) { return run_show(f.context, rom, true); },
        TOOL_DONE, "\"group_count\": 0"},
       {"export", [](ToolFixture& f, const std::string& rom, const std::string&) { return run_export(f.context, rom); },
-       TOOL_DONE, "\nSIDE KEY SELECT (7/7): MOMENTARY (2): "},
+       TOOL_DONE, "\nSCAN FEATURE (6/7): SCAN TYPE: "},
       {"diff against a program with its group",
        [](ToolFixture& f, const std::string& rom, const std::string& other) { return run_diff(f.context, rom, other); },
        TOOL_DIFFERENT_OR_REFUSED, "CHANNEL 01 (5/7): RX FREQUENCY (MHz): (not shown) -> 450.00000\n"},
