@@ -51,8 +51,7 @@ ToolExit run_diff(ToolContext& context, const std::string& first, const std::str
   if (const ToolExit loaded = load_program_or_radio(context, second, b); loaded != TOOL_DONE) return loaded;
   // A radio holds no customer header: headers are compared between files only.
   const bool headers = first != kRadioWord && second != kRadioWord;
-  const auto differences = compare_sheets(program_settings(a.data, headers ? &a.date : nullptr),
-                                          program_settings(b.data, headers ? &b.date : nullptr), SheetComparison::kPatch);
+  const auto differences = patch_between(a.data, headers ? &a.date : nullptr, b.data, headers ? &b.date : nullptr);
   // Bytes no setting shows (unused bytes, padding, values decoding ignores)
   // differ too: the images are compared as well, so 0 means identical images.
   const auto bytes = hidden_byte_differences(a.data.image, b.data.image, new_tool_program(context.today));

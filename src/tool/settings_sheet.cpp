@@ -71,4 +71,47 @@ bool apply_settings_sheet(ProgramData& data, std::string_view sheet_bytes, std::
   return true;
 }
 
+namespace {
+
+const SheetSetting* setting_of(const std::vector<SheetSection>& sheet, const std::string& title, const std::string& label) {
+  for (const SheetSection& section : sheet) {
+    if (section.title != title) continue;
+    for (const SheetSetting& setting : section.settings) {
+      if (setting.label == label) return &setting;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<SheetDifference> patch_between(const ProgramData& a, const RomText* a_date, const ProgramData& b,
+                                           const RomText* b_date) {
+  const std::vector<SheetSection> before = program_settings(a, a_date);
+  const std::vector<SheetSection> after = program_settings(b, b_date);
+  std::vector<SheetDifference> patch = compare_sheets(before, after, SheetComparison::kPatch);
+  // A few rounds suffice: each tells again what the last one left otherwise.
+  constexpr int kRounds = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    std::string text;
+    for (const SheetDifference& d : patch) text += difference_text(d) + "\n";
+    ProgramData applied = a;
+    std::vector<SheetLineError> errors;
+    if (!apply_settings_sheet(applied, text, errors)) break;
+    const std::vector<SheetDifference> left =
+        compare_sheets(program_settings(applied, a_date), after, SheetComparison::kSettings);
+    bool told = false;
+    for (const SheetDifference& d : left) {
+      if (!d.after_shown) continue;
+      const auto same = [&](const SheetDifference& p) { return p.section == d.section && p.label == d.label; };
+      if (std::any_of(patch.begin(), patch.end(), same)) continue;
+      const SheetSetting* held = setting_of(before, d.section, d.label);
+      patch.push_back({d.section, d.label, held ? held->value : std::string(), d.after, held != nullptr, true});
+      told = true;
+    }
+    if (!told) break;
+  }
+  return patch;
+}
+
 }  // namespace kv570

@@ -6,6 +6,7 @@
 
 #include "data/program_data.h"
 #include "files/rom_format.h"
+#include "tool/program_sheet.h"
 
 namespace kv570 {
 
@@ -35,5 +36,12 @@ bool apply_settings_sheet(ProgramData& data, std::string_view sheet, std::vector
 // new FREQUENCY RANGE erases the channel group).
 bool apply_settings_sheet(ProgramData& data, std::string_view sheet, std::vector<SheetLineError>& errors,
                           std::vector<std::string>& notes);
+
+// `diff A B` as a patch: the settings that differ between the two programs
+// (with the customer headers where both dates are given), and told again
+// beside them whatever the differences applied to A as a sheet would leave
+// otherwise than B has it, so that they give B.
+std::vector<SheetDifference> patch_between(const ProgramData& a, const RomText* a_date, const ProgramData& b,
+                                           const RomText* b_date);
 
 }  // namespace kv570

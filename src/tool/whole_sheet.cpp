@@ -241,7 +241,10 @@ class WholeSheet {
     retry(waiting);
     // Values kept as a radio holds them may open what other lines wait for
     // (a TX tone beside a TX frequency the page's entry would not take).
-    if (keep_as_held()) retry(waiting);
+    // Each round may open lines for the next (an RX frequency kept lets
+    // its TX be tried); a few rounds reach every such chain of a channel.
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds && keep_as_held(); ++round) retry(waiting);
     for (std::size_t i = screens_end; i < sheet_.items.size(); ++i) {
       if (!try_item(i)) waiting.push_back(i);
     }

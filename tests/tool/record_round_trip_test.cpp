@@ -289,8 +289,7 @@ std::string shuffled_lines(const std::string& text, std::uint32_t seed) {
 // of bytes no setting shows.
 std::string diff_sheet(const ProgramData& a, const ProgramData& b) {
   std::string text;
-  for (const SheetDifference& d :
-       compare_sheets(program_settings(a, &kFileDate), program_settings(b, &kFileDate), SheetComparison::kPatch)) {
+  for (const SheetDifference& d : patch_between(a, &kFileDate, b, &kFileDate)) {
     text += difference_text(d) + "\n";
   }
   return text;
