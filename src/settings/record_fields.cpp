@@ -355,21 +355,13 @@ RecordField tag_pool_field() {
   return field;
 }
 
-bool has_letter(std::span<const char> code, char letter) {
-  const auto end = std::find(code.begin(), code.end(), '\0');
-  return std::find(code.begin(), end, letter) != end;
-}
 
-// A suffix flag is told by the codes it turns: set, one of them ends in S;
-// clear, none does, and a code stored without S leaves the flag clear.
-Told suffix_told(std::uint8_t SelcallMenu::*flag, std::vector<Text<8> SelcallMenu::*> short_codes, bool tx_id) {
-  return [flag, short_codes = std::move(short_codes), tx_id](const ProgramData& data, std::size_t p) {
-    const SelcallMenu& menu = data.selcall_menus[p];
-    if (menu.*flag == 0) return true;
-    bool s = tx_id && has_letter(menu.tx_id_number, 'S');
-    for (const auto code : short_codes) s = s || has_letter(menu.*code, 'S');
-    return s;
-  };
+// A suffix flag that is clear is told by the codes, which a code stored
+// without S leaves so; one that is set is told here, since storing another
+// code of the menu (the TX ID after the RX ID it shares the flag with)
+// clears it.
+Told suffix_told(std::uint8_t SelcallMenu::*flag) {
+  return [flag](const ProgramData& data, std::size_t p) { return data.selcall_menus[p].*flag == 0; };
 }
 
 template <typename Member>
@@ -585,9 +577,12 @@ std::vector<RecordField> make_record_fields() {
   add(number_field("initial.test_mode_enable", kOnce, initial(&InitialData::test_mode_enable), 0, 15,
                    at_most(1, [](const ProgramData& d, std::size_t) { return d.initial.test_mode_enable; }),
                    {{SettingSection::kInitialSetup, 1}}));
-  add(number_field("initial.frequency_range", kOnce, initial(&InitialData::frequency_range), 0, 15,
-                   at_most(1, [](const ProgramData& d, std::size_t) { return d.initial.frequency_range; }),
-                   {{SettingSection::kInitialSetup, 5}, {SettingSection::kCommon, 1}}));
+  // Set before the screens' lines: their frequencies are counts of its band.
+  RecordField range = number_field("initial.frequency_range", kOnce, initial(&InitialData::frequency_range), 0, 15,
+                                   at_most(1, [](const ProgramData& d, std::size_t) { return d.initial.frequency_range; }),
+                                   {{SettingSection::kInitialSetup, 5}, {SettingSection::kCommon, 1}});
+  range.before_screens = true;
+  add(std::move(range));
   // Six digits, two to a byte; a byte that is not decimal shows other digits.
   RecordField serial{"initial.serial_number", kOnce};
   serial.told = [](const ProgramData& data, std::size_t) {
@@ -662,13 +657,13 @@ std::vector<RecordField> make_record_fields() {
     add(number_field(name, RecordPart::kMenu, menu_member(member), 0, 1));
   }
   add(number_field("selcall_menus.#.tx_id_s_suffix", RecordPart::kMenu, menu_member(&SelcallMenu::tx_id_s_suffix), 0, 1,
-                   suffix_told(&SelcallMenu::tx_id_s_suffix, {&SelcallMenu::rx_id_number}, true)));
+                   suffix_told(&SelcallMenu::tx_id_s_suffix)));
   add(number_field("selcall_menus.#.ack_to_call_s_suffix", RecordPart::kMenu,
                    menu_member(&SelcallMenu::ack_to_call_s_suffix), 0, 1,
-                   suffix_told(&SelcallMenu::ack_to_call_s_suffix, {&SelcallMenu::ack_to_call_code}, false)));
+                   suffix_told(&SelcallMenu::ack_to_call_s_suffix)));
   add(number_field("selcall_menus.#.ack_to_reset_s_suffix", RecordPart::kMenu,
                    menu_member(&SelcallMenu::ack_to_reset_s_suffix), 0, 1,
-                   suffix_told(&SelcallMenu::ack_to_reset_s_suffix, {&SelcallMenu::ack_to_reset_code}, false)));
+                   suffix_told(&SelcallMenu::ack_to_reset_s_suffix)));
   // A menu's switch its rule would not take beside the menu's codes (ANI
   // FORMAT without an ANI code, AUTOCALL REPEAT without AUTOCALL ...).
   for (const auto& [name, member, item] :

@@ -54,6 +54,8 @@ struct RecordField {
   std::function<std::string(ProgramData&, std::size_t part, const nlohmann::json&)> set = {};
   // The screen lines the field stands in for while not told.
   std::vector<ScreenItem> stands_for = {};
+  // Set before the screens' lines, which read it (the band of the frequencies).
+  bool before_screens = false;
 };
 
 // Every such field, in the order a sheet writes them.

@@ -109,7 +109,8 @@ Rank rank_of(const SheetItem& item) {
       return {section_rank(SettingSection::kSelcallMenu), 2 * kSelcallMenuMax - item.part, 0};
     case Action::kRecordField: {
       const std::span<const RecordField> fields = record_fields();
-      return {kLast, static_cast<std::size_t>(item.record->field - fields.data()), item.part};
+      const auto place = static_cast<std::size_t>(item.record->field - fields.data());
+      return {item.record->field->before_screens ? 0 : kLast, place, item.part};
     }
   }
   return {kLast, 0, 0};
@@ -224,8 +225,9 @@ class WholeSheet {
     std::optional<SettingSection> section;
     // The screens' lines first: the record fields, ranked last, hold what no
     // screen's rule touches afterwards.
-    const auto record_lines = std::find_if(sheet_.items.begin(), sheet_.items.end(),
-                                           [](const SheetItem& item) { return item.action == Action::kRecordField; });
+    const auto record_lines = std::find_if(sheet_.items.begin(), sheet_.items.end(), [](const SheetItem& item) {
+      return item.action == Action::kRecordField && !item.record->field->before_screens;
+    });
     const auto screens_end = static_cast<std::size_t>(record_lines - sheet_.items.begin());
     for (std::size_t i = 0; i < screens_end; ++i) {
       const SheetItem& item = sheet_.items[i];
