@@ -884,6 +884,19 @@ std::vector<RecordFieldLine> untold_record_fields(const ProgramData& data) {
   return lines;
 }
 
+std::vector<RecordFieldLine> record_fields_standing_for(const Setting& setting, std::size_t part) {
+  std::vector<RecordFieldLine> lines;
+  for (const RecordField& field : record_fields()) {
+    const bool stands = std::any_of(field.stands_for.begin(), field.stands_for.end(), [&](const ScreenItem& item) {
+      return item.section == setting.section && item.item == setting.item;
+    });
+    if (!stands) continue;
+    const std::size_t field_part = field.part == RecordPart::kOnce ? 0 : part;
+    lines.push_back({part_name(field.name, field_part), &field, field_part});
+  }
+  return lines;
+}
+
 std::optional<RecordFieldLine> named_record_field(std::string_view name) {
   for (const RecordField& field : record_fields()) {
     const auto hash = field.name.find('#');

@@ -70,6 +70,8 @@ struct RecordFieldLine {
 
 // The fields a sheet of this program writes: those it has that the screens do not tell.
 std::vector<RecordFieldLine> untold_record_fields(const ProgramData& data);
+// The fields that stand in for a screen's setting of part `part`.
+std::vector<RecordFieldLine> record_fields_standing_for(const Setting& setting, std::size_t part);
 // The field a sheet line names, or nullptr.
 std::optional<RecordFieldLine> named_record_field(std::string_view name);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "settings/record_fields.h"
 #include "settings/setting_catalogue.h"
 #include "tool/program_sheet.h"
 #include "tool/sheet_lines.h"
@@ -83,6 +84,43 @@ const SheetSetting* setting_of(const std::vector<SheetSection>& sheet, const std
   return nullptr;
 }
 
+// Replaces each refused line of `patch` (its line of the sheet is its place
+// + 1) by the record fields that stand for its setting, with A's and B's
+// values; false when none could be.
+bool tell_refused_as_record_fields(const ProgramData& a, const ProgramData& b, const std::vector<SheetLineError>& errors,
+                                   std::vector<SheetDifference>& patch) {
+  std::vector<bool> replaced(patch.size(), false);
+  std::vector<SheetDifference> told;
+  for (const SheetLineError& error : errors) {
+    const auto index = static_cast<std::size_t>(error.line - 1);
+    if (index >= patch.size() || replaced[index]) continue;
+    sheet::ReadSheet line = sheet::read_sheet_lines(a, difference_text(patch[index]));
+    if (line.items.size() != 1 || line.items[0].action != sheet::Action::kSet) continue;
+    const std::vector<RecordFieldLine> fields = record_fields_standing_for(*line.items[0].setting, line.items[0].part);
+    if (fields.empty()) continue;
+    replaced[index] = true;
+    for (const RecordFieldLine& field : fields) {
+      const bool before = record_field_exists(field, a);
+      const bool after = record_field_exists(field, b);
+      if (!after) continue;
+      told.push_back({std::string(kRecordFieldsSection), field.name,
+                      before ? record_value_text(field.field->get(a, field.part)) : std::string(),
+                      record_value_text(field.field->get(b, field.part)), before, true});
+    }
+  }
+  if (told.empty() && std::none_of(replaced.begin(), replaced.end(), [](bool r) { return r; })) return false;
+  std::vector<SheetDifference> kept;
+  for (std::size_t i = 0; i < patch.size(); ++i) {
+    if (!replaced[i]) kept.push_back(std::move(patch[i]));
+  }
+  for (SheetDifference& d : told) {
+    const auto same = [&](const SheetDifference& p) { return p.section == d.section && p.label == d.label; };
+    if (std::none_of(kept.begin(), kept.end(), same)) kept.push_back(std::move(d));
+  }
+  patch = std::move(kept);
+  return true;
+}
+
 }  // namespace
 
 std::vector<SheetDifference> patch_between(const ProgramData& a, const RomText* a_date, const ProgramData& b,
@@ -97,7 +135,12 @@ std::vector<SheetDifference> patch_between(const ProgramData& a, const RomText* 
     for (const SheetDifference& d : patch) text += difference_text(d) + "\n";
     ProgramData applied = a;
     std::vector<SheetLineError> errors;
-    if (!apply_settings_sheet(applied, text, errors)) break;
+    if (!apply_settings_sheet(applied, text, errors)) {
+      // A screen's value the page would not take on A's side (a tone of a
+      // channel A does not use) is told by the record fields standing for it.
+      if (!tell_refused_as_record_fields(a, b, errors, patch)) break;
+      continue;
+    }
     const std::vector<SheetDifference> left =
         compare_sheets(program_settings(applied, a_date), after, SheetComparison::kSettings);
     bool told = false;
