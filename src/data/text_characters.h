@@ -12,6 +12,9 @@ namespace kv570 {
 // code points past U+10FFFF are not.
 std::size_t utf8_character_length(std::string_view text);
 
+// Appends the UTF-8 form of a Unicode character.
+void append_utf8(std::string& out, char32_t c);
+
 // The first character of `text` (UTF-8) that is not printable ASCII, with
 // its column (counted in characters from 1); empty when there is none.
 struct ForeignCharacter {

@@ -10,6 +10,7 @@
 
 #include "codec/codec.h"
 #include "data/code_page_437.h"
+#include "data/text_characters.h"
 #include "data/defaults.h"
 #include "data/tag_pool.h"
 #include "files/rom_format.h"
@@ -32,24 +33,6 @@ using nlohmann::json;
 // stays apart from the blank.
 char32_t record_character(std::uint8_t byte) { return byte == 0 ? U'\0' : cp437_to_unicode(byte); }
 
-void append_utf8(std::string& out, char32_t c) {
-  const auto u = static_cast<std::uint32_t>(c);
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else if (u < 0x10000) {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (u >> 18));
-    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
 
 std::string record_text(std::span<const char> bytes) {
   std::string text;

@@ -222,8 +222,11 @@ void read_record_field(int number, const SheetLine& written, bool not_shown, Rea
                                                     "a text in double quotes, a list [...] or null"));
     return;
   }
-  sheet.items.push_back({number, std::move(line), Action::kRecordField, nullptr, field->part, {}, *field,
-                         std::move(value)});
+  SheetItem item{number, std::move(line), Action::kRecordField};
+  item.part = field->part;
+  item.record = *field;
+  item.record_value = std::move(value);
+  sheet.items.push_back(std::move(item));
 }
 
 // A line read against the catalogue: its section, label and value, or why not.

@@ -395,7 +395,11 @@ class WholeSheet {
         if (std::string refusal = field.field->set(trial, item.part, item.record_value); !refusal.empty()) {
           return refuse(index, std::move(refusal));
         }
-        record({Change::kRecordField, index, nullptr, item.part, {}, field.field, item.record_value});
+        Change change{Change::kRecordField, index};
+        change.part = item.part;
+        change.field = field.field;
+        change.record_value = item.record_value;
+        record(change);
         state.refusal.clear();
         return true;
       }
