@@ -269,6 +269,14 @@ Told priority_told(std::uint8_t ChannelGroup::*channel) {
   };
 }
 
+// The page sets PRI2 only beside a PRI1 its row shows: a PRI2 a radio holds
+// without one is told here, in place of its channel's scan row.
+bool lone_priority_2(const ProgramData& data) {
+  const std::uint8_t pri1 = data.group.priority_1_channel;
+  return data.scan.scan_type == SCAN_MEMORY && data.group.priority_2_channel != kNoChannel &&
+         (pri1 == kNoChannel || !shows_row(data, pri1)) && shows_row(data, data.group.priority_2_channel);
+}
+
 RecordField group_channel_field(std::string_view name, std::uint8_t ChannelGroup::*member, Told told) {
   RecordField field{name, RecordPart::kOnce};
   field.exists = [](const ProgramData& data, std::size_t) { return data.group_count > 0; };
@@ -752,8 +760,17 @@ std::vector<RecordField> make_record_fields() {
   // The channel group's priority and emergency channels.
   add(group_channel_field("group.priority_1_channel", &ChannelGroup::priority_1_channel,
                           priority_told(&ChannelGroup::priority_1_channel)));
-  add(group_channel_field("group.priority_2_channel", &ChannelGroup::priority_2_channel,
-                          priority_told(&ChannelGroup::priority_2_channel)));
+  RecordField priority_2 = group_channel_field("group.priority_2_channel", &ChannelGroup::priority_2_channel,
+                                               [told = priority_told(&ChannelGroup::priority_2_channel)](
+                                                   const ProgramData& d, std::size_t p) {
+                                                 return told(d, p) && !lone_priority_2(d);
+                                               });
+  priority_2.stands_for_now = [](const ProgramData& d) {
+    std::vector<ScreenItem> rows;
+    if (lone_priority_2(d)) rows.push_back({SettingSection::kScan, 2 + d.group.priority_2_channel});
+    return rows;
+  };
+  add(std::move(priority_2));
   add(group_channel_field("group.emergency_channel_number", &ChannelGroup::emergency_channel_number,
                           [takes = page_takes(kEmergencyChannelItem)](const ProgramData& d, std::size_t) {
                             const std::uint8_t number = d.group.emergency_channel_number;
@@ -821,7 +838,10 @@ std::vector<RecordField> make_record_fields() {
                      return d.group.channels[p].tone_lockout != 0 && takes(d, p);
                    }));
   add(number_field("group.channels.#.memory_channel", kChannel, channel_member(&ChannelData::memory_channel), 0, 1,
-                   [](const ProgramData& d, std::size_t p) { return d.scan.scan_type == SCAN_DISABLE || shows_row(d, p); }));
+                   [](const ProgramData& d, std::size_t p) {
+                     if (d.scan.scan_type == SCAN_DISABLE) return true;
+                     return shows_row(d, p) && !(lone_priority_2(d) && d.group.priority_2_channel == p);
+                   }));
   add(channel_tag_field());
   return fields;
 }

@@ -54,6 +54,9 @@ struct RecordField {
   std::function<std::string(ProgramData&, std::size_t part, const nlohmann::json&)> set = {};
   // The screen lines the field stands in for while not told.
   std::vector<ScreenItem> stands_for = {};
+  // Screen lines the field stands in for in this program only (a field of
+  // the whole program standing for one channel's row).
+  std::function<std::vector<ScreenItem>(const ProgramData&)> stands_for_now = {};
   // Set before the screens' lines, which read it (the band of the frequencies).
   bool before_screens = false;
 };

@@ -153,12 +153,17 @@ SheetSection record_fields_section(const std::vector<RecordFieldLine>& untold, c
 }
 
 // Whether a record field written in place of the screen's line stands for the setting.
-bool stood_for(const std::vector<RecordFieldLine>& untold, const ShownSetting& shown) {
+bool stood_for(const std::vector<RecordFieldLine>& untold, const ShownSetting& shown, const ProgramData& data) {
+  const auto is_shown = [&](const ScreenItem& item) {
+    return item.section == shown.setting->section && item.item == shown.setting->item;
+  };
   return std::any_of(untold.begin(), untold.end(), [&](const RecordFieldLine& line) {
+    if (line.field->stands_for_now) {
+      const std::vector<ScreenItem> now = line.field->stands_for_now(data);
+      if (std::any_of(now.begin(), now.end(), is_shown)) return true;
+    }
     if (line.part != shown.part && line.field->part != RecordPart::kOnce) return false;
-    return std::any_of(line.field->stands_for.begin(), line.field->stands_for.end(), [&](const ScreenItem& item) {
-      return item.section == shown.setting->section && item.item == shown.setting->item;
-    });
+    return std::any_of(line.field->stands_for.begin(), line.field->stands_for.end(), is_shown);
   });
 }
 
@@ -170,7 +175,7 @@ std::vector<SheetSection> sheet_sections(const ProgramData& data, const RomText*
     if (section == SettingSection::kCustomerHeader && file_date == nullptr) continue;
     if (!only.empty() && !is_title_of(section_title_pattern(section), only)) continue;
     for (ShownSetting& shown : shown_settings(data, section)) {
-      if (stood_for(untold, shown)) continue;
+      if (stood_for(untold, shown, data)) continue;
       if (sheet.empty() || sheet.back().title != shown.title) sheet.push_back({shown.title, {}, {}});
       sheet.back().settings.push_back({std::move(shown.label), std::move(shown.value)});
     }

@@ -725,3 +725,82 @@ TEST(SettingsSheet, ApplyCommandSavesOnlyAWholeSheet) {
 
 }  // namespace
 }  // namespace kv570
+
+namespace kv570 {
+namespace {
+
+// What a radio holds that the pages would not make goes through a sheet onto
+// a new program of another day: as its screen line kept with a note, or as
+// the record field that stands in for the line.
+TEST(SettingsSheet, WhatARadioHoldsGoesThroughASheetOntoANewProgram) {
+  struct Case {
+    const char* name;
+    void (*hold)(ProgramData&);
+    bool (*kept)(const ProgramData&);
+    const char* line;  // a line the sheet has for it
+    bool noted;        // the apply tells it as kept as a radio holds it
+  };
+  const Case cases[] = {
+      {"TX TIMEOUT 300 s", [](ProgramData& d) { d.common.tx_timeout_time = 19; },
+       [](const ProgramData& d) { return d.common.tx_timeout_time == 19; }, "TX TIMEOUT TIME(sec): 300", true},
+      {"RX ID with the S suffix", [](ProgramData& d) {
+         d.selcall.selcall_menu_count = 1;
+         store_menu_code(d.selcall_menus[0], MenuCode::kRxIdNumber, "56S", kFormS);
+         d.selcall_menus[0].tx_id_s_suffix = 1;
+       },
+       [](const ProgramData& d) { return std::string_view(d.selcall_menus[0].rx_id_number.data()) == "56S"; },
+       "RX ID NUMBER: 56S", true},
+      {"a lot number above 99", [](ProgramData& d) { d.initial.lot_number = 105; },
+       [](const ProgramData& d) { return d.initial.lot_number == 105; }, "LOT NUMBER: 105", true},
+      {"an emergency switch time between whole seconds", [](ProgramData& d) { d.dtmf.emergency_sw_timer = 37; },
+       [](const ProgramData& d) { return d.dtmf.emergency_sw_timer == 37; }, "dtmf.emergency_sw_timer: 37", false},
+      {"a tone index beyond the table", [](ProgramData& d) {
+         apply_rx_frequency(d, 0, 45000000);
+         d.group.channels[0].rx_tone_type = kToneCtcss;
+         d.group.channels[0].rx_tone_code = 77;
+       },
+       [](const ProgramData& d) { return d.group.channels[0].rx_tone_code == 77; }, "group.channels.0.rx_tone_code: 77",
+       false},
+      {"TX INHIBIT without TX TIMER", [](ProgramData& d) {
+         apply_rx_frequency(d, 0, 45000000);
+         d.group.channels[0].tx_inhibit_timer_enable = 1;
+       },
+       [](const ProgramData& d) { return d.group.channels[0].tx_inhibit_timer_enable == 1; },
+       "group.channels.0.tx_inhibit_timer_enable: 1", false},
+      {"PRI2 without PRI1", [](ProgramData& d) {
+         apply_rx_frequency(d, 2, 45000000);
+         d.scan.scan_type = SCAN_MEMORY;
+         d.group.priority_2_channel = 2;
+       },
+       [](const ProgramData& d) { return d.group.priority_2_channel == 2 && d.group.priority_1_channel == kNoChannel; },
+       "group.priority_2_channel: 2", false},
+      {"five channels", [](ProgramData& d) { d.group.channel_count = 5; },
+       [](const ProgramData& d) { return d.group.channel_count == 5; }, "group.channel_count: 5", false},
+      {"OFF TIME while battery save is OFF", [](ProgramData& d) { d.common.off_time = 9; },
+       [](const ProgramData& d) { return d.common.off_time == 9; }, "common.off_time: 9", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramData source = through_the_image(new_program({2024, 5, 6}));
+    c.hold(source);
+    source = through_the_image(source);
+    ASSERT_TRUE(c.kept(source));
+    const std::string sheet = export_settings_sheet(source, kDate);
+    EXPECT_NE(sheet.find(c.line), std::string::npos) << sheet;
+    ProgramData target = through_the_image(new_program({2031, 12, 24}));
+    std::vector<SheetLineError> errors;
+    std::vector<std::string> notes;
+    ASSERT_TRUE(apply_settings_sheet(target, sheet, errors, notes)) << errors[0].text;
+    EXPECT_TRUE(c.kept(through_the_image(target)));
+    EXPECT_EQ(std::any_of(notes.begin(), notes.end(),
+                          [](const std::string& n) { return n.find("kept as a radio holds it") != std::string::npos; }),
+              c.noted);
+    // And onto the program itself: nothing to change.
+    ProgramData again = source;
+    ASSERT_TRUE(apply(again, sheet, errors));
+    EXPECT_TRUE(again == source) << record_difference(source, again);
+  }
+}
+
+}  // namespace
+}  // namespace kv570
