@@ -33,14 +33,11 @@ using nlohmann::json;
 // stays apart from the blank.
 char32_t record_character(std::uint8_t byte) { return byte == 0 ? U'\0' : cp437_to_unicode(byte); }
 
-
 std::string record_text(std::span<const char> bytes) {
   std::string text;
   for (char c : bytes) append_utf8(text, record_character(static_cast<std::uint8_t>(c)));
   return text;
 }
-
-std::optional<std::string> record_bytes(std::string_view utf8) { return utf8_to_cp437(utf8); }
 
 // ---- Value forms ----
 
@@ -76,7 +73,7 @@ json code_json(std::span<const char> field) {
 std::string read_code(const json& value, std::span<char> field) {
   const std::string form = "not a text of up to " + std::to_string(field.size()) + " characters";
   if (!value.is_string()) return form;
-  const std::optional<std::string> bytes = record_bytes(value.get<std::string>());
+  const std::optional<std::string> bytes = utf8_to_cp437(value.get<std::string>());
   if (!bytes || bytes->size() > field.size() || bytes->find('\0') != std::string::npos) return form;
   std::fill(field.begin(), field.end(), '\0');
   std::copy(bytes->begin(), bytes->end(), field.begin());
@@ -92,7 +89,7 @@ json padded_text_json(std::span<const char> text) {
 
 std::optional<Text<8>> read_padded_text(const json& value) {
   if (!value.is_string()) return std::nullopt;
-  const std::optional<std::string> bytes = record_bytes(value.get<std::string>());
+  const std::optional<std::string> bytes = utf8_to_cp437(value.get<std::string>());
   if (!bytes || bytes->size() > 8) return std::nullopt;
   Text<8> text;
   text.fill(' ');
@@ -551,7 +548,7 @@ std::vector<RecordField> make_record_fields() {
     header.get = [text_of](const ProgramData& data, std::size_t) { return json(record_text(text_of(data))); };
     header.set = [text_of](ProgramData& data, std::size_t, const json& value) {
       auto& text = text_of(data);
-      const std::optional<std::string> bytes = value.is_string() ? record_bytes(value.get<std::string>()) : std::nullopt;
+      const std::optional<std::string> bytes = value.is_string() ? utf8_to_cp437(value.get<std::string>()) : std::nullopt;
       if (!bytes || bytes->size() > text.size()) {
         return "not a text of up to " + std::to_string(text.size()) + " characters";
       }

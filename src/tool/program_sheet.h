@@ -58,9 +58,9 @@ void draw_program_screens(const ProgramData& data, const RomText* file_date, std
 // The whole program as its screens show it: the customer header (with
 // `file_date`, for a program from a file), INITIAL SETUP, the editor pages
 // (page 3/7 once per selcall menu, page 5/7 once per channel), the GROUP
-// INFORMATION table, and last the record fields no screen shows, under their
-// record names. The settings come from the settings catalogue; only the
-// lines are drawn.
+// INFORMATION table, and last the record fields the screens do not tell,
+// under their record names. The settings come from the settings catalogue;
+// only the lines are drawn.
 std::vector<SheetSection> program_sheet(const ProgramData& data, const RomText* file_date);
 
 // The sections of program_sheet that have settings, without their lines

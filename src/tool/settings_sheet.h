@@ -12,8 +12,8 @@ namespace kv570 {
 
 // The whole program as a text a technician can read, edit, compare and keep:
 // "#" comment lines, then one setting a line, "SECTION: LABEL: VALUE", in the
-// words and the order of the screens (the customer header first, the record
-// fields no screen shows last).
+// words and the order of the screens (the customer header first), and last
+// the record fields the screens do not tell exactly: every field once.
 std::string export_settings_sheet(const ProgramData& data, const RomText& file_date);
 
 // A refused line: "SECTION: LABEL: "VALUE": MESSAGE".
@@ -22,18 +22,22 @@ struct SheetLineError {
   std::string text;
 };
 
-// Sets what the lines of a sheet name, in sheet order, through the rules of
-// the pages, as a technician typing the same values would: same refusals,
-// same knock-on changes. A line whose value is what the program holds is
+// Sets what the lines of a sheet name, as a whole in the screens' order,
+// through the rules of the pages, as a technician typing the same values
+// would: same refusals, same knock-on changes. A typed value the page
+// refuses for what it is, where the radio's memory holds it, is kept so and
+// told in `notes`; the record fields are set as they are, after the screens'
+// lines. A line whose value is what the program holds is
 // accepted and changes nothing, so a sheet of the program itself changes
 // nothing. A sheet may name only a few settings; a line of `diff` output
 // sets the value after "->". A line for the channel after the last one adds
 // it, where the channel page could; "MODIFY/DELETE SELECT: DELETE" deletes a
-// channel as the page does. Sections not settable this way refuse any change.
-// On any refused line nothing changes and `errors` tells every one.
+// channel as the page does. On any refused line nothing changes and `errors`
+// tells every one.
 bool apply_settings_sheet(ProgramData& data, std::string_view sheet, std::vector<SheetLineError>& errors);
 // The same, telling in `notes` what a line erased beside what it names (a
-// new FREQUENCY RANGE erases the channel group).
+// new FREQUENCY RANGE erases the channel group) and the values kept as a
+// radio holds them.
 bool apply_settings_sheet(ProgramData& data, std::string_view sheet, std::vector<SheetLineError>& errors,
                           std::vector<std::string>& notes);
 
